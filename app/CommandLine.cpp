@@ -1,0 +1,48 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace nestovo::app {
+
+std::string versionText() { return std::string("nestovo ") + NESTOVO_VERSION; }
+
+int parseCommandLine(int argc, char** argv, Options& out) {
+    CLI::App cli{"Nestovo: tend a turning tower of perches, catch the eggs, fill the journal."};
+    cli.set_version_flag("--version", versionText());
+
+    cli.add_flag("--headless", out.headless, "Run without a window or audio device, in virtual time, reading commands");
+    cli.add_option("--script", out.script, "Headless command script (FILE, or - for standard input)");
+    cli.add_option("--seed", out.seed, "Seed of the game's random source");
+    cli.add_option("--data-dir", out.dataDir, "Documents directory for the save file");
+    cli.add_option("--bundle", out.bundleDir, "Resource bundle directory");
+    cli.add_option("--device", out.device, "Device idiom")->check(CLI::IsMember({"phone", "pad"}));
+    cli.add_flag("--silence-hint", out.silenceHint, "Start as if other audio asked the game to be silent");
+    cli.add_option("--game-center", out.gameCenter, "Game services sign-in")
+        ->check(CLI::IsMember({"local", "prompt", "refused"}));
+    cli.add_option("--locale", out.locale, "Language of the player-facing texts (e.g. de)");
+    cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
+    std::string window;
+    cli.add_option("--window", window, "Window size WxH, e.g. 450x800");
+    cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
+    cli.add_option("--replay", out.replayFile, "Play back a recording");
+    cli.add_option("--monkey", out.monkeyMinutes, "Play with random touches for MINUTES of virtual time")
+        ->check(CLI::NonNegativeNumber);
+
+    try {
+        cli.parse(argc, argv);
+        if (!window.empty()) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384)
+                throw CLI::ValidationError("--window", "expected WxH, for example 450x800");
+            out.windowWidth = w;
+            out.windowHeight = h;
+        }
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return -1;
+}
+
+}  // namespace nestovo::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nestovo::app {
+
+/// Everything the command line can set.
+struct Options {
+    bool headless = false;
+    std::string script;            // --script FILE or "-" (headless)
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;           // --data-dir
+    std::string bundleDir;         // --bundle
+    std::string device = "phone";  // --device phone|pad
+    bool silenceHint = false;      // --silence-hint
+    std::string gameCenter = "local";  // --game-center local|prompt|refused
+    std::string locale;            // --locale LL
+    bool fullscreen = false;       // --fullscreen
+    int windowWidth = 450;         // --window WxH
+    int windowHeight = 800;
+    std::string recordFile;        // --record FILE
+    std::string replayFile;        // --replay FILE
+    double monkeyMinutes = 0.0;    // --monkey MINUTES
+};
+
+}  // namespace nestovo::app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/Options.h"
+
+namespace nestovo::app {
+
+/// Opens the window and plays until it is closed. Returns the process exit code.
+int runDesktop(const Options& options);
+/// Runs without window or audio, in virtual time, reading automation commands.
+int runHeadless(const Options& options);
+
+}  // namespace nestovo::app

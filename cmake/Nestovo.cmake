@@ -1,0 +1,38 @@
+# Small helpers so each folder's CMakeLists stays a few lines: sources are globbed, so adding a
+# file needs no CMake edit.
+
+# nestovo_library(<target> [DEPS <targets...>])
+# A static library of every .cpp in the calling folder (an interface library while it has none).
+function(nestovo_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_compile_options(${target} PRIVATE ${NESTOVO_WARNINGS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# nestovo_tests(<name> [DEPS <targets...>] [ENV <VAR=value...>])
+# One GoogleTest executable <name>_tests from every .cpp in the calling folder, registered with CTest.
+function(nestovo_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name}_tests PRIVATE
+    NESTOVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    NESTOVO_BUILD_BUNDLE_DIR="${NESTOVO_BUNDLE_DIR}"
+    NESTOVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+endfunction()

@@ -1,0 +1,37 @@
+#include "platform/core/Console.h"
+
+#include <cstdio>
+
+namespace nestovo {
+namespace {
+Console::Sink& currentSink() {
+    static Console::Sink sink;
+    return sink;
+}
+}  // namespace
+
+void Console::line(std::string_view text) {
+    if (auto& sink = currentSink()) {
+        sink(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+Console::Sink Console::setSink(Sink sink) {
+    Sink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+ConsoleCapture::ConsoleCapture() {
+    previous_ = Console::setSink([this](std::string_view line) {
+        text_.append(line);
+        text_.push_back('\n');
+    });
+}
+
+ConsoleCapture::~ConsoleCapture() { Console::setSink(std::move(previous_)); }
+
+}  // namespace nestovo

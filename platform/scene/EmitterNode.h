@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/Texture.h"
+
+namespace nestovo::scene {
+
+/// Everything a particle file describes (see docs/formats.md). Angles in radians, times in s.
+struct EmitterSettings {
+    Texture texture;
+    Size particleSize{8, 8};
+    double birthRate = 10.0;          // particles per second
+    int numParticlesToEmit = 0;       // 0: forever
+    double lifetime = 1.0, lifetimeRange = 0.0;
+    Point positionRange{0, 0};        // full width/height of the spawn box around the emitter
+    double emissionAngle = 0.0, emissionAngleRange = 0.0;
+    double speed = 0.0, speedRange = 0.0;
+    Point acceleration{0, 0};
+    double alpha = 1.0, alphaRange = 0.0, alphaSpeed = 0.0;
+    double scale = 1.0, scaleRange = 0.0, scaleSpeed = 0.0;
+    double rotation = 0.0, rotationRange = 0.0, rotationSpeed = 0.0;
+    Color color = Color::white();
+    double colorBlendFactor = 1.0;
+    /// Optional colour over a particle's life: (key time 0…1, colour), sorted by time.
+    std::vector<std::pair<double, Color>> colorRamp;
+    BlendMode blendMode = BlendMode::Alpha;
+};
+
+/// One live particle, in the target node's space.
+struct Particle {
+    Point position, velocity;
+    double age = 0.0, lifetime = 1.0;
+    double alpha = 1.0, scale = 1.0, rotation = 0.0;
+    Color color = Color::white();
+};
+
+/// A particle emitter. Particles are born at the emitter and live in the target node's space
+/// (the emitter's own space when no target is set). Its random draws come from an injectable
+/// source so runs are deterministic.
+class EmitterNode : public Node {
+public:
+    static std::shared_ptr<EmitterNode> make(EmitterSettings settings = {});
+    /// Loads a particle file ("Poof.sks") from the shared resource bundle; nullptr when absent
+    /// or unreadable (an unreadable file also writes one console line).
+    static std::shared_ptr<EmitterNode> nodeWithFileNamed(std::string_view fileName);
+
+    std::string className() const override { return "SKEmitterNode"; }
+
+    const EmitterSettings& settings() const { return settings_; }
+    EmitterSettings& settings() { return settings_; }
+
+    void setTargetNode(Node* target) { target_ = target ? target->weak_from_this() : std::weak_ptr<Node>{}; }
+    /// The node whose space the particles live in (this emitter when none is set).
+    Node* targetNode() const;
+
+    /// The random source for births; Random::shared() by default.
+    void setRandom(Random* random) { random_ = random; }
+
+    const std::vector<Particle>& particles() const { return particles_; }
+    void resetSimulation();
+
+    void advanceSelf(double dt) override;
+
+private:
+    EmitterSettings settings_;
+    std::weak_ptr<Node> target_;
+    Random* random_ = nullptr;
+    std::vector<Particle> particles_;
+    double birthDebt_ = 0.0;
+    int emitted_ = 0;
+};
+
+}  // namespace nestovo::scene

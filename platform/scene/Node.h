@@ -1,0 +1,117 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/Action.h"
+
+namespace nestovo::scene {
+
+class Scene;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+/// A node of the scene graph: a transform (position, z, rotation, scale), an alpha, children
+/// and running actions. A plain node is a group: it draws nothing and has no frame of its own.
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    /// An empty placeholder node.
+    static NodePtr make();
+
+    /// The node's kind as the automation interface reports it ("SKNode", "SKSpriteNode", …).
+    virtual std::string className() const { return "SKNode"; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    Point position() const { return position_; }
+    void setPosition(Point p) { position_ = p; }
+    double zPosition() const { return z_; }
+    void setZPosition(double z) { z_ = z; }
+    double zRotation() const { return rotation_; }
+    void setZRotation(double radians) { rotation_ = radians; }
+    double xScale() const { return xScale_; }
+    double yScale() const { return yScale_; }
+    void setXScale(double s) { xScale_ = s; }
+    void setYScale(double s) { yScale_ = s; }
+    void setScale(double s) { xScale_ = yScale_ = s; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double a) { alpha_ = a; }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool h) { hidden_ = h; }
+
+    Node* parent() const { return parent_; }
+    /// The scene this node belongs to, or nullptr.
+    Scene* scene() const;
+    const std::vector<NodePtr>& children() const { return children_; }
+    /// The direct child with exactly this name, or nullptr.
+    NodePtr childNodeWithName(std::string_view name) const;
+    /// The first node of this name in the subtree (depth-first, pre-order, this node excluded),
+    /// or, for a path "A/B/C", the node reached by direct children. nullptr when absent.
+    NodePtr findDescendant(std::string_view nameOrPath) const;
+    /// Adds a child last; a node that has a parent is moved.
+    void addChild(NodePtr child);
+    void removeFromParent();
+    void removeAllChildren();
+
+    /// Runs the action; it starts on the next step of the view. The completion runs once, after
+    /// the action ends, and never if the action is removed first.
+    void runAction(ActionPtr action, std::function<void()> completion = {});
+    /// Stops every action of this node; their completions never run. Safe inside completions,
+    /// also for other nodes' actions.
+    void removeAllActions();
+    /// Running (and pending) actions that have not been removed.
+    std::size_t actionCount() const;
+    bool hasActions() const { return actionCount() > 0; }
+
+    /// Maps node-local points to the parent's space.
+    Affine transformToParent() const;
+    /// Maps node-local points to the scene's space (identity for the scene itself).
+    Affine transformToScene() const;
+    /// This node's point `p` expressed in `other`'s space.
+    Point convertPointToNode(Point p, const Node& other) const;
+    /// `other`'s point `p` expressed in this node's space.
+    Point convertPointFromNode(Point p, const Node& other) const;
+
+    /// Whether a point in this node's own space lies inside its frame. Groups have no frame.
+    virtual bool frameContains(Point localPoint) const;
+    /// Whether the node draws something of its own and so can be hit.
+    virtual bool hasFrame() const { return false; }
+
+    /// Engine internal: steps this node's actions by dt (the view calls it in tree order).
+    void stepActions(double dt);
+    /// Engine internal: per-frame work of the node itself (particles); nothing for plain nodes.
+    virtual void advanceSelf(double dt);
+
+private:
+    struct RunningAction {
+        std::unique_ptr<ActionInstance> instance;
+        std::function<void()> completion;
+        bool removed = false;
+        bool pending = true;  // run during a step; starts on the next step
+    };
+
+    std::string name_;
+    Point position_;
+    double z_ = 0.0;
+    double rotation_ = 0.0;
+    double xScale_ = 1.0;
+    double yScale_ = 1.0;
+    double alpha_ = 1.0;
+    bool hidden_ = false;
+    Node* parent_ = nullptr;
+    std::vector<NodePtr> children_;
+    std::vector<RunningAction> actions_;
+    bool steppingActions_ = false;
+};
+
+}  // namespace nestovo::scene

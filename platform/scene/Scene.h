@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Touch.h"
+
+namespace nestovo::scene {
+
+class View;
+
+enum class ScaleMode { Fill, AspectFill, AspectFit, ResizeFill };
+
+/// The root of a node tree shown in a view. Its anchor is its centre: (0, 0) is the middle of
+/// the screen and y grows upward. Subclasses are the game's scenes.
+class Scene : public Node {
+public:
+    explicit Scene(Size size = {750, 1334});
+    ~Scene() override;
+
+    /// The class name the scene was made as ("GameScene", "LevelFive"; "SKScene" for a plain scene).
+    std::string className() const override { return className_; }
+    void setClassName(std::string name) { className_ = std::move(name); }
+
+    Size size() const { return size_; }
+    void setSize(Size s) { size_ = s; }
+    Point anchorPoint() const { return {0.5, 0.5}; }
+    Color backgroundColor() const { return background_; }
+    void setBackgroundColor(Color c) { background_ = c; }
+    /// Tint of the background (set by colorize actions): shown = mix(background, color, factor).
+    Color tintColor() const { return tint_; }
+    void setTintColor(Color c) { tint_ = c; }
+    double tintBlendFactor() const { return tintFactor_; }
+    void setTintBlendFactor(double f) { tintFactor_ = f; }
+    /// The background as drawn, with the tint applied.
+    Color shownBackgroundColor() const;
+
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void setScaleMode(ScaleMode m) { scaleMode_ = m; }
+
+    /// The view presenting this scene, or nullptr.
+    View* view() const { return view_; }
+
+    /// The deepest visible node under a point of the scene: not hidden, its alpha and every
+    /// ancestor's above 0, its frame containing the point; among equals, the one drawn on top.
+    /// Plain group nodes are never hit. The scene itself when nothing else is.
+    NodePtr nodeAtPoint(Point scenePoint);
+
+    /// Loads the scene file `name` from the shared bundle as the class the file names.
+    /// nullptr when the file is absent or malformed (malformed also writes one console line).
+    static std::shared_ptr<Scene> nodeWithFileNamed(std::string_view name);
+
+    // Callbacks; all do nothing by default.
+    virtual void didMoveToView(View& view);
+    virtual void willMoveFromView(View& view);
+    virtual void update(double currentTime);
+    virtual void touchesBegan(const std::vector<Touch>& touches);
+    virtual void touchesMoved(const std::vector<Touch>& touches);
+    virtual void touchesEnded(const std::vector<Touch>& touches);
+    virtual void touchesCancelled(const std::vector<Touch>& touches);
+
+    bool isPaused() const { return paused_; }
+    void setPaused(bool p) { paused_ = p; }
+
+    /// Engine internal: set by View.
+    void setView(View* v) { view_ = v; }
+
+private:
+    std::string className_ = "SKScene";
+    Size size_;
+    Color background_{0.15, 0.15, 0.15, 1.0};
+    Color tint_ = Color::white();
+    double tintFactor_ = 0.0;
+    ScaleMode scaleMode_ = ScaleMode::AspectFill;
+    View* view_ = nullptr;
+    bool paused_ = false;
+};
+
+}  // namespace nestovo::scene

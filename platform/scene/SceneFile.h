@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/EmitterNode.h"
+#include "platform/scene/Scene.h"
+
+namespace nestovo::scene {
+
+/// The scene classes the scene files may name. The game registers its classes at start-up.
+class SceneRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Scene>()>;
+    static void add(std::string className, Factory factory);
+    /// A new scene of that class, or nullptr when unknown.
+    static std::shared_ptr<Scene> make(std::string_view className);
+};
+
+/// Reading scene and particle files (JSON; format in docs/formats.md).
+namespace files {
+
+/// Builds the scene a scene document describes. nullptr (and one console line naming `what`)
+/// when the document is malformed or names an unregistered class.
+std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what);
+/// Reads the emitter settings of a particle document; false (and one console line) when malformed.
+bool emitterSettingsFromJson(const nlohmann::json& document, EmitterSettings& out, std::string_view what);
+
+}  // namespace files
+}  // namespace nestovo::scene

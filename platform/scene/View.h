@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/DrawList.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Touch.h"
+#include "platform/scene/Transition.h"
+
+namespace nestovo::scene {
+
+/// Shows one scene at a time and drives it: `advance(dt)` steps every running action of the
+/// presented scene in tree order (pre-order; each node's actions in the order they were run),
+/// then the particles, then the scene's update, then the main queue.
+class View {
+public:
+    View();
+    ~View();
+
+    void presentScene(std::shared_ptr<Scene> scene);
+    void presentScene(std::shared_ptr<Scene> scene, const Transition& transition);
+    Scene* scene() const { return scene_.get(); }
+    std::shared_ptr<Scene> sceneRef() const { return scene_; }
+    bool inTransition() const { return outgoing_ != nullptr; }
+
+    /// Advances virtual time by dt seconds (nothing happens while paused).
+    void advance(double dt);
+    /// Seconds advanced since the view was made.
+    double currentTime() const { return time_; }
+
+    /// A minimised window pauses the view: no action advances and no time passes.
+    bool isPaused() const { return paused_; }
+    void setPaused(bool p) { paused_ = p; }
+
+    /// Touches in scene coordinates; ignored during a transition. The view keeps each touch's
+    /// previous location by id.
+    void dispatchTouch(TouchPhase phase, int touchId, Point sceneLocation);
+    /// Several touches of one event, handed to the scene together.
+    void dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
+
+    /// The aspect-fill mapping: viewport (pixels, origin top-left, y down) to scene points.
+    void setViewportSize(Size pixels) { viewport_ = pixels; }
+    Size viewportSize() const { return viewport_; }
+    Point sceneFromViewport(Point pixel) const;
+    Point viewportFromScene(Point scenePoint) const;
+    /// Pixels per scene point under the current scale mode.
+    double viewportScale() const;
+
+    /// The ordered picture of this frame.
+    DrawList buildDrawList() const;
+    /// Same, reusing `out`'s storage.
+    void buildDrawList(DrawList& out) const;
+
+    bool ignoresSiblingOrder = false;
+    bool showsFPS = false;
+    bool showsNodeCount = false;
+
+private:
+    std::shared_ptr<Scene> scene_;
+    std::shared_ptr<Scene> outgoing_;
+    Transition transition_;
+    double transitionElapsed_ = 0.0;
+    double time_ = 0.0;
+    bool paused_ = false;
+    Size viewport_{750, 1334};
+    std::map<int, Point> lastTouch_;
+};
+
+}  // namespace nestovo::scene

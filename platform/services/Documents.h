@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace nestovo::services {
+
+/// The program's documents directory: `$XDG_DATA_HOME/nestovo/` (default
+/// `~/.local/share/nestovo/`), or the folder given by `--data-dir`. Created when missing.
+class Documents {
+public:
+    /// The directory, created on first use if needed.
+    static std::filesystem::path directory();
+    /// Overrides the directory (command line, tests); an empty path restores the default.
+    static void setDirectory(std::filesystem::path dir);
+};
+
+/// Writes `bytes` to `path` so that the file is always either the old or the new document:
+/// a temporary file in the same folder, flushed to disk, then renamed over the old one.
+/// Returns false (and leaves the old file) on any failure.
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace nestovo::services
