@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Texture.h"
+
+namespace nestovo::birds {
+
+inline constexpr int kRotationFrameCount = 72;
+inline constexpr int kPreviewFrameCount = 10;
+/// The image shown on the steps where the perch hides its bird.
+inline constexpr std::string_view kEmptyFrameName = "empty";
+
+/// How a species' pictures are named: a prefix and the steps (inclusive) where the bird is hidden.
+struct FrameSet {
+    std::string_view prefix;
+    int hiddenFirst;
+    int hiddenLast;
+    /// True when rotation step `step` shows "empty".
+    bool hides(int step) const { return step >= hiddenFirst && step <= hiddenLast; }
+};
+
+/// The frame set of `type`; types without their own sets get the cowbird's.
+const FrameSet& frameSetFor(std::string_view type);
+
+/// Every distinct frame prefix (eleven), cowbird last.
+std::vector<std::string> framePrefixes();
+
+/// The 72 rotation image names of `type`, step 0 first, "empty" inside the hidden run.
+/// Built once per frame set; the reference stays valid for the life of the process.
+const std::vector<std::string>& rotationFrameNames(std::string_view type);
+
+/// The 10 preview image names of `type` ("<prefix>-preview-00" …).
+const std::vector<std::string>& previewFrameNames(std::string_view type);
+
+/// The named (not "empty") rotation images of `type`: what the bundle must hold for it.
+std::vector<std::string> drawnRotationImageNames(std::string_view type);
+
+/// The 72 rotation textures of `type`, shared table built once per frame set.
+const std::vector<scene::Texture>& rotationTextureTable(std::string_view type);
+
+/// The 10 preview textures of `type`, shared table built once per frame set.
+const std::vector<scene::Texture>& previewTextureTable(std::string_view type);
+
+}  // namespace nestovo::birds

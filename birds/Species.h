@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nestovo::birds {
+
+/// One row of the species catalogue.
+struct Species {
+    std::string_view type;           ///< the type string, e.g. "black-capped-chickadee"
+    std::string_view englishName;    ///< display name before translation (also the translation key)
+    std::string_view achievementID;  ///< "0001" … "0009", or "0000" for no achievement
+    bool hasOwnFrames;               ///< false: the bird shows the cowbird frame sets
+};
+
+/// The known species, one row each. A type string matching none of them is a "Bird" with no
+/// achievement and the cowbird frame sets (see `speciesFor`).
+std::span<const Species> speciesCatalogue();
+
+/// The row of `type` (exact, case-sensitive, whole-string match), or the fallback row
+/// ("Bird", "0000", cowbird frames; its `type` is empty) for any other string.
+const Species& speciesFor(std::string_view type);
+
+/// The type string of every species that has its own frame sets, in catalogue order.
+std::vector<std::string> speciesWithOwnFrames();
+
+/// The achievement identifier that means "no achievement".
+inline constexpr std::string_view kNoAchievement = "0000";
+
+}  // namespace nestovo::birds

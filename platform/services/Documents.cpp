@@ -1,0 +1,94 @@
+#include "platform/services/Documents.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+namespace nestovo::services {
+
+namespace {
+
+std::filesystem::path& overrideDirectory() {
+    static std::filesystem::path dir;
+    return dir;
+}
+
+std::filesystem::path homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return std::filesystem::current_path();
+}
+
+// $XDG_DATA_HOME/nestovo, or ~/.local/share/nestovo. A relative XDG_DATA_HOME is ignored, as the
+// base-directory convention asks.
+std::filesystem::path defaultDirectory() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        std::filesystem::path base(data);
+        if (base.is_absolute()) return base / "nestovo";
+    }
+    return homeDirectory() / ".local" / "share" / "nestovo";
+}
+
+// Writes all of `bytes`, retrying short writes and interruptions.
+bool writeAll(int fd, const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool syncDirectory(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+std::filesystem::path Documents::directory() {
+    const std::filesystem::path dir = overrideDirectory().empty() ? defaultDirectory() : overrideDirectory();
+    // Made again if someone removed it while the game runs; a failure shows up as a failed write.
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+void Documents::setDirectory(std::filesystem::path dir) { overrideDirectory() = std::move(dir); }
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    // The temporary file sits next to the target so that the rename never crosses file systems.
+    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // A replaced save keeps the permissions it had; a new one stays private to the player (0600).
+    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new document is in place; syncing the folder makes the rename itself survive a crash.
+    return syncDirectory(dir);
+}
+
+}  // namespace nestovo::services

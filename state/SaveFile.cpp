@@ -1,0 +1,98 @@
+#include "state/SaveFile.h"
+
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+namespace nestovo::state {
+
+namespace {
+
+using nlohmann::json;
+
+// An integer member that fits an int; floats, booleans and out-of-range numbers are not.
+std::optional<int> intFrom(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<json::number_unsigned_t>();
+        if (n > static_cast<json::number_unsigned_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    if (value.is_number_integer()) {
+        const auto n = value.get<json::number_integer_t>();
+        if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> stringsFrom(const json& value) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<std::string> strings;
+    strings.reserve(value.size());
+    for (const json& entry : value) {
+        if (!entry.is_string()) return std::nullopt;
+        strings.push_back(entry.get<std::string>());
+    }
+    return strings;
+}
+
+// Every member is checked before anything is handed back, so a damaged save is never applied
+// half-way. A perch count outside 0 … 12 rejects the whole save: no level has more perches, so
+// such a file was not written by the game, and clamping would only hide the damage.
+std::optional<SaveData> checkedSave(const json& document) {
+    if (!document.is_object()) return std::nullopt;
+    SaveData data;
+
+    const auto days = document.find("days");
+    const auto journal = document.find("journalTextures");
+    if (days == document.end() || journal == document.end()) return std::nullopt;
+    const auto dayCount = intFrom(*days);
+    auto journalTextures = stringsFrom(*journal);
+    if (!dayCount || !journalTextures) return std::nullopt;
+    data.days = *dayCount;
+    data.journalTextures = std::move(*journalTextures);
+
+    if (const auto ids = document.find("achievementIDs"); ids != document.end()) {
+        data.achievementIDs = stringsFrom(*ids);
+        if (!data.achievementIDs) return std::nullopt;
+    }
+    if (const auto scene = document.find("currentScene"); scene != document.end()) {
+        if (!scene->is_string()) return std::nullopt;
+        data.currentScene = scene->get<std::string>();
+    }
+    if (const auto perches = document.find("perchCount"); perches != document.end()) {
+        data.perchCount = intFrom(*perches);
+        if (!data.perchCount || *data.perchCount < 0 || *data.perchCount > kMaxSavedPerchCount) return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace
+
+SaveParseResult parseSaveFile(const std::string& bytes) {
+    SaveParseResult result;
+    json document;
+    try {
+        // The parser rejects text that is not valid UTF-8, so every string taken from it is.
+        document = json::parse(bytes);
+    } catch (const json::parse_error& error) {
+        result.notJson = true;
+        result.error = error.what();
+        return result;
+    }
+    result.data = checkedSave(document);
+    return result;
+}
+
+std::string serializeSaveFile(const SaveData& data) {
+    const json document = {
+        {"days", data.days},
+        {"journalTextures", data.journalTextures},
+        {"achievementIDs", data.achievementIDs.value_or(std::vector<std::string>{})},
+        {"currentScene", data.currentScene.value_or(std::string{})},
+        {"perchCount", data.perchCount.value_or(0)},
+    };
+    return document.dump();
+}
+
+}  // namespace nestovo::state

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nestovo::state {
+
+/// The highest perch count a save may hold: the tallest tower has twelve perches.
+inline constexpr int kMaxSavedPerchCount = 12;
+
+/// The values a save file carries, checked but not yet applied. Optional members were absent.
+struct SaveData {
+    int days = 0;
+    std::vector<std::string> journalTextures;
+    std::optional<std::vector<std::string>> achievementIDs;
+    std::optional<std::string> currentScene;
+    std::optional<int> perchCount;
+};
+
+/// What reading the bytes of a save file gave.
+struct SaveParseResult {
+    /// True when the bytes were not JSON; `error` then holds the parser's full description.
+    bool notJson = false;
+    std::string error;
+    /// The checked values; empty when the bytes are not JSON or not a valid save.
+    std::optional<SaveData> data;
+};
+
+/// Parses and checks the bytes of a save file. A valid save is an object with an integer "days"
+/// and a string array "journalTextures"; "achievementIDs" (string array), "currentScene" (string)
+/// and "perchCount" (integer 0 … 12) are optional but must have their type when present. Numbers
+/// must fit an int. Anything else is no save.
+SaveParseResult parseSaveFile(const std::string& bytes);
+
+/// The compact JSON text of a save with all five members. Throws nlohmann::json::exception
+/// when a string cannot be written (not valid UTF-8).
+std::string serializeSaveFile(const SaveData& data);
+
+}  // namespace nestovo::state
