@@ -1,0 +1,141 @@
+#include "scenes/title/GameScene.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/HexColor.h"
+#include "levels/LevelCatalogue.h"
+#include "platform/core/Console.h"
+#include "platform/scene/Action.h"
+#include "platform/scene/Transition.h"
+#include "platform/scene/View.h"
+#include "scenes/shared/Cues.h"
+
+namespace nestovo::title {
+
+namespace {
+
+constexpr int kDottedLineFrames = 12;
+constexpr double kLaunchTimePerFrame = 0.125;   // 13 frames: 1.625 s
+constexpr double kStartTimePerFrame = 0.0125;   // 13 frames: 0.1625 s
+constexpr double kEggFadeInSeconds = 2.0;
+constexpr double kEggFadeOutSeconds = 0.25;
+constexpr double kResetButtonDelay = 10.0;
+constexpr double kResetButtonFadeInSeconds = 1.0;
+constexpr double kPresentDelay = 2.0;
+constexpr double kTransitionSeconds = 2.0;
+
+/// The colour the title fades through on its way to a level: the sky of the first level.
+const Color& transitionColor() {
+    static const Color color = levels::colorFromHex("#b0d6dd").value_or(Color::white());
+    return color;
+}
+
+/// A name from the save file, quoted and escaped so that a hostile value stays on one line.
+std::string quotedName(const std::string& name) {
+    return nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+GameScene::GameScene() { setClassName(kClassName); }
+
+void GameScene::didMoveToView(scene::View& view) {
+    runAction(shared::titleCue());
+
+    launchTextures_.clear();
+    launchTextures_.push_back(scene::Texture::named("empty"));
+    for (int frame = 0; frame < kDottedLineFrames; ++frame)
+        launchTextures_.push_back(scene::Texture::named("dottedLine-" + std::to_string(frame)));
+    startTextures_ = launchTextures_;
+    std::reverse(startTextures_.begin(), startTextures_.end());
+
+    auto launchAnimation = scene::Action::animate(launchTextures_, kLaunchTimePerFrame);
+
+    bindNodes();
+    egg_->runAction(scene::Action::fadeIn(kEggFadeInSeconds));
+    takeSavedScene();
+
+    startButton_->runAction(std::move(launchAnimation), [this] {
+        runAfterDelay(kResetButtonDelay, [this] { fadeInResetButton(); });
+    });
+}
+
+void GameScene::bindNodes() {
+    if (auto start = childNodeWithName("Start")) {
+        startButton_ = std::move(start);
+        if (auto egg = startButton_->childNodeWithName("Egg"))
+            egg_ = std::move(egg);
+        else
+            Console::line("Title scene has no node \"Egg\" inside \"Start\"; the egg stays inert");
+    } else {
+        Console::line("Title scene has no node \"Start\"; the start button stays inert");
+    }
+    if (auto reset = childNodeWithName("Reset"))
+        resetButton_ = std::move(reset);
+    else
+        Console::line("Title scene has no node \"Reset\"; the reset button stays inert");
+}
+
+void GameScene::takeSavedScene() {
+    if (!game_.load()) return;
+    nextSceneName_ = game_.stack.currentScene;
+    // The name came from a file on disk. It is only ever resolved by the resource bundle, which
+    // refuses anything path-like; say so when it is not one of our levels.
+    if (!levels::isLevelName(nextSceneName_))
+        Console::line("Saved scene is not a level: " + quotedName(nextSceneName_));
+}
+
+void GameScene::touchesBegan(const std::vector<scene::Touch>& touches) {
+    for (const auto& touch : touches) {
+        const auto node = nodeAtPoint(touch.locationInNode(*this));
+        if (!node) continue;
+        const std::string& name = node->name();
+        if (name == "Start" || name == "Egg") {
+            runAction(shared::bongosCue());
+            startGame();
+        }
+        if (name == "Reset" && !resetSelected_) resetGame();
+    }
+}
+
+void GameScene::resetGame() {
+    resetSelected_ = true;
+    game_.stack.days = 0;
+    game_.stack.currentScene = std::string(levels::kFirstLevel);
+    game_.stack.perchCount = 0;
+    game_.save();
+    game_.stack.journalTextures.clear();
+    game_.save();
+    nextSceneName_ = game_.stack.currentScene;
+    resetButton_->setAlpha(0.0);
+}
+
+void GameScene::startGame() {
+    auto startAnimation = scene::Action::animate(startTextures_, kStartTimePerFrame);
+    resetButton_->setAlpha(0.0);
+    egg_->runAction(scene::Action::fadeOut(kEggFadeOutSeconds));
+    startButton_->removeAllActions();
+    startButton_->runAction(std::move(startAnimation), [this] {
+        runAfterDelay(kPresentDelay, [this] { presentNextScene(); });
+    });
+}
+
+void GameScene::presentNextScene() {
+    auto next = scene::Scene::nodeWithFileNamed(nextSceneName_);
+    if (!next) return;
+    next->setScaleMode(scene::ScaleMode::AspectFill);
+    if (auto* presenter = view())
+        presenter->presentScene(std::move(next), scene::Transition::fadeWithColor(transitionColor(), kTransitionSeconds));
+}
+
+void GameScene::fadeInResetButton() { resetButton_->runAction(scene::Action::fadeIn(kResetButtonFadeInSeconds)); }
+
+void GameScene::runAfterDelay(double seconds, std::function<void()> block) {
+    runAction(scene::Action::wait(seconds), std::move(block));
+}
+
+}  // namespace nestovo::title

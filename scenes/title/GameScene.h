@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Texture.h"
+#include "state/Game.h"
+
+namespace nestovo::title {
+
+/// The title scene: draws its start button with a short animation, fades in an egg, offers a
+/// reset button after a pause, and on a touch of the start button or the egg hands over to the
+/// saved level (or LevelOne when there is no save, or after a reset).
+class GameScene : public scene::Scene {
+public:
+    /// The scene class name and the name of its scene file.
+    static constexpr const char* kClassName = "GameScene";
+
+    GameScene();
+
+    /// Set-up: title cue, animation frames, node binding, egg fade-in, save file, launch animation.
+    void didMoveToView(scene::View& view) override;
+    /// Start or Egg starts play (every time); Reset starts a new game on disk (once).
+    void touchesBegan(const std::vector<scene::Touch>& touches) override;
+
+    /// Plays the start animation backwards over the button and presents the next scene 2 s later.
+    void startGame();
+    /// Loads the scene named by nextSceneName() and presents it with a 2-second fade; nothing
+    /// happens when the bundle has no such scene.
+    void presentNextScene();
+    /// Fades the reset button in over 1 s.
+    void fadeInResetButton();
+    /// Runs `block` after `seconds`, as a wait run on this scene.
+    void runAfterDelay(double seconds, std::function<void()> block);
+
+    // Read access for automation and tests.
+    state::Game& game() { return game_; }
+    const state::Game& game() const { return game_; }
+    const std::string& nextSceneName() const { return nextSceneName_; }
+    bool resetSelected() const { return resetSelected_; }
+    const scene::NodePtr& startButton() const { return startButton_; }
+    const scene::NodePtr& egg() const { return egg_; }
+    const scene::NodePtr& resetButton() const { return resetButton_; }
+    const std::vector<scene::Texture>& launchTextures() const { return launchTextures_; }
+    const std::vector<scene::Texture>& startTextures() const { return startTextures_; }
+
+private:
+    void bindNodes();
+    void takeSavedScene();
+    void resetGame();
+
+    // Placeholders until set-up finds the scene file's nodes; a node the file lacks keeps its
+    // placeholder, which is in no tree, so nothing can touch it and its actions never run.
+    scene::NodePtr startButton_ = scene::Node::make();
+    scene::NodePtr egg_ = scene::Node::make();
+    scene::NodePtr resetButton_ = scene::Node::make();
+    std::vector<scene::Texture> launchTextures_;
+    std::vector<scene::Texture> startTextures_;
+    std::string nextSceneName_ = "LevelOne";
+    bool resetSelected_ = false;
+    state::Game game_;
+};
+
+}  // namespace nestovo::title
