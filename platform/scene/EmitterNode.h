@@ -53,6 +53,7 @@ public:
     static std::shared_ptr<EmitterNode> nodeWithFileNamed(std::string_view fileName);
 
     std::string className() const override { return "SKEmitterNode"; }
+    NodeKind kind() const override { return NodeKind::Emitter; }
 
     const EmitterSettings& settings() const { return settings_; }
     EmitterSettings& settings() { return settings_; }

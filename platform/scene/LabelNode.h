@@ -15,6 +15,7 @@ class LabelNode : public Node {
 public:
     static std::shared_ptr<LabelNode> make(std::string text = {});
     std::string className() const override { return "SKLabelNode"; }
+    NodeKind kind() const override { return NodeKind::Label; }
 
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ class Scene;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
 
+/// What a node is, for the engine's drawing and hit testing without casts.
+enum class NodeKind { Group, Sprite, Label, Emitter, Scene };
+
 /// A node of the scene graph: a transform (position, z, rotation, scale), an alpha, children
 /// and running actions. A plain node is a group: it draws nothing and has no frame of its own.
 class Node : public std::enable_shared_from_this<Node> {
@@ -29,6 +33,8 @@ public:
 
     /// The node's kind as the automation interface reports it ("SKNode", "SKSpriteNode", …).
     virtual std::string className() const { return "SKNode"; }
+    /// The node's kind for the engine (a plain node is a group).
+    virtual NodeKind kind() const { return NodeKind::Group; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -89,15 +95,19 @@ public:
 
     /// Engine internal: steps this node's actions by dt (the view calls it in tree order).
     void stepActions(double dt);
+    /// Engine internal: whether the action being stepped right now was removed (containers stop
+    /// stepping their children at once when it was).
+    bool currentActionRemoved() const;
     /// Engine internal: per-frame work of the node itself (particles); nothing for plain nodes.
     virtual void advanceSelf(double dt);
 
 private:
     struct RunningAction {
+        ActionPtr action;  // keeps the description the instance reads alive
         std::unique_ptr<ActionInstance> instance;
         std::function<void()> completion;
         bool removed = false;
-        bool pending = true;  // run during a step; starts on the next step
+        std::uint64_t startsAtStep = 0;  // run during a step: starts on the next one
     };
 
     std::string name_;
@@ -112,6 +122,7 @@ private:
     std::vector<NodePtr> children_;
     std::vector<RunningAction> actions_;
     bool steppingActions_ = false;
+    std::size_t steppingIndex_ = 0;
 };
 
 }  // namespace nestovo::scene

@@ -24,6 +24,7 @@ public:
 
     /// The class name the scene was made as ("GameScene", "LevelFive"; "SKScene" for a plain scene).
     std::string className() const override { return className_; }
+    NodeKind kind() const override { return NodeKind::Scene; }
     void setClassName(std::string name) { className_ = std::move(name); }
 
     Size size() const { return size_; }

@@ -13,6 +13,7 @@ class SpriteNode : public Node {
 public:
     static std::shared_ptr<SpriteNode> make(Texture texture = {}, Size size = {});
     std::string className() const override { return "SKSpriteNode"; }
+    NodeKind kind() const override { return NodeKind::Sprite; }
 
     Texture texture() const { return texture_; }
     void setTexture(Texture t) { texture_ = t; }

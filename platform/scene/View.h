@@ -60,6 +60,12 @@ public:
     bool showsNodeCount = false;
 
 private:
+    void finishTransition();
+    void stepScene(Scene& scene, double dt);
+    void dispatch(TouchPhase phase, std::vector<Touch> touches);
+    /// Scene points to viewport pixels: per-axis scale for the presented scene's scale mode.
+    Point axisScales() const;
+
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Scene> outgoing_;
     Transition transition_;
@@ -68,6 +74,8 @@ private:
     bool paused_ = false;
     Size viewport_{750, 1334};
     std::map<int, Point> lastTouch_;
+    std::vector<NodePtr> stepOrder_;           // reused each step
+    mutable std::vector<const Node*> drawScratch_;  // reused each draw-list build
 };
 
 }  // namespace nestovo::scene

@@ -1,0 +1,124 @@
+#include "platform/scene/EmitterNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/SceneFile.h"
+
+namespace nestovo::scene {
+namespace {
+
+// Bounds that keep a wild particle file (or a huge frame time) from stalling a frame.
+constexpr int kMaxBirthsPerStep = 4096;
+constexpr std::size_t kMaxLiveParticles = 50000;
+
+Color colorAt(const std::vector<std::pair<double, Color>>& ramp, double t) {
+    if (t <= ramp.front().first) return ramp.front().second;
+    for (std::size_t i = 1; i < ramp.size(); ++i) {
+        const auto& [t1, c1] = ramp[i];
+        if (t > t1) continue;
+        const auto& [t0, c0] = ramp[i - 1];
+        const double span = t1 - t0;
+        const double f = span > 0.0 ? (t - t0) / span : 1.0;
+        return {c0.r + (c1.r - c0.r) * f, c0.g + (c1.g - c0.g) * f, c0.b + (c1.b - c0.b) * f, c0.a + (c1.a - c0.a) * f};
+    }
+    return ramp.back().second;
+}
+
+}  // namespace
+
+std::shared_ptr<EmitterNode> EmitterNode::make(EmitterSettings settings) {
+    auto emitter = std::make_shared<EmitterNode>();
+    emitter->settings_ = std::move(settings);
+    return emitter;
+}
+
+std::shared_ptr<EmitterNode> EmitterNode::nodeWithFileNamed(std::string_view fileName) {
+    const auto path = ResourceBundle::shared().particleFilePath(fileName);
+    if (!path) return nullptr;
+    std::ifstream in(*path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Console::line("Could not read particle file " + std::string(fileName));
+        return nullptr;
+    }
+    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
+    EmitterSettings settings;
+    if (!files::emitterSettingsFromJson(document, settings, fileName)) return nullptr;
+    return make(std::move(settings));
+}
+
+Node* EmitterNode::targetNode() const {
+    if (auto target = target_.lock()) return target.get();
+    return const_cast<EmitterNode*>(this);
+}
+
+void EmitterNode::resetSimulation() {
+    particles_.clear();
+    birthDebt_ = 0.0;
+    emitted_ = 0;
+}
+
+void EmitterNode::advanceSelf(double dt) {
+    if (!(dt > 0.0)) return;
+    const EmitterSettings& s = settings_;
+
+    // Age and move the living.
+    std::erase_if(particles_, [dt](Particle& p) {
+        p.age += dt;
+        return p.age >= p.lifetime;
+    });
+    for (Particle& p : particles_) {
+        p.velocity.x += s.acceleration.x * dt;
+        p.velocity.y += s.acceleration.y * dt;
+        p.position.x += p.velocity.x * dt;
+        p.position.y += p.velocity.y * dt;
+        p.alpha += s.alphaSpeed * dt;
+        p.scale += s.scaleSpeed * dt;
+        p.rotation += s.rotationSpeed * dt;
+        if (!s.colorRamp.empty()) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+    }
+
+    // Births.
+    const bool unlimited = s.numParticlesToEmit <= 0;
+    if (!unlimited && emitted_ >= s.numParticlesToEmit) return;
+    if (!(s.birthRate > 0.0) || !std::isfinite(s.birthRate)) return;
+    birthDebt_ += s.birthRate * dt;
+    int births = static_cast<int>(std::min(birthDebt_, static_cast<double>(kMaxBirthsPerStep)));
+    birthDebt_ -= births;
+    if (birthDebt_ >= 1.0) birthDebt_ = 0.0;  // more than a step can hold is dropped, not owed
+    if (!unlimited) births = std::min(births, s.numParticlesToEmit - emitted_);
+    if (births <= 0) return;
+
+    Random& random = random_ ? *random_ : Random::shared();
+    auto spread = [&random](double value, double range) { return value + range * (random.unit() - 0.5); };
+    Node* target = targetNode();
+    // Emitter space to target space; particles live in the target from birth on.
+    const Affine toTarget = target == this ? Affine{} : target->transformToScene().inverted() * transformToScene();
+    for (int i = 0; i < births; ++i) {
+        ++emitted_;
+        Particle p;
+        const Point local{spread(0.0, s.positionRange.x), spread(0.0, s.positionRange.y)};
+        p.position = toTarget.apply(local);
+        const double angle = spread(s.emissionAngle, s.emissionAngleRange);
+        const double speed = spread(s.speed, s.speedRange);
+        const Point v{std::cos(angle) * speed, std::sin(angle) * speed};
+        p.velocity = {toTarget.a * v.x + toTarget.c * v.y, toTarget.b * v.x + toTarget.d * v.y};
+        p.lifetime = spread(s.lifetime, s.lifetimeRange);
+        p.alpha = spread(s.alpha, s.alphaRange);
+        p.scale = spread(s.scale, s.scaleRange);
+        p.rotation = spread(s.rotation, s.rotationRange);
+        p.color = s.colorRamp.empty() ? s.color : s.colorRamp.front().second;
+        if (p.lifetime <= 0.0 || particles_.size() >= kMaxLiveParticles) continue;
+        particles_.push_back(p);
+    }
+}
+
+}  // namespace nestovo::scene

@@ -1,0 +1,55 @@
+#include "platform/scene/LabelNode.h"
+
+namespace nestovo::scene {
+namespace {
+
+// Without a font engine: about 0.6 em per character and one em high.
+Size estimateText(const std::string& text, const std::string&, double size) {
+    std::size_t codePoints = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++codePoints;  // continuation bytes do not start a character
+    return {0.6 * size * static_cast<double>(codePoints), size};
+}
+
+LabelNode::Measurer& measurer() {
+    static LabelNode::Measurer current = estimateText;
+    return current;
+}
+
+// Share of the line height that lies below the baseline.
+constexpr double kDescent = 0.2;
+
+}  // namespace
+
+std::shared_ptr<LabelNode> LabelNode::make(std::string text) {
+    auto label = std::make_shared<LabelNode>();
+    label->setText(std::move(text));
+    return label;
+}
+
+void LabelNode::setMeasurer(Measurer m) { measurer() = m ? std::move(m) : Measurer(estimateText); }
+
+LabelNode::Box LabelNode::textBox() const {
+    const Size size = text_.empty() ? Size{} : measurer()(text_, fontName_, fontSize_);
+    Box box{0.0, 0.0, size.width, size.height};
+    switch (hAlign_) {
+        case HorizontalAlignment::Center: box.x = -size.width / 2; break;
+        case HorizontalAlignment::Left: box.x = 0.0; break;
+        case HorizontalAlignment::Right: box.x = -size.width; break;
+    }
+    switch (vAlign_) {
+        case VerticalAlignment::Baseline: box.y = -kDescent * size.height; break;
+        case VerticalAlignment::Center: box.y = -size.height / 2; break;
+        case VerticalAlignment::Top: box.y = -size.height; break;
+        case VerticalAlignment::Bottom: box.y = 0.0; break;
+    }
+    return box;
+}
+
+bool LabelNode::frameContains(Point p) const {
+    if (text_.empty()) return false;
+    const Box box = textBox();
+    return p.x >= box.x && p.x <= box.x + box.width && p.y >= box.y && p.y <= box.y + box.height;
+}
+
+}  // namespace nestovo::scene

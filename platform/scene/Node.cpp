@@ -1,0 +1,157 @@
+#include "platform/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/StepClock.h"
+
+namespace nestovo::scene {
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children someone else still holds must not point at a dead parent.
+    for (auto& child : children_) child->parent_ = nullptr;
+}
+
+NodePtr Node::make() { return std::make_shared<Node>(); }
+
+Scene* Node::scene() const {
+    const Node* node = this;
+    while (node->parent_) node = node->parent_;
+    return node->kind() == NodeKind::Scene ? static_cast<Scene*>(const_cast<Node*>(node)) : nullptr;
+}
+
+NodePtr Node::childNodeWithName(std::string_view name) const {
+    for (const auto& child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+namespace {
+NodePtr findDepthFirst(const Node& node, std::string_view name) {
+    for (const auto& child : node.children()) {
+        if (child->name() == name) return child;
+        if (auto found = findDepthFirst(*child, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+NodePtr Node::findDescendant(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') == std::string_view::npos) return findDepthFirst(*this, nameOrPath);
+    // A path walks direct children, one name per segment.
+    const Node* at = this;
+    NodePtr found;
+    std::string_view rest = nameOrPath;
+    while (true) {
+        const auto slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        found = at->childNodeWithName(segment);
+        if (!found) return nullptr;
+        if (slash == std::string_view::npos) return found;
+        at = found.get();
+        rest = rest.substr(slash + 1);
+    }
+}
+
+void Node::addChild(NodePtr child) {
+    if (!child || child.get() == this) return;
+    // A node may not become its own descendant: that would make a cycle.
+    for (const Node* up = parent_; up; up = up->parent_)
+        if (up == child.get()) return;
+    if (child->parent_) child->removeFromParent();
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+}
+
+void Node::removeFromParent() {
+    Node* parent = parent_;
+    if (!parent) return;
+    auto& siblings = parent->children_;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
+    parent_ = nullptr;
+    if (it != siblings.end()) {
+        // Keep this node alive until the erase has finished even if the parent held the last reference.
+        NodePtr keep = std::move(*it);
+        siblings.erase(it);
+    }
+}
+
+void Node::removeAllChildren() {
+    auto removed = std::move(children_);
+    children_.clear();
+    for (auto& child : removed) child->parent_ = nullptr;
+}
+
+void Node::runAction(ActionPtr action, std::function<void()> completion) {
+    if (!action) return;
+    RunningAction running;
+    running.instance = action->instantiate();
+    running.action = std::move(action);
+    running.completion = std::move(completion);
+    running.startsAtStep = StepClock::inStep() ? StepClock::current() + 1 : 0;
+    actions_.push_back(std::move(running));
+}
+
+void Node::removeAllActions() {
+    if (steppingActions_) {
+        // An instance may be executing further up the stack: only mark; stepActions compacts.
+        for (auto& running : actions_) running.removed = true;
+        return;
+    }
+    actions_.clear();
+}
+
+std::size_t Node::actionCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.removed; }));
+}
+
+bool Node::currentActionRemoved() const {
+    return steppingActions_ && steppingIndex_ < actions_.size() && actions_[steppingIndex_].removed;
+}
+
+void Node::stepActions(double dt) {
+    if (actions_.empty() || steppingActions_) return;
+    // A removeFromParent action may drop the last owning reference to this node.
+    const NodePtr keep = weak_from_this().lock();
+    const std::uint64_t step = StepClock::current();
+    steppingActions_ = true;
+    // Index loop: completions may run new actions on this node, growing the vector.
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].removed || actions_[i].startsAtStep > step) continue;
+        steppingIndex_ = i;
+        ActionInstance* instance = actions_[i].instance.get();
+        const double left = instance->step(*this, dt);
+        if (left < 0.0 || actions_[i].removed) continue;
+        actions_[i].removed = true;
+        if (auto completion = std::move(actions_[i].completion)) completion();
+    }
+    steppingActions_ = false;
+    std::erase_if(actions_, [](const RunningAction& r) { return r.removed; });
+}
+
+void Node::advanceSelf(double) {}
+
+Affine Node::transformToParent() const {
+    const double c = std::cos(rotation_), s = std::sin(rotation_);
+    return {c * xScale_, s * xScale_, -s * yScale_, c * yScale_, position_.x, position_.y};
+}
+
+Affine Node::transformToScene() const {
+    Affine total;
+    for (const Node* node = this; node->parent_; node = node->parent_) total = node->transformToParent() * total;
+    return total;
+}
+
+Point Node::convertPointToNode(Point p, const Node& other) const {
+    return other.transformToScene().inverted().apply(transformToScene().apply(p));
+}
+
+Point Node::convertPointFromNode(Point p, const Node& other) const { return other.convertPointToNode(p, *this); }
+
+bool Node::frameContains(Point) const { return false; }
+
+}  // namespace nestovo::scene

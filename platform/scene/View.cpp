@@ -1,0 +1,345 @@
+#include "platform/scene/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/MainQueue.h"
+#include "platform/scene/EmitterNode.h"
+#include "platform/scene/LabelNode.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/StepClock.h"
+
+namespace nestovo::scene {
+
+View::View() = default;
+
+View::~View() {
+    if (outgoing_) outgoing_->setView(nullptr);
+    if (scene_) scene_->setView(nullptr);
+}
+
+// ---- presenting ------------------------------------------------------------------------------
+
+void View::presentScene(std::shared_ptr<Scene> scene) { presentScene(std::move(scene), Transition{Transition::Kind::CrossFade, 0.0, Color::black()}); }
+
+void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transition) {
+    if (outgoing_) finishTransition();  // a new presentation cuts the running transition short
+    if (scene == scene_) return;
+    std::shared_ptr<Scene> previous = std::move(scene_);
+    lastTouch_.clear();
+    const bool animated = previous && scene && transition.duration > 0.0 && std::isfinite(transition.duration);
+    if (previous && !animated) {
+        previous->willMoveFromView(*this);
+        previous->setView(nullptr);
+    }
+    scene_ = std::move(scene);
+    if (animated) {
+        outgoing_ = previous;
+        transition_ = transition;
+        transitionElapsed_ = 0.0;
+        outgoing_->setPaused(true);
+    }
+    if (scene_) {
+        scene_->setView(this);
+        scene_->didMoveToView(*this);
+        if (animated) scene_->setPaused(true);
+    }
+    // `previous` (when not kept as the outgoing scene) is released here.
+}
+
+void View::finishTransition() {
+    std::shared_ptr<Scene> old = std::move(outgoing_);
+    outgoing_.reset();
+    transitionElapsed_ = 0.0;
+    if (scene_) scene_->setPaused(false);
+    if (old) {
+        old->willMoveFromView(*this);
+        old->setView(nullptr);
+    }
+}
+
+// ---- time ------------------------------------------------------------------------------------
+
+void View::advance(double dt) {
+    if (paused_) return;
+    if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+    time_ += dt;
+    if (outgoing_) {
+        transitionElapsed_ += dt;
+        if (transitionElapsed_ >= transition_.duration) finishTransition();
+    }
+    if (auto scene = scene_; scene && !scene->isPaused()) stepScene(*scene, dt);
+    MainQueue::drain();
+}
+
+namespace {
+void collectPreOrder(const NodePtr& node, std::vector<NodePtr>& out) {
+    out.push_back(node);
+    for (const auto& child : node->children()) collectPreOrder(child, out);
+}
+
+bool stillIn(const Node& node, const Scene& scene) {
+    const Node* at = &node;
+    while (at->parent()) at = at->parent();
+    return at == &scene;
+}
+}  // namespace
+
+void View::stepScene(Scene& scene, double dt) {
+    StepClock::beginStep();
+    // The order is fixed before anything runs: actions may add, remove or free nodes, and the
+    // collected references keep every visited node alive until the step is over.
+    stepOrder_.clear();
+    const NodePtr root = scene.weak_from_this().lock();
+    if (root) {
+        stepOrder_.push_back(root);
+        for (const auto& child : scene.children()) collectPreOrder(child, stepOrder_);
+    } else {
+        for (const auto& child : scene.children()) collectPreOrder(child, stepOrder_);
+        scene.stepActions(dt);
+    }
+    for (const auto& node : stepOrder_) {
+        if (scene_.get() != &scene) break;  // the scene was replaced by one of its own actions
+        if (node.get() != &scene && !stillIn(*node, scene)) continue;
+        node->stepActions(dt);
+    }
+    for (const auto& node : stepOrder_) {
+        if (scene_.get() != &scene) break;
+        if (node->kind() == NodeKind::Emitter && stillIn(*node, scene)) node->advanceSelf(dt);
+    }
+    if (scene_.get() == &scene) scene.update(time_);
+    StepClock::endStep();
+    stepOrder_.clear();
+}
+
+// ---- touches ---------------------------------------------------------------------------------
+
+void View::dispatchTouch(TouchPhase phase, int touchId, Point sceneLocation) { dispatchTouches(phase, {{touchId, sceneLocation}}); }
+
+void View::dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
+    if (!scene_ || outgoing_ || touches.empty()) return;
+    std::vector<Touch> batch;
+    batch.reserve(touches.size());
+    for (const auto& [id, location] : touches) {
+        Touch touch{id, location, location};
+        if (phase != TouchPhase::Began)
+            if (auto it = lastTouch_.find(id); it != lastTouch_.end()) touch.previousLocation = it->second;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            lastTouch_.erase(id);
+        else
+            lastTouch_[id] = location;
+        batch.push_back(touch);
+    }
+    dispatch(phase, std::move(batch));
+}
+
+void View::dispatch(TouchPhase phase, std::vector<Touch> touches) {
+    const std::shared_ptr<Scene> scene = scene_;  // a handler may present another scene
+    switch (phase) {
+        case TouchPhase::Began: scene->touchesBegan(touches); break;
+        case TouchPhase::Moved: scene->touchesMoved(touches); break;
+        case TouchPhase::Ended: scene->touchesEnded(touches); break;
+        case TouchPhase::Cancelled: scene->touchesCancelled(touches); break;
+    }
+}
+
+// ---- viewport mapping ------------------------------------------------------------------------
+
+Point View::axisScales() const {
+    const Size s = scene_ ? scene_->size() : Size{750, 1334};
+    const ScaleMode mode = scene_ ? scene_->scaleMode() : ScaleMode::AspectFill;
+    if (s.width <= 0.0 || s.height <= 0.0 || viewport_.width <= 0.0 || viewport_.height <= 0.0) return {1.0, 1.0};
+    const double sx = viewport_.width / s.width, sy = viewport_.height / s.height;
+    switch (mode) {
+        case ScaleMode::Fill: return {sx, sy};
+        case ScaleMode::AspectFill: return {std::max(sx, sy), std::max(sx, sy)};
+        case ScaleMode::AspectFit: return {std::min(sx, sy), std::min(sx, sy)};
+        case ScaleMode::ResizeFill: return {1.0, 1.0};
+    }
+    return {1.0, 1.0};
+}
+
+Point View::sceneFromViewport(Point pixel) const {
+    const Point k = axisScales();
+    return {(pixel.x - viewport_.width / 2) / k.x, (viewport_.height / 2 - pixel.y) / k.y};
+}
+
+Point View::viewportFromScene(Point p) const {
+    const Point k = axisScales();
+    return {viewport_.width / 2 + p.x * k.x, viewport_.height / 2 - p.y * k.y};
+}
+
+double View::viewportScale() const {
+    const Point k = axisScales();
+    return std::min(k.x, k.y);
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+namespace {
+
+/// Appends commands into a layer, overwriting old entries first so their strings keep their storage.
+class CommandWriter {
+public:
+    explicit CommandWriter(std::vector<DrawCommand>& commands) : commands_(commands) {}
+    ~CommandWriter() { commands_.resize(used_); }
+    DrawCommand& next() {
+        if (used_ == commands_.size()) commands_.emplace_back();
+        return commands_[used_++];
+    }
+
+private:
+    std::vector<DrawCommand>& commands_;
+    std::size_t used_ = 0;
+};
+
+Color withAlpha(Color c, double a) {
+    c.a = a;
+    return c;
+}
+
+void drawParticles(const EmitterNode& emitter, double alpha, CommandWriter& out) {
+    const auto& particles = emitter.particles();
+    if (particles.empty()) return;
+    const EmitterSettings& s = emitter.settings();
+    const Affine targetToScene = emitter.targetNode()->transformToScene();
+    const double w = s.particleSize.width, h = s.particleSize.height;
+    for (const Particle& p : particles) {
+        const double a = std::clamp(p.alpha, 0.0, 1.0) * alpha;
+        if (!(a > 0.0)) continue;
+        const double c = std::cos(p.rotation) * p.scale, sn = std::sin(p.rotation) * p.scale;
+        DrawCommand& cmd = out.next();
+        cmd.kind = DrawCommand::Kind::Particle;
+        cmd.texture = s.texture;
+        cmd.transform = targetToScene * Affine{c, sn, -sn, c, p.position.x, p.position.y};
+        cmd.x = -w / 2;
+        cmd.y = -h / 2;
+        cmd.width = w;
+        cmd.height = h;
+        const double f = s.colorBlendFactor;
+        cmd.modulation = {1.0 + (p.color.r - 1.0) * f, 1.0 + (p.color.g - 1.0) * f, 1.0 + (p.color.b - 1.0) * f,
+                          a * p.color.a};
+        cmd.blend = s.blendMode;
+        cmd.text.clear();
+        cmd.fontName.clear();
+        cmd.fontSize = 0.0;
+    }
+}
+
+void drawNode(const Node& node, const Affine& toScene, double alpha, CommandWriter& out) {
+    switch (node.kind()) {
+        case NodeKind::Sprite: {
+            const auto& sprite = static_cast<const SpriteNode&>(node);
+            const Size size = sprite.size();
+            const Point anchor = sprite.anchorPoint();
+            DrawCommand& cmd = out.next();
+            cmd.kind = DrawCommand::Kind::Sprite;
+            cmd.texture = sprite.texture();
+            cmd.transform = toScene;
+            cmd.x = -anchor.x * size.width;
+            cmd.y = -anchor.y * size.height;
+            cmd.width = size.width;
+            cmd.height = size.height;
+            // Without a texture the sprite is a rectangle filled with its colour.
+            const Color tint = sprite.texture().isNull() ? sprite.color() : sprite.modulation();
+            cmd.modulation = withAlpha(tint, tint.a * alpha);
+            cmd.blend = sprite.blendMode();
+            cmd.text.clear();
+            cmd.fontName.clear();
+            cmd.fontSize = 0.0;
+            break;
+        }
+        case NodeKind::Label: {
+            const auto& label = static_cast<const LabelNode&>(node);
+            if (label.text().empty()) break;
+            const LabelNode::Box box = label.textBox();
+            DrawCommand& cmd = out.next();
+            cmd.kind = DrawCommand::Kind::Label;
+            cmd.texture = Texture{};
+            cmd.transform = toScene;
+            cmd.x = box.x;
+            cmd.y = box.y;
+            cmd.width = box.width;
+            cmd.height = box.height;
+            const Color color = label.fontColor();
+            cmd.modulation = withAlpha(color, color.a * alpha);
+            cmd.blend = BlendMode::Alpha;
+            cmd.text = label.text();
+            cmd.fontName = label.fontName();
+            cmd.fontSize = label.fontSize();
+            cmd.hAlign = label.horizontalAlignment();
+            break;
+        }
+        case NodeKind::Emitter: drawParticles(static_cast<const EmitterNode&>(node), alpha, out); break;
+        case NodeKind::Group:
+        case NodeKind::Scene: break;
+    }
+}
+
+// Siblings by z (stable), each parent before its children; hidden or fully transparent
+// subtrees are skipped.
+void drawChildren(const Node& parent, const Affine& toScene, double alpha, CommandWriter& out,
+                  std::vector<const Node*>& scratch) {
+    const auto& children = parent.children();
+    if (children.empty()) return;
+    const std::size_t first = scratch.size();
+    for (const auto& child : children) scratch.push_back(child.get());
+    const auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(first);
+    auto byZ = [](const Node* a, const Node* b) { return a->zPosition() < b->zPosition(); };
+    if (!std::is_sorted(begin, scratch.end(), byZ)) std::stable_sort(begin, scratch.end(), byZ);
+    for (std::size_t i = first; i < first + children.size(); ++i) {
+        const Node& child = *scratch[i];
+        const double childAlpha = alpha * child.alpha();
+        if (child.isHidden() || !(childAlpha > 0.0)) continue;
+        const Affine childToScene = toScene * child.transformToParent();
+        drawNode(child, childToScene, childAlpha, out);
+        drawChildren(child, childToScene, childAlpha, out, scratch);
+    }
+    scratch.resize(first);
+}
+
+void buildLayer(const Scene& scene, double opacity, DrawLayer& layer, std::vector<const Node*>& scratch) {
+    layer.sceneSize = scene.size();
+    layer.background = scene.shownBackgroundColor();
+    layer.opacity = opacity;
+    CommandWriter out(layer.commands);
+    const double alpha = scene.alpha();
+    if (scene.isHidden() || !(alpha > 0.0)) return;
+    drawChildren(scene, Affine{}, alpha, out, scratch);
+}
+
+}  // namespace
+
+DrawList View::buildDrawList() const {
+    DrawList list;
+    buildDrawList(list);
+    return list;
+}
+
+void View::buildDrawList(DrawList& out) const {
+    out.overlay = Color::clear();
+    if (!scene_) {
+        out.layers.clear();
+        return;
+    }
+    if (!outgoing_) {
+        out.layers.resize(1);
+        buildLayer(*scene_, 1.0, out.layers[0], drawScratch_);
+        return;
+    }
+    const double p = transition_.duration > 0.0 ? std::clamp(transitionElapsed_ / transition_.duration, 0.0, 1.0) : 1.0;
+    if (transition_.kind == Transition::Kind::CrossFade) {
+        out.layers.resize(2);
+        buildLayer(*outgoing_, 1.0 - p, out.layers[0], drawScratch_);
+        buildLayer(*scene_, p, out.layers[1], drawScratch_);
+        return;
+    }
+    // Fade through a colour: the old scene under a rising veil, then the new one as it lifts.
+    out.layers.resize(1);
+    const bool firstHalf = p < 0.5;
+    buildLayer(firstHalf ? *outgoing_ : *scene_, 1.0, out.layers[0], drawScratch_);
+    const double veil = firstHalf ? p * 2.0 : (1.0 - p) * 2.0;
+    out.overlay = withAlpha(transition_.color, transition_.color.a * veil);
+}
+
+}  // namespace nestovo::scene
