@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "state/Game.h"
+#include "TempDocuments.h"
+
+namespace nestovo::state {
+namespace {
+
+using testing_support::TempDocuments;
+
+class SaveFile : public TempDocuments {
+protected:
+    // A game whose fields differ from every default, to see that nothing is applied.
+    static Game markedGame() {
+        Game game;
+        game.stack.days = 42;
+        game.stack.journalTextures = {"dove"};
+        game.achievementIDs = {"0004"};
+        game.stack.currentScene = "LevelNine";
+        game.stack.perchCount = 5;
+        return game;
+    }
+    static void expectMarked(const Game& game) {
+        EXPECT_EQ(game.stack.days, 42);
+        EXPECT_EQ(game.stack.journalTextures, std::vector<std::string>{"dove"});
+        EXPECT_EQ(game.achievementIDs, std::vector<std::string>{"0004"});
+        EXPECT_EQ(game.stack.currentScene, "LevelNine");
+        EXPECT_EQ(game.stack.perchCount, 5);
+    }
+};
+
+TEST_F(SaveFile, LivesInTheDocumentsDirectory) { EXPECT_EQ(Game().saveFileURL(), saveFile()); }
+
+TEST_F(SaveFile, NoFileIsNoSaveAndSilent) {
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load());
+    EXPECT_EQ(console.text(), "");
+    expectMarked(game);
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+}
+
+TEST_F(SaveFile, UnreadableFileIsNoSaveAndSilent) {
+    std::filesystem::create_directory(saveFile());  // a folder where the file should be
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load());
+    EXPECT_EQ(console.text(), "");
+    expectMarked(game);
+}
+
+TEST_F(SaveFile, TextThatIsNotJsonWritesTheParserDescription) {
+    writeSave("{");
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load());
+    std::string expected;
+    try {
+        (void)nlohmann::json::parse("{");
+    } catch (const nlohmann::json::parse_error& error) {
+        expected = std::string("No file found: ") + error.what() + "\n";
+    }
+    EXPECT_EQ(console.text(), expected);
+    EXPECT_NE(console.text().find("parse error"), std::string::npos);
+    expectMarked(game);
+    EXPECT_EQ(readSave(), "{");
+}
+
+TEST_F(SaveFile, FewerThanOneDayAppliesNothing) {
+    writeSave(R"({"days":0,"journalTextures":["jay"],"achievementIDs":["0003"],"currentScene":"LevelTwo","perchCount":3})");
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load());
+    EXPECT_EQ(console.text(), "");
+    expectMarked(game);
+}
+
+TEST_F(SaveFile, OnlyTheRequiredMembersReplaceOnlyTheirFields) {
+    writeSave(R"({"days":3,"journalTextures":["jay","flicker"]})");
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_TRUE(game.load());
+    EXPECT_EQ(console.text(), "Data found in file.\n");
+    EXPECT_EQ(game.stack.days, 3);
+    EXPECT_EQ(game.stack.journalTextures, (std::vector<std::string>{"jay", "flicker"}));
+    EXPECT_EQ(game.achievementIDs, std::vector<std::string>{"0004"});
+    EXPECT_EQ(game.stack.currentScene, "LevelNine");
+    EXPECT_EQ(game.stack.perchCount, 5);
+}
+
+TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
+    Game first;
+    first.stack.days = 17;
+    first.stack.journalTextures = {"cardinal", "dove", "cardinal"};
+    first.achievementIDs = {"0004"};
+    first.stack.currentScene = "LevelThree";
+    first.stack.perchCount = 4;
+    first.stack.rotation = 30;
+    first.stack.addBird(4, "dove");
+    ConsoleCapture console;
+    first.save();
+    EXPECT_EQ(console.text(), "Saving game state: 17\n");
+
+    Game second;
+    EXPECT_TRUE(second.load());
+    EXPECT_EQ(second.stack.days, 17);
+    EXPECT_EQ(second.stack.journalTextures, first.stack.journalTextures);
+    EXPECT_EQ(second.achievementIDs, first.achievementIDs);
+    EXPECT_EQ(second.stack.currentScene, "LevelThree");
+    EXPECT_EQ(second.stack.perchCount, 4);
+    // Not saved: the new scene starts from the defaults.
+    EXPECT_EQ(second.stack.rotation, 0);
+    EXPECT_TRUE(second.stack.birds.empty());
+    EXPECT_EQ(second.lengthOfDay, 12);
+}
+
+TEST_F(SaveFile, SaveWritesFiveMembersCompactly) {
+    Game game;
+    game.stack.days = 2;
+    game.stack.journalTextures = {"jay"};
+    game.save();
+    const std::string text = readSave();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find(": "), std::string::npos);
+    const auto document = nlohmann::json::parse(text);
+    EXPECT_EQ(document, nlohmann::json::parse(
+                            R"({"days":2,"journalTextures":["jay"],"achievementIDs":[],"currentScene":"LevelOne","perchCount":0})"));
+}
+
+TEST_F(SaveFile, ResetKeepsTheJournalAndAchievements) {
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_TRUE(game.reset());
+    EXPECT_EQ(console.text(), "Saving game state: 0\n");
+    EXPECT_EQ(nlohmann::json::parse(readSave()),
+              nlohmann::json::parse(
+                  R"({"days":0,"journalTextures":["dove"],"achievementIDs":["0004"],"currentScene":"LevelOne","perchCount":0})"));
+    EXPECT_EQ(game.stack.days, 0);
+    EXPECT_EQ(game.stack.currentScene, "LevelOne");
+    EXPECT_EQ(game.stack.perchCount, 0);
+    EXPECT_FALSE(Game().load());  // a reset game is no save
+}
+
+TEST_F(SaveFile, StringsThatCannotBeWrittenLeaveTheOldSave) {
+    writeSave(R"({"days":5,"journalTextures":[]})");
+    Game game;
+    game.stack.days = 6;
+    game.stack.journalTextures = {"\xff\xfe"};
+    ConsoleCapture console;
+    game.save();
+    EXPECT_EQ(console.text().rfind("Saving game state: 6\nFailed to convert to JSON! ", 0), 0u) << console.text();
+    EXPECT_EQ(readSave(), R"({"days":5,"journalTextures":[]})");
+}
+
+TEST_F(SaveFile, NamesFromTheSaveAreKeptAsPlainStrings) {
+    writeSave(R"({"days":1,"journalTextures":["../../etc/passwd","caf\u00e9"],"currentScene":"Level/../x"})");
+    Game game;
+    EXPECT_TRUE(game.load());
+    EXPECT_EQ(game.stack.journalTextures, (std::vector<std::string>{"../../etc/passwd", "caf\xc3\xa9"}));
+    EXPECT_EQ(game.stack.currentScene, "Level/../x");
+}
+
+TEST_F(SaveFile, PerchCountAtTheEdgesOfItsRange) {
+    for (int count : {0, 12}) {
+        writeSave(R"({"days":1,"journalTextures":[],"perchCount":)" + std::to_string(count) + "}");
+        Game game = markedGame();
+        EXPECT_TRUE(game.load());
+        EXPECT_EQ(game.stack.perchCount, count);
+    }
+}
+
+TEST_F(SaveFile, LargestDayCountLoads) {
+    writeSave(R"({"days":2147483647,"journalTextures":[]})");
+    Game game;
+    EXPECT_TRUE(game.load());
+    EXPECT_EQ(game.stack.days, 2147483647);
+}
+
+// Damaged or foreign documents: no save, nothing applied, file untouched.
+struct BadSave {
+    const char* what;
+    std::string bytes;
+    bool parseError;  // the parser itself rejects it, which writes the "No file found: " line
+};
+
+class BadSaves : public SaveFile, public ::testing::WithParamInterface<BadSave> {};
+
+TEST_P(BadSaves, AreNoSave) {
+    const BadSave& c = GetParam();
+    writeSave(c.bytes);
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load()) << c.what;
+    expectMarked(game);
+    if (c.parseError)
+        EXPECT_EQ(console.text().rfind("No file found: ", 0), 0u) << console.text();
+    else
+        EXPECT_EQ(console.text(), "") << c.what;
+    EXPECT_EQ(readSave(), c.bytes);
+}
+
+const std::string kGoodTail = R"("currentScene":"LevelTwo","perchCount":2)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BadSaves,
+    testing::Values(
+        BadSave{"empty file", "", true}, BadSave{"truncated", R"({"days":3,"journalTex)", true},
+        BadSave{"trailing garbage", R"({"days":3,"journalTextures":[]}x)", true},
+        BadSave{"invalid UTF-8 in a string", "{\"days\":3,\"journalTextures\":[\"\xff\"]}", true},
+        BadSave{"lone surrogate escape", R"({"days":3,"journalTextures":["\ud800"]})", true},
+        BadSave{"array at the top", R"([{"days":3,"journalTextures":[]}])", false},
+        BadSave{"number at the top", "3", false}, BadSave{"null at the top", "null", false},
+        BadSave{"string at the top", R"("days")", false},
+        BadSave{"days missing", R"({"journalTextures":["jay"],)" + kGoodTail + "}", false},
+        BadSave{"journal missing", R"({"days":3,)" + kGoodTail + "}", false},
+        BadSave{"days a string", R"({"days":"3","journalTextures":[]})", false},
+        BadSave{"days a float", R"({"days":3.0,"journalTextures":[]})", false},
+        BadSave{"days a fraction", R"({"days":2.5,"journalTextures":[]})", false},
+        BadSave{"days a boolean", R"({"days":true,"journalTextures":[]})", false},
+        BadSave{"days null", R"({"days":null,"journalTextures":[]})", false},
+        BadSave{"days past int", R"({"days":2147483648,"journalTextures":[]})", false},
+        BadSave{"days past 64 bits", R"({"days":18446744073709551616,"journalTextures":[]})", false},
+        BadSave{"days far below int", R"({"days":-9223372036854775808,"journalTextures":[]})", false},
+        BadSave{"journal a string", R"({"days":3,"journalTextures":"jay"})", false},
+        BadSave{"journal entry a number", R"({"days":3,"journalTextures":["jay",4]})", false},
+        BadSave{"journal entry null", R"({"days":3,"journalTextures":[null]})", false},
+        BadSave{"journal entry nested", R"({"days":3,"journalTextures":[["jay"]]})", false},
+        BadSave{"achievements an object", R"({"days":3,"journalTextures":[],"achievementIDs":{}})", false},
+        BadSave{"achievement a number", R"({"days":3,"journalTextures":[],"achievementIDs":[3]})", false},
+        BadSave{"achievements null", R"({"days":3,"journalTextures":[],"achievementIDs":null})", false},
+        BadSave{"scene a number", R"({"days":3,"journalTextures":[],"currentScene":7})", false},
+        BadSave{"scene an array", R"({"days":3,"journalTextures":[],"currentScene":["LevelTwo"]})", false},
+        BadSave{"perch count a string", R"({"days":3,"journalTextures":[],"perchCount":"2"})", false},
+        BadSave{"perch count a float", R"({"days":3,"journalTextures":[],"perchCount":2.0})", false},
+        BadSave{"perch count negative", R"({"days":3,"journalTextures":[],"perchCount":-1})", false},
+        BadSave{"perch count above twelve", R"({"days":3,"journalTextures":[],"perchCount":13})", false},
+        BadSave{"perch count huge", R"({"days":3,"journalTextures":[],"perchCount":99999999999})", false}),
+    [](const testing::TestParamInfo<BadSave>& info) {
+        std::string name;
+        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(SaveFile, DeeplyNestedDocumentIsNoSaveWithoutCrashing) {
+    const std::string deep = R"({"days":3,"journalTextures":[],"x":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    writeSave(deep);
+    Game game = markedGame();
+    EXPECT_TRUE(game.load());  // unknown members are ignored; the known ones are valid
+    EXPECT_EQ(game.stack.days, 3);
+}
+
+}  // namespace
+}  // namespace nestovo::state
