@@ -1,0 +1,142 @@
+// The day loop of a level: day kinds, game end and restart, night and dawn, clouds.
+#include "levels/HexColor.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Action.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/shared/Cues.h"
+#include "scenes/shared/Effects.h"
+
+namespace nestovo::level {
+
+using scene::Action;
+
+namespace {
+
+constexpr double kCurtainFadeOutSeconds = 4.0;
+constexpr double kCurtainFadeInSeconds = 2.0;
+constexpr double kRestartGracePeriod = 3.0;
+constexpr double kTintSeconds = 4.0;
+constexpr double kNightHoldSeconds = 10.0;
+constexpr double kPreviewNightFadeSeconds = 0.5;
+
+}  // namespace
+
+void LevelScene::startDayLoop() {
+    if (loopStarted_) return;
+    loopStarted_ = true;
+    if (curtain_->alpha() != 0.0) curtain_->runAction(Action::fadeOut(kCurtainFadeOutSeconds));
+    playCue(shared::sunriseCue());
+    showEffect(shared::kSeasonEffect, {0, 0});
+    dayStep();
+}
+
+void LevelScene::dayStep() {
+    auto& stack = game_.stack;
+
+    // Six strikes end the run: no further day until the restart.
+    if (strikes_ > 5) {
+        playCue(shared::gameOverCue());
+        showJournal();
+        curtain_->runAction(Action::fadeIn(kCurtainFadeInSeconds), [this] { restartAfterGameOver(); });
+        return;
+    }
+
+    // Events come only once the curtain is fully gone, from day 1 on.
+    const int d = stack.days;
+    if (d >= 1 && curtain_->alpha() == 0.0) {
+        bool eventHappened = false;
+        if (stack.birds.empty()) {
+            eventHappened = stack.addCowbirdIfEmpty();
+            if (eventHappened) onStarterAdded();
+        }
+        if (d % 2 == 0 && d % 12 != 0) {
+            cloudWeather("Clouds");
+            dropEggs(false);
+            eventHappened = true;
+        }
+        if (d % 12 == 0 && d % 36 != 0) {
+            beginNight();
+            eventHappened = true;
+        }
+        if (d % 36 == 0) {
+            showEffect(shared::kRainEffect, {0, 0});
+        } else if (!eventHappened && gameEndedOverlay_->alpha() != 1.0) {
+            caption_->setAlpha(0.0);
+            dropEggs(true);
+        }
+    }
+
+    auto nextDay = Action::sequence({Action::wait(game_.lengthOfDay), Action::run([this] { dayStep(); })});
+    layOutPerches();
+    stack.days += 1;
+    if (stack.days % 10 == 0) {
+        game_.save();
+        submitScore();
+    }
+    runAction(nextDay);
+}
+
+void LevelScene::restartAfterGameOver() {
+    if (!game_.reset()) return;
+    loopStarted_ = false;
+    gracePeriod_ = kRestartGracePeriod;
+    strikes_ = 0;
+    game_.stack.rotation = 0;
+    game_.stack.birds.clear();
+    game_.stack.perchCount = 0;
+    onPerchCountClearedAtRestart();
+    layOutPerches();
+    startDayLoop();
+}
+
+void LevelScene::beginNight() {
+    if (preview_->alpha() > 0.0) preview_->runAction(Action::fadeOut(kPreviewNightFadeSeconds));
+    showEffect(shared::kNightEffect, {0, 0});
+    runAction(Action::colorize(levels::nightSkyColor(), 1.0, kTintSeconds));
+    const auto dusk = Action::colorize(levels::blackColor(), 0.7, kTintSeconds);
+    for (const auto& perch : perchSprites_) perch->runAction(dusk);
+    for (const auto& bird : birdSprites_) bird->runAction(dusk);
+    runAction(Action::wait(kNightHoldSeconds), [this] { beginDawn(); });
+}
+
+void LevelScene::beginDawn() {
+    runAction(Action::colorize(levels::sunriseColor(), 0.0, kTintSeconds), [this] { restoreLevelColor(); });
+    restorePerchColors();
+}
+
+void LevelScene::restoreLevelColor() {
+    // Every catalogue colour parses; white keeps a broken one from leaving the scene at night.
+    runAction(Action::colorize(levelColor_.value_or(levels::whiteColor()), 1.0, kTintSeconds));
+}
+
+void LevelScene::restorePerchColors() {
+    const auto dawn = Action::colorize(levels::whiteColor(), 1.0, kTintSeconds);
+    for (const auto& perch : perchSprites_) perch->runAction(dawn);
+    for (const auto& bird : birdSprites_) bird->runAction(dawn);
+}
+
+void LevelScene::cloudWeather(std::string_view weather) {
+    onCloudWeather();
+    if (weather != "Clouds") return;
+    auto& random = Random::shared();
+    for (int c = 0; c < static_cast<int>(cloudSprites_.size()); ++c) {
+        if (random.bit()) continue;  // this cloud sits the day out
+        const auto& cloud = cloudSprites_[static_cast<std::size_t>(c)];
+        const int k = random.below(3);
+        if (static_cast<std::size_t>(k) < cloudTextures_.size()) {
+            cloud->runAction(Action::setTexture(cloudTextures_[static_cast<std::size_t>(k)]));
+        }
+        const int e = random.below(240);
+        const int u = random.below(20);
+        const double t = u + 10;
+        cloud->runAction(Action::sequence({Action::moveToX(e, 0.0), Action::moveToX(-e, t)}));
+        cloud->runAction(Action::fadeIn(t * 0.5), [this, c, t] { fadeOutCloud(c, t); });
+    }
+}
+
+void LevelScene::fadeOutCloud(int cloud, double crossingSeconds) {
+    if (cloud < 0 || static_cast<std::size_t>(cloud) >= cloudSprites_.size()) return;
+    cloudSprites_[static_cast<std::size_t>(cloud)]->runAction(Action::fadeOut(crossingSeconds * 0.25));
+}
+
+}  // namespace nestovo::level

@@ -1,0 +1,177 @@
+// Drops of eggs and decoys, catches, strikes and the completion of a level.
+#include <string>
+
+#include "birds/Bird.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Action.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/Transition.h"
+#include "platform/scene/View.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/shared/Cues.h"
+#include "scenes/shared/Effects.h"
+
+namespace nestovo::level {
+
+using scene::Action;
+
+namespace {
+
+constexpr double kFlingStart = 20.0;
+constexpr double kFlingSeconds = 0.5;
+constexpr double kFlingRise = 20.0;
+constexpr double kFallToY = -2000.0;
+constexpr double kFallSeconds = 2.0;
+constexpr double kEndFadeSeconds = 0.1;
+constexpr double kAppearSeconds = 0.25;
+constexpr double kSpinSeconds = 3.5;
+constexpr double kGraceStep = 0.25;
+constexpr double kStrikeFadeInSeconds = 1.0;
+constexpr double kStrikeShownSeconds = 3.0;
+constexpr double kStrikeFadeOutSeconds = 0.5;
+constexpr int kStrikesHidingBirds = 6;
+constexpr double kLevelCrossFadeSeconds = 2.0;
+
+}  // namespace
+
+void LevelScene::dropEggs(bool withEgg) {
+    auto& random = Random::shared();
+    const auto& birds = game_.stack.birds;
+
+    const bool includesEgg = withEgg ? true : random.bit();
+    playCue(shared::checkInCue());
+    if (birds.empty()) return;
+    if (gameEndedOverlay_->alpha() == 1.0) return;
+
+    birdCandidate_ = random.below(static_cast<int>(birdCandidates_.size()));
+    for (const auto& decoy : decoySprites_) {
+        const int k = random.below(static_cast<int>(decoyTextures_.size()));
+        if (static_cast<std::size_t>(k) < decoyTextures_.size()) {
+            decoy->runAction(Action::setTexture(decoyTextures_[static_cast<std::size_t>(k)]));
+        }
+    }
+
+    int eggPosition = -1;
+    if (includesEgg) {
+        eggPosition = random.below(static_cast<int>(birds.size()));
+        onEggPositionChosen(eggPosition);
+    }
+
+    const std::string candidate =
+        static_cast<std::size_t>(birdCandidate_) < birdCandidates_.size() ? birdCandidates_[static_cast<std::size_t>(birdCandidate_)] : "";
+    // The bird list never outgrows the perch positions (the limit of every addition), but a
+    // drop must not reach past the sprites whatever the list holds.
+    const int launches = std::min(static_cast<int>(birds.size()), static_cast<int>(eggSprites_.size()));
+    for (int i = 0; i < launches; ++i) {
+        const int b = random.below(100);
+        const bool right = random.bit();
+        const int a = random.below(28);
+        const auto spin = Action::rotateTo(a, kSpinSeconds);
+        const double flingX = right ? (100 + b) + kFlingStart : -(100 + b) + kFlingStart;
+        const auto fall = Action::sequence({
+            Action::moveToX(right ? kFlingStart : -kFlingStart, 0.0),
+            Action::moveBy(flingX, kFlingRise, kFlingSeconds),
+            Action::wait(gracePeriod_),
+            Action::moveToY(kFallToY, kFallSeconds),
+            Action::fadeOut(kEndFadeSeconds),
+        });
+
+        const bool isEgg = i == eggPosition;
+        const auto& sprite = isEgg ? eggSprites_[static_cast<std::size_t>(i)] : decoySprites_[static_cast<std::size_t>(i)];
+        if (isEgg) sprite->runAction(Action::setTexture(scene::Texture::named(candidate + "-egg")));
+        sprite->runAction(Action::scaleTo(0.0, 0.0));
+        sprite->runAction(Action::scaleTo(1.0, kAppearSeconds));
+        sprite->runAction(Action::fadeIn(kAppearSeconds));
+        sprite->runAction(spin);
+        if (isEgg) {
+            sprite->runAction(fall, [this] { missedEgg(); });
+        } else if (i == 0 && !includesEgg) {
+            sprite->runAction(fall, [this] { resetFallingSprites(); });
+        } else {
+            sprite->runAction(fall);
+        }
+    }
+}
+
+void LevelScene::resetFallingSprites() {
+    const auto reset = [](const std::shared_ptr<scene::SpriteNode>& sprite) {
+        sprite->removeAllActions();
+        sprite->setAlpha(0.0);
+        sprite->setPosition({0, 0});
+        sprite->runAction(Action::rotateTo(0.0, 0.0));
+    };
+    for (const auto& egg : eggSprites_) reset(egg);
+    for (const auto& decoy : decoySprites_) reset(decoy);
+}
+
+void LevelScene::missedEgg() {
+    onMissedEgg();
+    addStrikes(1);
+    resetFallingSprites();
+}
+
+void LevelScene::addStrikes(int count) {
+    strikes_ += count;
+    if (count < 1 || strikes_ < 1) return;
+    for (int j = 0; j < static_cast<int>(strikeSprites_.size()); ++j) {
+        const auto& marker = strikeSprites_[static_cast<std::size_t>(j)];
+        if (j < strikes_) {
+            marker->runAction(Action::fadeIn(kStrikeFadeInSeconds));
+        } else {
+            marker->setAlpha(0.0);
+        }
+    }
+    if (strikeSprites_.size() > 5) {
+        strikeSprites_[5]->runAction(Action::wait(kStrikeShownSeconds), [this] { hideStrikes(); });
+    }
+    if (strikes_ >= kStrikesHidingBirds) {
+        for (const auto& bird : birdSprites_) bird->setAlpha(0.0);
+    }
+}
+
+void LevelScene::hideStrikes() {
+    const auto fade = Action::fadeOut(kStrikeFadeOutSeconds);
+    for (const auto& marker : strikeSprites_) marker->runAction(fade);
+}
+
+void LevelScene::catchEgg(Point scenePoint) {
+    playCue(shared::clickCue());
+    showEffect(shared::kPoofEffect, scenePoint);
+    resetFallingSprites();
+
+    if (static_cast<std::size_t>(birdCandidate_) >= birdCandidates_.size()) return;
+    const std::string candidate = birdCandidates_[static_cast<std::size_t>(birdCandidate_)];
+    if (!game_.stack.addBird(perchMaximum_, candidate)) {
+        advanceToNextLevel();
+        return;
+    }
+
+    if (gracePeriod_ > kGraceStep) gracePeriod_ -= kGraceStep;
+    preview_->removeAllActions();
+    raisePerchCountAfterCatch();
+    layOutPerches();
+    showPreview();
+    game_.stack.journalTextures.push_back(candidate);
+    reportAchievements();
+    game_.save();
+}
+
+void LevelScene::advanceToNextLevel() {
+    removeAllActions();
+    playCue(shared::bongosCue());
+    game_.stack.currentScene = nextScene_;
+    game_.stack.perchCount = 0;
+    game_.save();
+    game_.stack.textures.clear();
+    game_.stack.birds.clear();
+    presentLevelScene(nextScene_);
+}
+
+void LevelScene::presentLevelScene(const std::string& levelName) {
+    auto next = scene::Scene::nodeWithFileNamed(levelName);
+    if (!next) return;
+    next->setScaleMode(scene::ScaleMode::AspectFill);
+    if (scene::View* shownIn = view()) shownIn->presentScene(next, scene::Transition::crossFade(kLevelCrossFadeSeconds));
+}
+
+}  // namespace nestovo::level

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/LevelDefinition.h"
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+#include "platform/scene/LabelNode.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/Texture.h"
+#include "scenes/shared/EffectPlayer.h"
+#include "state/Game.h"
+
+namespace nestovo::level {
+
+/// The one engine behind all thirteen level scenes. A level is this class configured by its
+/// catalogue row; the few levels that behave differently override the hook points below.
+///
+/// Nothing runs per frame: the day loop, drops, nights and effect timers are all actions run on
+/// the scene's nodes. Play starts when the player touches the curtain once the start label is in.
+class LevelScene : public scene::Scene {
+public:
+    /// A level scene holding the values of `definition` (which must outlive the scene; catalogue
+    /// rows live for the whole process).
+    explicit LevelScene(const levels::LevelDefinition& definition);
+    ~LevelScene() override;
+
+    // ---- Scene callbacks ----------------------------------------------------------------------
+    /// The set-up: binds the scene file's nodes, loads the texture set and the saved progress,
+    /// lays out the perches and fades the start label in. Runs once.
+    void didMoveToView(scene::View& view) override;
+    void update(double currentTime) override;
+    void touchesBegan(const std::vector<scene::Touch>& touches) override;
+    void touchesMoved(const std::vector<scene::Touch>& touches) override;
+    void touchesEnded(const std::vector<scene::Touch>& touches) override;
+    void touchesCancelled(const std::vector<scene::Touch>& touches) override;
+
+    // ---- Perch layout and textures ----------------------------------------------------------
+    /// Shows the perches and birds within the perch count at the current rotation, hides the rest
+    /// and starts the stack node's 4 s move to the height of the perch count.
+    void layOutPerches();
+    /// Fills the cloud, decoy and perch texture lists from the level's texture set.
+    void loadLevelTextures();
+    /// The frame shown for a sum of rotation and perch offset: wrapped into 0 … 71 with period 71.
+    static int frameNumber(int rotationPlusOffset);
+
+    // ---- Day cycle ----------------------------------------------------------------------------
+    /// Starts the day loop of a run (once per run).
+    void startDayLoop();
+    /// One day: ends the game after the sixth strike, otherwise runs the day's events, counts the
+    /// day and schedules the next one.
+    void dayStep();
+    /// After a game end: a new game on disk and a new run in this scene.
+    void restartAfterGameOver();
+    void beginNight();
+    void beginDawn();
+    void restoreLevelColor();
+    void restorePerchColors();
+    /// Sends some clouds across the stack; only for the weather name "Clouds".
+    void cloudWeather(std::string_view weather);
+    /// Fades cloud `cloud` out over a quarter of its crossing time `crossingSeconds`.
+    void fadeOutCloud(int cloud, double crossingSeconds);
+
+    // ---- Drops, catches and strikes -----------------------------------------------------------
+    /// Launches an egg or a decoy from every bird; `withEgg` false leaves the egg to a fair bit.
+    void dropEggs(bool withEgg);
+    /// Stops, hides and re-centres every egg and decoy sprite.
+    void resetFallingSprites();
+    /// An egg fell uncaught: one strike, then the drop is reset.
+    void missedEgg();
+    /// Adds `count` strikes and shows the markers; six strikes hide the birds.
+    void addStrikes(int count);
+    /// Fades the six strike markers out.
+    void hideStrikes();
+    /// A touch on a flying egg at `scenePoint`: adds a bird of the drop's species, or completes
+    /// the level when the stack is full.
+    void catchEgg(Point scenePoint);
+    /// Completes the level: saves the next level as the current one and presents it.
+    void advanceToNextLevel();
+    /// Loads the scene file `levelName` and presents it with a 2 s cross-fade (nothing when the
+    /// bundle has no such scene).
+    void presentLevelScene(const std::string& levelName);
+
+    // ---- Sightings ----------------------------------------------------------------------------
+    /// Plays the newest bird's preview and shows its name.
+    void showPreview();
+    /// Reports the achievement of every species on the perches not reported before.
+    void reportAchievements();
+    /// Lays out the journal page (one egg per entry, up to 108) and fades the game-end overlay in.
+    void showJournal();
+    /// Submits the journal length as the leaderboard score (from two entries on).
+    void submitScore();
+    /// Turns journal slot "Score-n" (the touched node's name) into a picture of its bird.
+    void revealJournalEntry(const std::string& nodeName);
+    /// Empties the journal and fades the game-end overlay out.
+    void clearJournal();
+
+    // ---- Cues and effects ---------------------------------------------------------------------
+    /// Runs a shared cue on the scene while this scene's game allows audio.
+    void playCue(const scene::ActionPtr& cue);
+    /// Shows the particle effect `name` ("Poof" at `point`, the others at the centre).
+    void showEffect(std::string_view name, Point point = {});
+    /// Removes the scene's first child called `name`.
+    void removeEffect(std::string_view name);
+
+    // ---- Read access (automation, tests) ------------------------------------------------------
+    /// True once the set-up has completed; a level whose scene file lacks a node never gets here.
+    bool isReady() const { return ready_; }
+    const levels::LevelDefinition& definition() const { return definition_; }
+    state::Game& game() { return game_; }
+    const state::Game& game() const { return game_; }
+    int strikes() const { return strikes_; }
+    double gracePeriod() const { return gracePeriod_; }
+    bool loopStarted() const { return loopStarted_; }
+    const std::optional<Color>& levelColor() const { return levelColor_; }
+    int levelSeason() const { return levelSeason_; }
+    int perchMaximum() const { return perchMaximum_; }
+    const std::vector<int>& perchRotations() const { return perchRotations_; }
+    const std::vector<int>& perchTextureAssignments() const { return perchTextureAssignments_; }
+    const std::vector<std::vector<scene::Texture>>& perchTextures() const { return perchTextures_; }
+    const std::vector<std::string>& birdCandidates() const { return birdCandidates_; }
+    int birdCandidate() const { return birdCandidate_; }
+    const std::string& nextScene() const { return nextScene_; }
+    int stackPosX() const { return stackPosX_; }
+    const std::vector<int>& stackPosY() const { return stackPosY_; }
+    const std::vector<scene::Texture>& cloudTextures() const { return cloudTextures_; }
+    const std::vector<scene::Texture>& decoyTextures() const { return decoyTextures_; }
+
+    const scene::NodePtr& curtain() const { return curtain_; }
+    const std::shared_ptr<scene::LabelNode>& percMaxCaption() const { return percMaxCaption_; }
+    const scene::NodePtr& preview() const { return preview_; }
+    const std::shared_ptr<scene::LabelNode>& caption() const { return caption_; }
+    const std::vector<scene::NodePtr>& strikeSprites() const { return strikeSprites_; }
+    const scene::NodePtr& gameEndedOverlay() const { return gameEndedOverlay_; }
+    const scene::NodePtr& journal() const { return journal_; }
+    const std::vector<scene::NodePtr>& cloudSprites() const { return cloudSprites_; }
+    const scene::NodePtr& environment() const { return environment_; }
+    const scene::NodePtr& stackNode() const { return stack_; }
+    const std::vector<std::shared_ptr<scene::SpriteNode>>& perchSprites() const { return perchSprites_; }
+    const std::vector<std::shared_ptr<scene::SpriteNode>>& birdSprites() const { return birdSprites_; }
+    const std::vector<std::shared_ptr<scene::SpriteNode>>& eggSprites() const { return eggSprites_; }
+    const std::vector<std::shared_ptr<scene::SpriteNode>>& decoySprites() const { return decoySprites_; }
+
+    /// The journal slot names "Score-0" … "Score-107".
+    static const std::vector<std::string>& journalSlotNames();
+    /// Slots on the journal page.
+    static constexpr int kJournalSlots = 108;
+
+protected:
+    // ---- Hook points for the levels that depart from the engine ------------------------------
+    /// Set-up, after the save is read: a perch count of 0 becomes 1 (and is saved).
+    virtual void onPerchCountZeroAtSetUp();
+    /// Restart after a game end, with the perch count just cleared: one perch again (saved).
+    virtual void onPerchCountClearedAtRestart();
+    /// A catch whose bird was accepted: one more perch while birds outnumber perches.
+    virtual void raisePerchCountAfterCatch();
+    /// The day step has just added the starter bird.
+    virtual void onStarterAdded() {}
+    /// A drop with an egg has drawn the position whose egg falls.
+    virtual void onEggPositionChosen(int position) {}
+    /// Entry of the cloud weather, before its name is checked.
+    virtual void onCloudWeather() {}
+    /// An egg fell uncaught; runs before the strike.
+    virtual void onMissedEgg() {}
+    /// A decoy was touched; runs after the "Poof" and before the strike.
+    virtual void onDecoyTouched() {}
+    /// The text the start label shows at the end of the set-up (the perch maximum by default).
+    virtual std::string startLabelText() const;
+    /// Binds nodes of the level's own, right after the strike markers. False when one is missing
+    /// (the hook has written its console line); the set-up then stops.
+    virtual bool bindExtraNodes() { return true; }
+
+    /// Writes the one console line for a node the scene file lacks:
+    /// "<Level>: scene file lacks node <path>" (with the kind it must have, when it exists as
+    /// another kind).
+    void reportMissingNode(std::string_view path, std::string_view requiredKind = {}) const;
+
+    // The scene record, in the order the game has always declared it.
+    state::Game game_;
+    int strikes_ = 0;
+    double gracePeriod_;
+    bool loopStarted_ = false;
+    const std::optional<Color> levelColor_;
+    const int levelSeason_;
+    int perchMaximum_;
+    const std::vector<int> perchRotations_;
+    const std::vector<int> perchTextureAssignments_;
+    std::vector<std::vector<scene::Texture>> perchTextures_;
+    std::vector<std::string> birdCandidates_;
+    int birdCandidate_ = 0;
+    std::string nextScene_;
+    scene::NodePtr curtain_;
+    std::shared_ptr<scene::LabelNode> percMaxCaption_;
+    scene::NodePtr preview_;
+    std::shared_ptr<scene::LabelNode> caption_;
+    std::vector<scene::NodePtr> strikeSprites_;
+    scene::NodePtr gameEndedOverlay_;
+    scene::NodePtr journal_;
+    std::vector<scene::NodePtr> cloudSprites_;
+    std::vector<scene::Texture> cloudTextures_;
+    scene::NodePtr environment_;
+    scene::NodePtr stack_;
+    std::vector<std::shared_ptr<scene::SpriteNode>> perchSprites_;
+    std::vector<std::shared_ptr<scene::SpriteNode>> birdSprites_;
+    std::vector<std::shared_ptr<scene::SpriteNode>> eggSprites_;
+    std::vector<std::shared_ptr<scene::SpriteNode>> decoySprites_;
+    std::vector<scene::Texture> decoyTextures_;
+    int stackPosX_ = 16;
+    const std::vector<int> stackPosY_;
+
+private:
+    /// Set-up steps 2 … 9 (binding and textures); false when the scene file lacks a node.
+    bool bindNodesAndTextures();
+    /// Touch-began handling of one touch.
+    void touchBegan(const scene::Touch& touch);
+    /// Touch-moved handling of one touch.
+    void touchMoved(const scene::Touch& touch);
+    /// Touch-ended handling of one touch.
+    void touchEnded(const scene::Touch& touch);
+
+    const levels::LevelDefinition& definition_;
+    shared::EffectPlayer effects_;
+    bool setUpStarted_ = false;
+    bool bound_ = false;
+    bool ready_ = false;
+    bool reportedMissingSlot_ = false;
+};
+
+}  // namespace nestovo::level

@@ -1,0 +1,139 @@
+// Sightings: the newcomer's preview, achievements, the journal page and the leaderboard score.
+#include <algorithm>
+#include <string>
+
+#include "birds/Bird.h"
+#include "birds/Species.h"
+#include "platform/core/Console.h"
+#include "platform/scene/Action.h"
+#include "platform/services/GameServices.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/shared/Cues.h"
+
+namespace nestovo::level {
+
+using scene::Action;
+
+namespace {
+
+constexpr double kPreviewFrameSeconds = 0.05;
+constexpr double kPreviewFadeInSeconds = 0.5;
+constexpr double kPreviewHoldSeconds = 5.0;
+constexpr double kPreviewFadeOutSeconds = 1.0;
+constexpr double kCaptionFadeInSeconds = 0.5;
+constexpr double kJournalEggFadeInSeconds = 0.5;
+constexpr double kOverlayFadeInSeconds = 2.0;
+constexpr double kOverlayFadeOutSeconds = 0.25;
+constexpr std::size_t kSmallestScoredJournal = 2;
+constexpr double kAchievementPercent = 100.0;
+
+void writeReportOutcome(const std::optional<services::ServiceError>& error, const char* success) {
+    if (error) {
+        Console::line(error->localizedDescription);
+    } else {
+        Console::line(success);
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& LevelScene::journalSlotNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int n = 0; n < kJournalSlots; ++n) list.push_back("Score-" + std::to_string(n));
+        return list;
+    }();
+    return names;
+}
+
+void LevelScene::showPreview() {
+    preview_->setAlpha(0.0);
+    if (game_.stack.birds.empty()) return;
+    const birds::Bird& bird = game_.stack.birds.back();
+    const auto frames = bird.previewTextures();
+    if (frames.size() == 1) {
+        preview_->runAction(Action::setTexture(frames.front()));
+    } else {
+        preview_->runAction(Action::animate(frames, kPreviewFrameSeconds));
+    }
+    preview_->runAction(Action::sequence({Action::fadeIn(kPreviewFadeInSeconds), Action::wait(kPreviewHoldSeconds),
+                                          Action::fadeOut(kPreviewFadeOutSeconds)}));
+    caption_->setText(bird.displayName());
+    caption_->runAction(Action::fadeIn(kCaptionFadeInSeconds));
+}
+
+void LevelScene::reportAchievements() {
+    if (!services::gameCenterEnabled()) return;
+    for (const auto& bird : game_.stack.birds) {
+        const std::string identifier = bird.achievementID();
+        if (identifier == birds::kNoAchievement) continue;
+        auto& reported = game_.achievementIDs;
+        if (std::find(reported.begin(), reported.end(), identifier) != reported.end()) continue;
+        // Recorded before the report, so a failed report is never sent twice.
+        reported.push_back(identifier);
+        services::Achievement achievement{identifier, kAchievementPercent, true};
+        services::GameServices::reportAchievements(
+            {achievement}, [](const std::optional<services::ServiceError>& error) {
+                writeReportOutcome(error, "Achievement submitted to GameCenter");
+            });
+    }
+}
+
+void LevelScene::showJournal() {
+    journal_->setAlpha(1.0);
+    const auto& names = journalSlotNames();
+    std::vector<scene::NodePtr> slots(names.size());
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        slots[n] = journal_->childNodeWithName(names[n]);
+        if (slots[n]) {
+            slots[n]->setAlpha(0.0);
+        } else if (!reportedMissingSlot_) {
+            // Once per scene: the page still shows every slot it has.
+            reportedMissingSlot_ = true;
+            reportMissingNode("Journal/" + names[n]);
+        }
+    }
+    const auto& entries = game_.stack.journalTextures;
+    const std::size_t shown = std::min(entries.size(), slots.size());
+    for (std::size_t n = 0; n < shown; ++n) {
+        if (!slots[n]) continue;
+        slots[n]->runAction(Action::sequence({Action::setTexture(scene::Texture::named(entries[n] + "-egg")),
+                                              Action::fadeIn(kJournalEggFadeInSeconds)}));
+    }
+    gameEndedOverlay_->runAction(Action::fadeIn(kOverlayFadeInSeconds));
+}
+
+void LevelScene::submitScore() {
+    const auto& entries = game_.stack.journalTextures;
+    if (entries.size() < kSmallestScoredJournal) return;
+    if (!services::gameCenterEnabled()) return;
+    services::GameServices::submitScore(static_cast<long long>(entries.size()), 0, {services::leaderboardID()},
+                                        [](const std::optional<services::ServiceError>& error) {
+                                            writeReportOutcome(error, "Score submitted to GameCenter");
+                                        });
+}
+
+void LevelScene::revealJournalEntry(const std::string& nodeName) {
+    const auto& names = journalSlotNames();
+    const auto match = std::find(names.begin(), names.end(), nodeName);
+    if (match == names.end()) return;
+    const auto n = static_cast<std::size_t>(match - names.begin());
+
+    const auto& entries = game_.stack.journalTextures;
+    if (entries.empty()) return;
+    playCue(shared::clickCue());
+    const scene::NodePtr slot = journal_->childNodeWithName(nodeName);
+    // A slot past the last entry has nothing to reveal.
+    if (n >= entries.size() || !slot) return;
+    const auto frames = birds::Bird(entries[n]).previewTextures();
+    if (frames.empty()) return;
+    slot->runAction(Action::setTexture(frames.back()));
+}
+
+void LevelScene::clearJournal() {
+    playCue(shared::clickCue());
+    game_.stack.journalTextures.clear();
+    gameEndedOverlay_->runAction(Action::fadeOut(kOverlayFadeOutSeconds));
+}
+
+}  // namespace nestovo::level

@@ -1,0 +1,96 @@
+// Touch input: starting play, catching eggs, touching decoys, turning and zooming the stack,
+// and the journal page.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Console.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/shared/Cues.h"
+#include "scenes/shared/Effects.h"
+
+namespace nestovo::level {
+
+namespace {
+
+constexpr int kStackPosRange = 710;
+constexpr int kPointsPerRotationStep = 10;
+constexpr double kZoomThreshold = 5.0;
+constexpr double kZoomStep = 0.02;
+constexpr double kZoomMin = 0.5;
+constexpr double kZoomMax = 1.5;
+
+}  // namespace
+
+void LevelScene::touchesBegan(const std::vector<scene::Touch>& touches) {
+    if (!ready_) return;
+    for (const auto& touch : touches) touchBegan(touch);
+}
+
+void LevelScene::touchesMoved(const std::vector<scene::Touch>& touches) {
+    if (!ready_) return;
+    for (const auto& touch : touches) touchMoved(touch);
+}
+
+void LevelScene::touchesEnded(const std::vector<scene::Touch>& touches) {
+    if (!ready_) return;
+    for (const auto& touch : touches) touchEnded(touch);
+}
+
+void LevelScene::touchesCancelled(const std::vector<scene::Touch>&) {}
+
+void LevelScene::touchBegan(const scene::Touch& touch) {
+    const Point location = touch.locationInNode(*this);
+    const scene::NodePtr node = nodeAtPoint(location);
+    if (!node || node->name().empty()) return;
+    const std::string name = node->name();  // the node may leave the tree below
+    Console::line(name);
+
+    if (name == "Curtain" || name == "PerchMaximum") {
+        // Play starts only once the start label has fully faded in.
+        if (percMaxCaption_->alpha() == 1.0) startDayLoop();
+    }
+    if (name == "Decoy") {
+        showEffect(shared::kPoofEffect, location);
+        onDecoyTouched();
+        addStrikes(1);
+        resetFallingSprites();
+        playCue(shared::frogCue());
+    }
+    if (name == "Egg") catchEgg(location);
+}
+
+void LevelScene::touchMoved(const scene::Touch& touch) {
+    const Point location = touch.locationInNode(*this);
+    const Point previous = touch.previousLocationInNode(*this);
+    const double dx = location.x - previous.x;
+    const double dy = location.y - previous.y;
+
+    if (std::abs(dx) < std::abs(dy)) {
+        // A vertical drag zooms the landscape one step per event.
+        if (std::abs(dy) <= kZoomThreshold) return;
+        double scale = environment_->yScale();
+        scale += std::trunc(dy) > 0 ? kZoomStep : -kZoomStep;
+        scale = std::clamp(scale, kZoomMin, kZoomMax);
+        environment_->setScale(scale);
+        return;
+    }
+
+    // A sideways drag turns the stack: ten points per rotation step, wrapped around the tower.
+    int x = stackPosX_ + static_cast<int>(std::trunc(dx));
+    while (x < 0) x += kStackPosRange;
+    while (x > kStackPosRange) x -= kStackPosRange;
+    stackPosX_ = x;
+    game_.stack.rotation = x / kPointsPerRotationStep;
+    layOutPerches();
+}
+
+void LevelScene::touchEnded(const scene::Touch& touch) {
+    const scene::NodePtr node = nodeAtPoint(touch.locationInNode(*this));
+    if (!node || node->name().empty()) return;
+    const std::string name = node->name();
+    Console::line(name);
+    if (name == "GameOver") clearJournal();
+    revealJournalEntry(name);
+}
+
+}  // namespace nestovo::level
