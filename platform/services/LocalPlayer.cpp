@@ -1,0 +1,78 @@
+#include "platform/services/LocalPlayer.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/core/MainQueue.h"
+#include "platform/services/Localization.h"
+
+namespace nestovo::services {
+
+std::optional<SignInMode> signInModeFromString(std::string_view text) {
+    if (text == "local") return SignInMode::Local;
+    if (text == "prompt") return SignInMode::Prompt;
+    if (text == "refused") return SignInMode::Refused;
+    return std::nullopt;
+}
+
+LocalPlayer& LocalPlayer::local() {
+    static LocalPlayer player;
+    return player;
+}
+
+std::string LocalPlayer::alias() const {
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    return localized("Player");
+}
+
+void LocalPlayer::setAuthenticateHandler(AuthenticateHandler handler) {
+    handler_ = std::move(handler);
+    startSignIn();
+}
+
+void LocalPlayer::reset() {
+    handler_ = nullptr;
+    mode_ = SignInMode::Local;
+    authenticated_ = false;
+    ++generation_;
+}
+
+// Like a network service, the answer comes later: never inside the call that installed the handler.
+void LocalPlayer::startSignIn() {
+    const unsigned generation = generation_;
+    MainQueue::post([this, generation] {
+        if (generation != generation_) return;
+        switch (mode_) {
+            case SignInMode::Local:
+                authenticated_ = true;
+                callHandler(nullptr, std::nullopt);
+                break;
+            case SignInMode::Refused:
+                authenticated_ = false;
+                callHandler(nullptr, ServiceError{localized(errors::kUnavailable)});
+                break;
+            case SignInMode::Prompt: {
+                auto sheet = std::make_shared<SignInSheet>([this, generation](bool accepted) {
+                    MainQueue::post([this, generation, accepted] {
+                        if (generation != generation_) return;
+                        if (accepted) {
+                            authenticated_ = true;
+                            callHandler(nullptr, std::nullopt);
+                        } else {
+                            callHandler(nullptr, ServiceError{localized(errors::kCancelled)});
+                        }
+                    });
+                });
+                callHandler(std::move(sheet), std::nullopt);
+                break;
+            }
+        }
+    });
+}
+
+void LocalPlayer::callHandler(SignInSheetPtr sheet, std::optional<ServiceError> error) {
+    // A copy: the handler may install another handler while it runs.
+    if (AuthenticateHandler handler = handler_) handler(std::move(sheet), error);
+}
+
+}  // namespace nestovo::services

@@ -1,0 +1,134 @@
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ServicesTestSupport.h"
+#include "platform/services/GameServicesRecord.h"
+
+namespace nestovo::services {
+namespace {
+
+using testing::ServicesTest;
+
+class GameServicesTest : public ServicesTest {
+protected:
+    void signIn() {
+        LocalPlayer::local().setSignInMode(SignInMode::Local);
+        LocalPlayer::local().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
+        frame();
+        ASSERT_TRUE(LocalPlayer::local().authenticated());
+    }
+    ReportCompletion remember() {
+        return [this](const std::optional<ServiceError>& error) {
+            results.push_back(error ? error->localizedDescription : "ok");
+        };
+    }
+    static Achievement complete(std::string id) { return {std::move(id), 100.0, true}; }
+    std::vector<std::string> results;
+};
+
+TEST_F(GameServicesTest, ProgramWideValuesStartEmptyAndKeepWhatIsSet) {
+    EXPECT_FALSE(gameCenterEnabled());
+    EXPECT_EQ(leaderboardID(), "");
+    setGameCenterEnabled(true);
+    setLeaderboardID("nestovo_001");
+    EXPECT_TRUE(gameCenterEnabled());
+    EXPECT_EQ(leaderboardID(), "nestovo_001");
+}
+
+TEST_F(GameServicesTest, AnAchievementIsAnsweredAFrameLaterAndRecorded) {
+    signIn();
+    GameServices::reportAchievements({complete("0004")}, remember());
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(GameServicesRecord::loadDefault().achievements().empty());
+    frame();
+    EXPECT_EQ(results, std::vector<std::string>{"ok"});
+    const auto record = GameServicesRecord::loadDefault();
+    ASSERT_EQ(record.achievements().size(), 1u);
+    EXPECT_EQ(record.achievements()[0], (RecordedAchievement{"0004", 100.0}));
+    EXPECT_TRUE(record.isEarned("0004"));
+}
+
+TEST_F(GameServicesTest, TheSameAchievementTwiceIsKeptOnce) {
+    signIn();
+    GameServices::reportAchievements({complete("0004")}, remember());
+    GameServices::reportAchievements({complete("0004")}, remember());
+    frame();
+    EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(GameServicesRecord::loadDefault().achievements().size(), 1u);
+}
+
+TEST_F(GameServicesTest, AScoreIsRecordedWithItsLeaderboard) {
+    signIn();
+    GameServices::submitScore(7, 0, {"nestovo_001"}, remember());
+    GameServices::submitScore(3, 0, {"nestovo_001"}, remember());
+    frame();
+    EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok"}));
+    const auto record = GameServicesRecord::loadDefault();
+    EXPECT_EQ(record.scores(), (std::vector<RecordedScore>{{"nestovo_001", 7, 0}, {"nestovo_001", 3, 0}}));
+    EXPECT_EQ(record.bestScore("nestovo_001"), 7);
+    EXPECT_EQ(record.bestScore("other"), std::nullopt);
+}
+
+struct RefusedReport {
+    const char* what;
+    bool signedIn;
+    std::vector<std::string> leaderboards;
+    std::string achievement;
+    const char* error;
+};
+
+TEST_F(GameServicesTest, RefusedReportsSendNothingAndSayWhy) {
+    const RefusedReport cases[] = {
+        {"score while signed out", false, {"nestovo_001"}, "", errors::kNotSignedIn},
+        {"achievement while signed out", false, {}, "0004", errors::kNotSignedIn},
+        {"score without leaderboard", true, {}, "", errors::kNoLeaderboard},
+        {"score to an empty leaderboard id", true, {""}, "", errors::kNoLeaderboard},
+        {"achievement without identifier", true, {}, "-", errors::kNoAchievement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetServices();
+        results.clear();
+        if (c.signedIn) signIn();
+        if (!c.achievement.empty())
+            GameServices::reportAchievements({complete(c.achievement == "-" ? "" : c.achievement)}, remember());
+        else
+            GameServices::submitScore(5, 0, c.leaderboards, remember());
+        frame();
+        EXPECT_EQ(results, std::vector<std::string>{c.error});
+        EXPECT_FALSE(std::filesystem::exists(GameServicesRecord::defaultPath()));
+    }
+}
+
+TEST_F(GameServicesTest, AnUnwritableRecordFailsTheReport) {
+    signIn();
+    // A folder in the record's place cannot be replaced by a file.
+    std::filesystem::create_directories(GameServicesRecord::defaultPath() / "blocked");
+    GameServices::reportAchievements({complete("0001")}, remember());
+    frame();
+    EXPECT_EQ(results, std::vector<std::string>{errors::kNotSaved});
+}
+
+TEST_F(GameServicesTest, AMissingCompletionIsFine) {
+    signIn();
+    GameServices::reportAchievements({complete("0002")}, nullptr);
+    GameServices::submitScore(2, 0, {"nestovo_001"}, nullptr);
+    frame();
+    const auto record = GameServicesRecord::loadDefault();
+    EXPECT_TRUE(record.isEarned("0002"));
+    EXPECT_EQ(record.bestScore("nestovo_001"), 2);
+}
+
+TEST_F(GameServicesTest, AccessPointStartsInactiveInTheTopLeadingCorner) {
+    const auto& ap = AccessPoint::shared();
+    EXPECT_FALSE(ap.active);
+    EXPECT_FALSE(ap.showHighlights);
+    EXPECT_EQ(ap.location, AccessPointLocation::TopLeading);
+}
+
+}  // namespace
+}  // namespace nestovo::services

@@ -1,0 +1,114 @@
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/services/GettextLocalizer.h"
+
+namespace nestovo::services {
+namespace {
+
+const std::filesystem::path kLocaleDir = std::filesystem::path(NESTOVO_BUILD_BUNDLE_DIR) / "locale";
+
+// The localizer sets LANGUAGE and LC_MESSAGES; each test puts the environment back.
+class GettextLocalizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+    }
+    void TearDown() override {
+        for (const char* name : kNames) {
+            if (auto it = saved_.find(name); it != saved_.end())
+                ::setenv(name, it->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+        Localizer::setShared(nullptr);
+    }
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::map<std::string, std::string> saved_;
+};
+
+struct Translation {
+    const char* language;
+    const char* english;
+    const char* shown;
+};
+
+TEST_F(GettextLocalizerTest, TranslatesFromTheCompiledCatalogues) {
+    ASSERT_TRUE(std::filesystem::exists(kLocaleDir / "de" / "LC_MESSAGES" / "nestovo.mo"));
+    const Translation cases[] = {
+        {"de", "Northern cardinal", "Rotkardinal"},
+        {"de", "Steller\u2019s jay", "Diademhäher"},
+        {"de", "That\u2019s not an egg.", "Das ist kein Ei."},
+        {"de", "Catch the eggs.", "Fang die Eier."},
+        {"de", "Game services are not available.", "Spieldienste sind nicht verfügbar."},
+        {"fr", "Northern cardinal", "Cardinal rouge"},
+        {"fr", "Oops.", "Oups."},
+        {"fr", "That\u2019s not an egg.", "Ce n\u2019est pas un œuf."},
+        {"de_AT", "Dove", "Taube"},           // a country variant falls back to the language
+        {"de_DE.UTF-8", "Dove", "Taube"},     // a full locale name is accepted
+        {"it", "Northern cardinal", "Northern cardinal"},  // no catalogue: English
+        {"de", "Not a known text", "Not a known text"},    // no entry: English
+        {"de", "Steller's jay", "Steller's jay"},          // the ASCII apostrophe is another key
+        {"C", "Dove", "Dove"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.english);
+        const GettextLocalizer localizer(kLocaleDir, c.language);
+        EXPECT_EQ(localizer.localizedString(c.english), c.shown);
+    }
+}
+
+TEST_F(GettextLocalizerTest, TheEmptyTextIsNeverTheCatalogueHeader) {
+    const GettextLocalizer localizer(kLocaleDir, "de");
+    EXPECT_EQ(localizer.localizedString(""), "");
+}
+
+TEST_F(GettextLocalizerTest, InstalledAsTheSharedLocalizerItServesLocalized) {
+    const GettextLocalizer localizer(kLocaleDir, "fr");
+    Localizer::setShared(&localizer);
+    EXPECT_EQ(localized("Cowbird"), "Vacher");
+    Localizer::setShared(nullptr);
+    EXPECT_EQ(localized("Cowbird"), "Cowbird");
+}
+
+TEST_F(GettextLocalizerTest, WithoutALanguageTheEnvironmentDecides) {
+    struct Env {
+        const char* language;
+        const char* lcAll;
+        const char* lang;
+        const char* shown;
+    };
+    const Env cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "Taube"},
+        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "Colombe"},  // LC_ALL before LANG
+        {"fr:de", nullptr, "de_DE.UTF-8", "Colombe"},        // LANGUAGE's list first
+        {"de", nullptr, "C", "Dove"},                        // a C locale means English
+        {nullptr, nullptr, nullptr, "Dove"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " + (c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        for (const char* name : kNames) ::unsetenv(name);
+        if (c.language) ::setenv("LANGUAGE", c.language, 1);
+        if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
+        if (c.lang) ::setenv("LANG", c.lang, 1);
+        const GettextLocalizer localizer(kLocaleDir, "");
+        EXPECT_EQ(localizer.localizedString("Dove"), c.shown);
+    }
+}
+
+TEST(GettextLanguageNameTest, StripsCodesetAndModifier) {
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("de_DE.UTF-8"), "de_DE");
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("ca_ES@valencia"), "ca_ES");
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("fr"), "fr");
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("C"), "");
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("C.UTF-8"), "");
+    EXPECT_EQ(GettextLocalizer::languageFromLocaleName("POSIX"), "");
+}
+
+}  // namespace
+}  // namespace nestovo::services
