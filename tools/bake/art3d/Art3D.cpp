@@ -1,5 +1,10 @@
 #include "tools/bake/art3d/Art3D.h"
 
+#include "tools/bake/art3d/MeshCache.h"
+#include "tools/bake/art3d/Perches.h"
+#include "tools/bake/art3d/Renderer.h"
+#include "tools/bake/art3d/Tower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,13 +36,9 @@ double frontAngle(int frame) { return (frame * 5.0 - 52.5) * 3.14159265358979 / 
 }  // namespace
 
 Image renderPerchFrame(std::string_view family, int frame) {
-    Image image(kPerchFrameWidth, kPerchFrameHeight);
-    const double a = frontAngle(frame);
-    const double fx = kPerchFrameWidth / 2.0 + 128.0 * std::cos(a);
-    fillEllipse(image, (kPerchFrameWidth / 2.0 + fx) / 2.0, kPerchMountY, std::abs(fx - kPerchFrameWidth / 2.0) / 2.0 + 8,
-                14, 150, 110, 70);
-    fillEllipse(image, kPerchFrameWidth / 2.0, kPerchMountY, 8, 22, 120, 100, 80);
-    return image;
+    static MeshCache perches(buildPerch);
+    const Mesh& mesh = perches.get(family);
+    return render(towerCamera(frame), {&mesh});
 }
 
 Image renderBirdFrame(std::string_view prefix, int frame) {

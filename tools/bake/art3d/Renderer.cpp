@@ -1,0 +1,229 @@
+#include "tools/bake/art3d/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace nestovo::bake::art3d {
+namespace {
+
+// One light for the whole tower, fixed to the camera: from the upper left, a little in front.
+const Vec3 kLight = normalize({-0.55, 0.7, 0.45});
+const Vec3 kHalfway = normalize(kLight + Vec3{0, 0, 1});
+const Color kLightColor{1.0, 0.96, 0.9};
+const Color kSky{0.52, 0.6, 0.75};
+const Color kGround{0.3, 0.26, 0.22};
+const Color kRimColor{0.85, 0.9, 1.0};
+
+struct Sample {
+    float z;
+    std::int32_t material;  // -1: nothing drawn here
+    float nx, ny, nz;       // camera-space normal (not yet unit)
+    float px, py, pz;       // rest-space position for paint
+};
+
+struct ProjectedVertex {
+    float x, y, z;     // sample space, depth toward the viewer
+    float nx, ny, nz;  // camera space
+    float px, py, pz;
+};
+
+Mat3 viewRotation(const Camera& c) { return Mat3::rotateX(c.elevation) * Mat3::rotateY(c.turn); }
+
+Color shadeSample(const Material& m, Vec3 n, Vec3 rest) {
+    const Shade s = m.shadeAt(rest);
+    n = normalize(n);
+    const double ndl = dot(n, kLight);
+    double diffuse = std::clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
+    diffuse = diffuse * diffuse * (3 - 2 * diffuse);  // a soft terminator
+    const double hemi = 0.5 + 0.5 * n.y;
+    const Color ambient = mix(kGround, kSky, hemi);
+    Color c = s.color * (ambient * 0.7 + kLightColor * (diffuse * 0.95));
+    const double facing = std::clamp(n.z, 0.0, 1.0);
+    const double rim = std::pow(1.0 - facing, 3.0) * m.rim * 0.3;
+    c = c + (s.color * 0.6 + kRimColor * 0.4) * rim;
+    const double gloss = s.gloss >= 0 ? s.gloss : m.gloss;
+    if (gloss > 0) {
+        const double spec = std::pow(std::max(0.0, dot(n, kHalfway)), m.shininess) * gloss;
+        c = c + kLightColor * spec;
+    }
+    if (s.glow > 0) c = mix(c, s.color, s.glow);
+    return c;
+}
+
+std::uint8_t toSrgb(double linear) {
+    static const std::array<std::uint8_t, 4097> table = [] {
+        std::array<std::uint8_t, 4097> t{};
+        for (int i = 0; i <= 4096; ++i) t[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 4096.0, 1 / 2.2)));
+        return t;
+    }();
+    const int i = static_cast<int>(std::clamp(linear, 0.0, 1.0) * 4096.0 + 0.5);
+    return table[i];
+}
+
+}  // namespace
+
+Vec3 project(const Camera& camera, Vec3 point) {
+    const Vec3 v = viewRotation(camera) * point;
+    return {camera.originX + v.x * camera.scale, camera.originY - v.y * camera.scale, v.z * camera.scale};
+}
+
+Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
+    Image image(camera.width, camera.height);
+    const int ss = std::max(1, camera.supersample);
+    const Mat3 view = viewRotation(camera);
+
+    // Project every vertex into sample space and find the pixels the meshes can touch.
+    std::vector<std::vector<ProjectedVertex>> projected;
+    std::vector<const Material*> materials;
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    for (const Mesh* mesh : meshes) {
+        std::vector<ProjectedVertex> pv;
+        pv.reserve(mesh->vertices.size());
+        for (const Vertex& v : mesh->vertices) {
+            const Vec3 p = view * v.position;
+            const Vec3 n = view * v.normal;
+            const double sx = camera.originX + p.x * camera.scale;
+            const double sy = camera.originY - p.y * camera.scale;
+            minX = std::min(minX, sx);
+            maxX = std::max(maxX, sx);
+            minY = std::min(minY, sy);
+            maxY = std::max(maxY, sy);
+            pv.push_back({static_cast<float>(sx * ss), static_cast<float>(sy * ss), static_cast<float>(p.z * camera.scale),
+                          static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z),
+                          static_cast<float>(v.rest.x), static_cast<float>(v.rest.y), static_cast<float>(v.rest.z)});
+        }
+        projected.push_back(std::move(pv));
+    }
+    const int margin = camera.outline > 0 ? 2 : 0;
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1 - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1 - margin);
+    const int x1 = std::min(camera.width, static_cast<int>(std::ceil(maxX)) + 1 + margin);
+    const int y1 = std::min(camera.height, static_cast<int>(std::ceil(maxY)) + 1 + margin);
+    if (x1 <= x0 || y1 <= y0) return image;
+
+    const int bw = (x1 - x0) * ss, bh = (y1 - y0) * ss;
+    std::vector<Sample> buffer(static_cast<std::size_t>(bw) * bh,
+                               Sample{-std::numeric_limits<float>::infinity(), -1, 0, 0, 0, 0, 0, 0});
+    const float offX = static_cast<float>(x0 * ss), offY = static_cast<float>(y0 * ss);
+
+    for (std::size_t mi = 0; mi < meshes.size(); ++mi) {
+        const Mesh& mesh = *meshes[mi];
+        const int materialBase = static_cast<int>(materials.size());
+        for (const Material& m : mesh.materials) materials.push_back(&m);
+        const std::vector<ProjectedVertex>& pv = projected[mi];
+        for (const Triangle& t : mesh.triangles) {
+            const ProjectedVertex* a = &pv[t.a];
+            const ProjectedVertex* b = &pv[t.b];
+            const ProjectedVertex* c = &pv[t.c];
+            // Screen y points down, so a triangle facing the viewer winds clockwise here.
+            float area = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+            if (area >= 0) continue;
+            std::swap(b, c);
+            area = -area;
+            const float ax = a->x - offX, ay = a->y - offY, bx = b->x - offX, by = b->y - offY, cx = c->x - offX,
+                        cy = c->y - offY;
+            const int sx0 = std::max(0, static_cast<int>(std::floor(std::min({ax, bx, cx}))));
+            const int sy0 = std::max(0, static_cast<int>(std::floor(std::min({ay, by, cy}))));
+            const int sx1 = std::min(bw - 1, static_cast<int>(std::ceil(std::max({ax, bx, cx}))));
+            const int sy1 = std::min(bh - 1, static_cast<int>(std::ceil(std::max({ay, by, cy}))));
+            if (sx1 < sx0 || sy1 < sy0) continue;
+            const float inv = 1.0f / area;
+            // Edge functions, stepped per sample.
+            const float e0dx = -(cy - by), e0dy = (cx - bx);
+            const float e1dx = -(ay - cy), e1dy = (ax - cx);
+            const float e2dx = -(by - ay), e2dy = (bx - ax);
+            const float px0 = sx0 + 0.5f, py0 = sy0 + 0.5f;
+            // Each edge function is positive inside and equals the full area at the opposite vertex.
+            float row0 = (cx - bx) * (py0 - by) - (cy - by) * (px0 - bx);
+            float row1 = (ax - cx) * (py0 - cy) - (ay - cy) * (px0 - cx);
+            float row2 = (bx - ax) * (py0 - ay) - (by - ay) * (px0 - ax);
+            const float d0x = e0dx, d1x = e1dx, d2x = e2dx, d0y = e0dy, d1y = e1dy, d2y = e2dy;
+            const int material = materialBase + t.material;
+            for (int y = sy0; y <= sy1; ++y) {
+                float w0 = row0, w1 = row1, w2 = row2;
+                Sample* out = &buffer[static_cast<std::size_t>(y) * bw + sx0];
+                for (int x = sx0; x <= sx1; ++x, ++out, w0 += d0x, w1 += d1x, w2 += d2x) {
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
+                    const float z = l0 * a->z + l1 * b->z + l2 * c->z;
+                    if (z <= out->z) continue;
+                    out->z = z;
+                    out->material = material;
+                    out->nx = l0 * a->nx + l1 * b->nx + l2 * c->nx;
+                    out->ny = l0 * a->ny + l1 * b->ny + l2 * c->ny;
+                    out->nz = l0 * a->nz + l1 * b->nz + l2 * c->nz;
+                    out->px = l0 * a->px + l1 * b->px + l2 * c->px;
+                    out->py = l0 * a->py + l1 * b->py + l2 * c->py;
+                    out->pz = l0 * a->pz + l1 * b->pz + l2 * c->pz;
+                }
+                row0 += d0y;
+                row1 += d1y;
+                row2 += d2y;
+            }
+        }
+    }
+
+    // Resolve: average the covered samples of each pixel (straight alpha: colour over covered only).
+    const int pw = x1 - x0, ph = y1 - y0;
+    std::vector<float> alpha(static_cast<std::size_t>(pw) * ph, 0.0f);
+    const double perPixel = 1.0 / (ss * ss);
+    for (int py = 0; py < ph; ++py) {
+        for (int px = 0; px < pw; ++px) {
+            Color sum{};
+            int covered = 0;
+            for (int sy = 0; sy < ss; ++sy) {
+                const Sample* s = &buffer[static_cast<std::size_t>(py * ss + sy) * bw + px * ss];
+                for (int sx = 0; sx < ss; ++sx, ++s) {
+                    if (s->material < 0) continue;
+                    sum = sum + shadeSample(*materials[s->material], {s->nx, s->ny, s->nz}, {s->px, s->py, s->pz});
+                    ++covered;
+                }
+            }
+            if (covered == 0) continue;
+            sum = sum * (1.0 / covered);
+            std::uint8_t* out = image.pixel(x0 + px, y0 + py);
+            out[0] = toSrgb(sum.r);
+            out[1] = toSrgb(sum.g);
+            out[2] = toSrgb(sum.b);
+            alpha[static_cast<std::size_t>(py) * pw + px] = static_cast<float>(covered * perPixel);
+        }
+    }
+
+    // An optional soft dark rim round the silhouette keeps small pictures readable on any sky.
+    const float outline = static_cast<float>(camera.outline);
+    for (int py = 0; py < ph; ++py) {
+        for (int px = 0; px < pw; ++px) {
+            std::uint8_t* out = image.pixel(x0 + px, y0 + py);
+            const float a = alpha[static_cast<std::size_t>(py) * pw + px];
+            if (outline > 0 && a < 1.0f) {
+                float around = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = px + dx, qy = py + dy;
+                        if (qx < 0 || qy < 0 || qx >= pw || qy >= ph) continue;
+                        const float w = (dx == 0 || dy == 0) ? 1.0f : 0.7f;
+                        around = std::max(around, alpha[static_cast<std::size_t>(qy) * pw + qx] * w);
+                    }
+                const float ring = around * outline;
+                if (ring > a) {
+                    // Composite the object's edge over a dark rim (straight alpha both ways).
+                    const float outA = a + ring * (1 - a);
+                    const float dark[3] = {28, 24, 30};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const float col = (out[ch] * a + dark[ch] * ring * (1 - a)) / outA;
+                        out[ch] = static_cast<std::uint8_t>(std::lround(col));
+                    }
+                    out[3] = static_cast<std::uint8_t>(std::lround(outA * 255));
+                    continue;
+                }
+            }
+            out[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+        }
+    }
+    return image;
+}
+
+}  // namespace nestovo::bake::art3d
