@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/View.h"
+#include "platform/services/AudioSession.h"
+#include "scenes/title/GameScene.h"
+#include "scenes/title/Registration.h"
+#include "tests/shared/SceneHarness.h"
+
+using namespace nestovo;
+using nestovo::testkit::advance;
+using nlohmann::json;
+
+namespace {
+
+/// Stands in for a level: a plain scene that knows its class name and counts its set-ups.
+class StandInLevel : public scene::Scene {
+public:
+    explicit StandInLevel(std::string className) { setClassName(std::move(className)); }
+    void didMoveToView(scene::View&) override { ++setUps; }
+    int setUps = 0;
+};
+
+void registerSceneClassesOnce() {
+    static const bool registered = [] {
+        title::registerTitleScene();
+        for (const char* level : {"LevelOne", "LevelSeven"})
+            scene::SceneRegistry::add(level, [name = std::string(level)] { return std::make_shared<StandInLevel>(name); });
+        return true;
+    }();
+    (void)registered;
+}
+
+std::string textureOf(const scene::NodePtr& node) {
+    const auto sprite = std::dynamic_pointer_cast<scene::SpriteNode>(node);
+    return sprite ? sprite->texture().name() : std::string("<not a sprite>");
+}
+
+int countLines(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string each; std::getline(in, each);)
+        if (each == line) ++n;
+    return n;
+}
+
+// The fixture's layout: Start is a 400 × 400 sprite at (0, 100), Egg an 80 × 100 sprite at
+// (0, -40) inside it, Reset a 240 × 80 sprite at (0, -450), transparent at first.
+constexpr Point kStartPoint{150, 250};  // on Start, away from the egg
+constexpr Point kEggPoint{0, 60};
+constexpr Point kResetPoint{0, -450};
+
+class TitleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerSceneClassesOnce(); }
+
+    /// Loads the title scene from its file and presents it, as the root controller does.
+    std::shared_ptr<title::GameScene> presentTitle(const char* file = "GameScene") {
+        auto loaded = scene::Scene::nodeWithFileNamed(file);
+        auto titleScene = std::dynamic_pointer_cast<title::GameScene>(loaded);
+        if (titleScene) view.presentScene(titleScene);
+        return titleScene;
+    }
+
+    void touch(Point at) {
+        view.dispatchTouch(scene::TouchPhase::Began, 1, at);
+        view.dispatchTouch(scene::TouchPhase::Ended, 1, at);
+    }
+
+    std::filesystem::path saveFile() const { return services.documents() / "nestovo20.json"; }
+    void writeSave(const json& document) const { std::ofstream(saveFile()) << document.dump(); }
+    json readSave() const { return json::parse(std::ifstream(saveFile())); }
+
+    std::string sceneClass() const { return view.scene() ? view.scene()->className() : std::string("<none>"); }
+
+    testkit::ServicesForTest services{NESTOVO_TEST_DATA_DIR "/bundle",
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    scene::View view;
+};
+
+const json kSaveInLevelSeven = {{"days", 4},
+                                {"journalTextures", {"purple-finch", "pine-warbler"}},
+                                {"achievementIDs", {"0003", "0007"}},
+                                {"currentScene", "LevelSeven"},
+                                {"perchCount", 3}};
+// A level the fixture bundle has no scene file for: the title scene then stays.
+const json kSaveInLevelWithoutFile = {{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelNine"}};
+
+TEST_F(TitleSceneTest, FieldsStartAsPlaceholdersAndLevelOne) {
+    const title::GameScene fresh;
+    EXPECT_EQ(fresh.className(), "GameScene");
+    EXPECT_EQ(fresh.nextSceneName(), "LevelOne");
+    EXPECT_FALSE(fresh.resetSelected());
+    for (const auto* node : {&fresh.startButton(), &fresh.egg(), &fresh.resetButton()}) {
+        ASSERT_NE(*node, nullptr);
+        EXPECT_EQ((*node)->className(), "SKNode");
+        EXPECT_EQ((*node)->parent(), nullptr);
+    }
+    EXPECT_TRUE(fresh.launchTextures().empty());
+    EXPECT_TRUE(fresh.startTextures().empty());
+    EXPECT_EQ(fresh.game().stack.days, 0);
+}
+
+TEST_F(TitleSceneTest, FirstStartBindsTheNodesPlaysTheLaunchAndWritesNoSave) {
+    ConsoleCapture console;
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    EXPECT_EQ(titleScene->nextSceneName(), "LevelOne");
+    EXPECT_EQ(titleScene->startButton(), titleScene->childNodeWithName("Start"));
+    EXPECT_EQ(titleScene->egg(), titleScene->startButton()->childNodeWithName("Egg"));
+    EXPECT_EQ(titleScene->resetButton(), titleScene->childNodeWithName("Reset"));
+
+    std::vector<std::string> frames;
+    for (const auto& texture : titleScene->launchTextures()) frames.push_back(texture.name());
+    const std::vector<std::string> expected = {"empty", "dottedLine-0", "dottedLine-1", "dottedLine-2", "dottedLine-3",
+                                               "dottedLine-4", "dottedLine-5", "dottedLine-6", "dottedLine-7",
+                                               "dottedLine-8", "dottedLine-9", "dottedLine-10", "dottedLine-11"};
+    EXPECT_EQ(frames, expected);
+    std::vector<std::string> reversed;
+    for (const auto& texture : titleScene->startTextures()) reversed.push_back(texture.name());
+    EXPECT_EQ(reversed, std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    advance(view, 1.0 / 60);
+    EXPECT_EQ(services.audio.count("baboon-1.m4a"), 1);
+    advance(view, 0.95);  // about 1 s in: the drawing is half done, the egg half in
+    EXPECT_EQ(textureOf(titleScene->startButton()), "dottedLine-6");
+    EXPECT_GT(titleScene->egg()->alpha(), 0.4);
+    EXPECT_LT(titleScene->egg()->alpha(), 0.6);
+    advance(view, 1.1);  // 2.1 s
+    EXPECT_EQ(textureOf(titleScene->startButton()), "dottedLine-11");
+    EXPECT_EQ(titleScene->egg()->alpha(), 1.0);
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+
+    advance(view, 9.4);  // 11.5 s: the reset button has not started
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+    advance(view, 1.3);  // 12.8 s: it faded in over one second from 11.625 s
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 1.0);
+
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(services.audio.total(), 1);
+}
+
+TEST_F(TitleSceneTest, StartOrEggPresentsTheSavedLevelAfterTheStartAnimation) {
+    for (const Point at : {kStartPoint, kEggPoint}) {
+        SCOPED_TRACE(at.y == kEggPoint.y ? "egg" : "start button");
+        services.audio.counts.clear();
+        writeSave(kSaveInLevelSeven);
+        auto titleScene = presentTitle();
+        ASSERT_NE(titleScene, nullptr);
+        EXPECT_EQ(titleScene->nextSceneName(), "LevelSeven");
+
+        advance(view, 2.5);
+        touch(at);
+        EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+        advance(view, 0.2);
+        EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+        EXPECT_EQ(textureOf(titleScene->startButton()), "empty") << "the drawing runs backwards in 0.1625 s";
+
+        advance(view, 1.9);  // 2.1 s after the touch: still the title
+        EXPECT_EQ(sceneClass(), "GameScene");
+        EXPECT_FALSE(view.inTransition());
+        EXPECT_EQ(titleScene->egg()->alpha(), 0.0);
+        advance(view, 0.1);  // 2.2 s: the fade to the level has begun
+        EXPECT_TRUE(view.inTransition());
+
+        advance(view, 2.1);  // the two-second transition is over
+        EXPECT_FALSE(view.inTransition());
+        ASSERT_EQ(sceneClass(), "LevelSeven");
+        auto* level = dynamic_cast<StandInLevel*>(view.scene());
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->setUps, 1);
+        EXPECT_EQ(level->scaleMode(), scene::ScaleMode::AspectFill);
+        EXPECT_EQ(level->size(), (Size{800, 1200})) << "the level keeps its own file's size";
+        EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+        EXPECT_EQ(readSave(), kSaveInLevelSeven) << "starting play writes nothing";
+    }
+}
+
+TEST_F(TitleSceneTest, StartBeforeTheDrawingEndsCancelsTheResetButtonForGood) {
+    writeSave(kSaveInLevelWithoutFile);
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    advance(view, 1.0);
+    titleScene->resetButton()->setAlpha(0.5);  // so that "at once" shows
+    touch(kStartPoint);
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+
+    advance(view, 0.3);
+    EXPECT_EQ(textureOf(titleScene->startButton()), "empty");
+    EXPECT_EQ(titleScene->startButton()->actionCount(), 0u) << "the launch animation is gone";
+    advance(view, 12.0);  // far past 11.625 s
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+    EXPECT_EQ(titleScene->actionCount(), 0u) << "no fade-in is pending";
+    EXPECT_EQ(sceneClass(), "GameScene");
+}
+
+TEST_F(TitleSceneTest, StartAfterTheDrawingEndsLeavesThePendingResetFadeIn) {
+    writeSave(kSaveInLevelWithoutFile);
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    advance(view, 2.0);
+    touch(kStartPoint);
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+
+    advance(view, 9.5);  // 11.5 s
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+    advance(view, 1.3);  // 12.8 s
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 1.0);
+    EXPECT_EQ(sceneClass(), "GameScene");
+}
+
+TEST_F(TitleSceneTest, EveryTouchOfStartPlaysAgain) {
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    advance(view, 2.0);
+    touch(kStartPoint);
+    advance(view, 0.5);
+    touch(kEggPoint);  // the egg is transparent now: the touch finds the start button behind it
+    advance(view, 1.0 / 60);
+    EXPECT_EQ(services.audio.count("bongos.m4a"), 2);
+}
+
+TEST_F(TitleSceneTest, ResetHappensOnceWithTwoWritesAndKeepsTheAchievements) {
+    writeSave(kSaveInLevelSeven);
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    advance(view, 11.8);  // the reset button is fading in
+    ASSERT_GT(titleScene->resetButton()->alpha(), 0.0);
+
+    ConsoleCapture console;
+    touch(kResetPoint);
+    EXPECT_TRUE(titleScene->resetSelected());
+    EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
+    EXPECT_EQ(titleScene->nextSceneName(), "LevelOne");
+    EXPECT_EQ(countLines(console.text(), "Saving game state: 0"), 2);
+
+    const json expected = {{"days", 0},
+                           {"journalTextures", json::array()},
+                           {"achievementIDs", {"0003", "0007"}},
+                           {"currentScene", "LevelOne"},
+                           {"perchCount", 0}};
+    EXPECT_EQ(readSave(), expected);
+
+    // The running fade brings the button back, but a second touch does nothing.
+    advance(view, 1.0);
+    ASSERT_EQ(titleScene->resetButton()->alpha(), 1.0);
+    console.clear();
+    std::filesystem::remove(saveFile());
+    touch(kResetPoint);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+    EXPECT_EQ(sceneClass(), "GameScene");
+    EXPECT_EQ(services.audio.count("bongos.m4a"), 0);
+}
+
+TEST_F(TitleSceneTest, ResetThenStartPresentsLevelOne) {
+    writeSave(kSaveInLevelSeven);
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    EXPECT_EQ(titleScene->nextSceneName(), "LevelSeven");
+    advance(view, 12.8);
+    touch(kResetPoint);
+    touch(kStartPoint);
+    advance(view, 4.5);
+    EXPECT_EQ(sceneClass(), "LevelOne");
+}
+
+TEST_F(TitleSceneTest, AMissingNextSceneFileLeavesTheTitleWithSoundAndAnimationsOnly) {
+    writeSave(kSaveInLevelWithoutFile);
+    const auto before = readSave();
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    EXPECT_EQ(titleScene->nextSceneName(), "LevelNine");
+    advance(view, 2.5);
+
+    ConsoleCapture console;
+    touch(kStartPoint);
+    advance(view, 0.3);
+    EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+    EXPECT_EQ(textureOf(titleScene->startButton()), "empty");
+    EXPECT_EQ(titleScene->egg()->alpha(), 0.0);
+
+    advance(view, 5.0);
+    EXPECT_EQ(view.scene(), titleScene.get());
+    EXPECT_FALSE(view.inTransition());
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(readSave(), before);
+}
+
+TEST_F(TitleSceneTest, SavedSceneNamesThatAreNotLevelsNeverLeaveTheBundle) {
+    const char* hostile[] = {"../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", ""};
+    for (const char* name : hostile) {
+        SCOPED_TRACE(name);
+        writeSave({{"days", 5}, {"journalTextures", json::array()}, {"currentScene", name}});
+        ConsoleCapture console;
+        auto titleScene = presentTitle();
+        ASSERT_NE(titleScene, nullptr);
+        EXPECT_EQ(titleScene->nextSceneName(), name);
+        // One line, on one line however the name is made.
+        EXPECT_EQ(countLines(console.text(), "Data found in file."), 1);
+        EXPECT_NE(console.text().find("Saved scene is not a level: "), std::string::npos);
+        EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 2);
+
+        advance(view, 2.0);
+        touch(kStartPoint);
+        advance(view, 5.0);
+        EXPECT_EQ(view.scene(), titleScene.get());
+    }
+}
+
+TEST_F(TitleSceneTest, TitleCuesPlayEvenWhenOtherAudioAsksForSilence) {
+    services::defaultAudioSession().silenceHint = true;
+    auto titleScene = presentTitle();
+    ASSERT_NE(titleScene, nullptr);
+    EXPECT_FALSE(titleScene->game().allowsAudio);
+    advance(view, 2.0);
+    touch(kStartPoint);
+    advance(view, 1.0 / 60);
+    EXPECT_EQ(services.audio.count("baboon-1.m4a"), 1);
+    EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+}
+
+TEST_F(TitleSceneTest, AMissingNodeIsNamedOnceAndStaysInert) {
+    // Without "Start" the launch animation never runs, so the reset button never comes either.
+    const struct {
+        const char* file;
+        const char* line;
+        bool resetReachable;
+        bool startPresents;
+    } cases[] = {
+        {"TitleWithoutStart", "Title scene has no node \"Start\"; the start button stays inert", false, false},
+        {"TitleWithoutEgg", "Title scene has no node \"Egg\" inside \"Start\"; the egg stays inert", true, true},
+        {"TitleWithoutReset", "Title scene has no node \"Reset\"; the reset button stays inert", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        services.audio.counts.clear();
+        ConsoleCapture console;
+        auto titleScene = presentTitle(c.file);
+        ASSERT_NE(titleScene, nullptr);
+        EXPECT_EQ(console.text(), std::string(c.line) + "\n");
+
+        advance(view, 13.0);  // the launch, the egg and the reset button have all had their time
+        touch(kResetPoint);
+        EXPECT_EQ(titleScene->resetSelected(), c.resetReachable);
+        touch(kStartPoint);
+        advance(view, 4.5);
+        EXPECT_EQ(sceneClass(), c.startPresents ? "LevelOne" : "GameScene");
+        EXPECT_EQ(services.audio.count("bongos.m4a"), c.startPresents ? 1 : 0);
+    }
+}
+
+}  // namespace
