@@ -248,8 +248,9 @@ public:
             void begin(Node& node) override { start = lastSet = node.position(); }
             void apply(Node& node, double t) override {
                 const Point now = node.position();
+                if (now != lastSet) shared = true;
                 Point next;
-                if (t >= 1.0 && now == lastSet) {
+                if (t >= 1.0 && !shared) {
                     // Nothing else moved the node: land exactly on start + delta.
                     next = {start.x + delta.x, start.y + delta.y};
                 } else {
@@ -262,6 +263,7 @@ public:
             }
             Point delta, start, lastSet;
             double done = 0.0;
+            bool shared = false;  // something else moved the node meanwhile
         };
         return std::make_unique<Instance>(delta_, duration());
     }

@@ -61,6 +61,8 @@ ResourceBundle::ResourceBundle(fs::path root, fs::path overrides) : root_(std::m
     for (const auto& [stem, file] : sounds->items()) {
         if (file.is_string() && isSafeName(stem) && isSafeRelativePath(file.get<std::string>()))
             sounds_.emplace(stem, file.get<std::string>());
+        else
+            Console::line("Ignoring sound \"" + stem + "\" in " + manifest.string() + ": not a file inside the bundle");
     }
 }
 

@@ -17,9 +17,9 @@ Scene::Scene(Size size) : size_(size) {}
 Scene::~Scene() = default;
 
 Color Scene::shownBackgroundColor() const {
-    const double f = tintFactor_;
-    return {background_.r + (tint_.r - background_.r) * f, background_.g + (tint_.g - background_.g) * f,
-            background_.b + (tint_.b - background_.b) * f, background_.a + (tint_.a - background_.a) * f};
+    const double f = tintFactor_, keep = 1.0 - tintFactor_;
+    return {background_.r * keep + tint_.r * f, background_.g * keep + tint_.g * f, background_.b * keep + tint_.b * f,
+            background_.a * keep + tint_.a * f};
 }
 
 namespace {

@@ -10,9 +10,9 @@ std::shared_ptr<SpriteNode> SpriteNode::make(Texture texture, Size size) {
 }
 
 Color SpriteNode::modulation() const {
-    const double f = blendFactor_;
-    return {1.0 + (color_.r - 1.0) * f, 1.0 + (color_.g - 1.0) * f, 1.0 + (color_.b - 1.0) * f,
-            1.0 + (color_.a - 1.0) * f};
+    // a * (1 - f) + b * f lands exactly on the colour at f = 1.
+    const double f = blendFactor_, keep = 1.0 - blendFactor_;
+    return {keep + color_.r * f, keep + color_.g * f, keep + color_.b * f, keep + color_.a * f};
 }
 
 bool SpriteNode::frameContains(Point p) const {

@@ -216,9 +216,8 @@ void drawParticles(const EmitterNode& emitter, double alpha, CommandWriter& out)
         cmd.y = -h / 2;
         cmd.width = w;
         cmd.height = h;
-        const double f = s.colorBlendFactor;
-        cmd.modulation = {1.0 + (p.color.r - 1.0) * f, 1.0 + (p.color.g - 1.0) * f, 1.0 + (p.color.b - 1.0) * f,
-                          a * p.color.a};
+        const double f = s.colorBlendFactor, keep = 1.0 - f;
+        cmd.modulation = {keep + p.color.r * f, keep + p.color.g * f, keep + p.color.b * f, a * p.color.a};
         cmd.blend = s.blendMode;
         cmd.text.clear();
         cmd.fontName.clear();

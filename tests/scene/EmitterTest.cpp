@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/scene/EmitterNode.h"
+#include "platform/scene/Scene.h"
+
+using namespace nestovo;
+using namespace nestovo::scene;
+
+namespace {
+
+EmitterSettings busySettings() {
+    EmitterSettings s;
+    s.birthRate = 120;
+    s.lifetime = 2;
+    s.lifetimeRange = 1;
+    s.positionRange = {100, 20};
+    s.emissionAngle = std::numbers::pi / 2;
+    s.emissionAngleRange = 0.5;
+    s.speed = 50;
+    s.speedRange = 10;
+    s.alpha = 0.8;
+    s.alphaRange = 0.2;
+    s.scale = 1;
+    s.scaleRange = 0.5;
+    s.rotationRange = 3;
+    return s;
+}
+
+void run(EmitterNode& emitter, int frames) {
+    for (int i = 0; i < frames; ++i) emitter.advanceSelf(1.0 / 60);
+}
+
+bool sameParticles(const std::vector<Particle>& a, const std::vector<Particle>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].position != b[i].position || a[i].velocity != b[i].velocity || a[i].lifetime != b[i].lifetime ||
+            a[i].alpha != b[i].alpha || a[i].scale != b[i].scale || a[i].rotation != b[i].rotation)
+            return false;
+    return true;
+}
+
+TEST(Emitter, TheSameSeedGivesTheSameParticles) {
+    Random first(7), second(7), other(8);
+    auto a = EmitterNode::make(busySettings()), b = EmitterNode::make(busySettings()), c = EmitterNode::make(busySettings());
+    a->setRandom(&first);
+    b->setRandom(&second);
+    c->setRandom(&other);
+    run(*a, 90);
+    run(*b, 90);
+    run(*c, 90);
+    ASSERT_FALSE(a->particles().empty());
+    EXPECT_TRUE(sameParticles(a->particles(), b->particles()));
+    EXPECT_FALSE(sameParticles(a->particles(), c->particles()));
+}
+
+TEST(Emitter, DrawsEveryValueWithinItsRange) {
+    Random random(3);
+    auto emitter = EmitterNode::make(busySettings());
+    emitter->setRandom(&random);
+    emitter->advanceSelf(0.5);  // births only: nothing has moved yet
+    ASSERT_EQ(emitter->particles().size(), 60u);
+    for (const Particle& p : emitter->particles()) {
+        EXPECT_LE(std::abs(p.position.x), 50.0);
+        EXPECT_LE(std::abs(p.position.y), 10.0);
+        EXPECT_GE(p.lifetime, 1.5);
+        EXPECT_LE(p.lifetime, 2.5);
+        EXPECT_GE(p.alpha, 0.7);
+        EXPECT_LE(p.alpha, 0.9);
+        const double speed = std::hypot(p.velocity.x, p.velocity.y);
+        EXPECT_GE(speed, 45.0);
+        EXPECT_LE(speed, 55.0);
+        EXPECT_GT(p.velocity.y, 0.0);  // emitted upward, ± 0.25 rad
+        EXPECT_EQ(p.age, 0.0);
+    }
+}
+
+TEST(Emitter, ParticlesMoveAgeFadeAndDie) {
+    EmitterSettings s;
+    s.birthRate = 1;
+    s.numParticlesToEmit = 1;
+    s.lifetime = 1;
+    s.speed = 10;  // along +x
+    s.acceleration = {0, -2};
+    s.alpha = 1;
+    s.alphaSpeed = -0.5;
+    s.scaleSpeed = 1;
+    s.rotationSpeed = 2;
+    s.colorRamp = {{0.0, Color::white()}, {1.0, Color::black()}};
+    auto emitter = EmitterNode::make(s);
+    emitter->advanceSelf(1.0);  // born
+    ASSERT_EQ(emitter->particles().size(), 1u);
+    emitter->advanceSelf(0.5);
+    const Particle& p = emitter->particles().at(0);
+    EXPECT_DOUBLE_EQ(p.position.x, 5.0);
+    EXPECT_DOUBLE_EQ(p.velocity.y, -1.0);
+    EXPECT_DOUBLE_EQ(p.alpha, 0.75);
+    EXPECT_DOUBLE_EQ(p.scale, 1.5);
+    EXPECT_DOUBLE_EQ(p.rotation, 1.0);
+    EXPECT_DOUBLE_EQ(p.color.r, 0.5);
+    emitter->advanceSelf(0.5);
+    EXPECT_TRUE(emitter->particles().empty());
+    emitter->advanceSelf(10.0);  // its one particle was emitted
+    EXPECT_TRUE(emitter->particles().empty());
+}
+
+TEST(Emitter, BirthRateAccumulatesAcrossFramesAndStopsAtTheLimit) {
+    EmitterSettings s;
+    s.birthRate = 30;  // one every other frame
+    s.lifetime = 100;
+    auto emitter = EmitterNode::make(s);
+    run(*emitter, 60);
+    EXPECT_EQ(emitter->particles().size(), 30u);
+    emitter->settings().numParticlesToEmit = 40;
+    run(*emitter, 60);
+    EXPECT_EQ(emitter->particles().size(), 40u);
+    emitter->resetSimulation();
+    EXPECT_TRUE(emitter->particles().empty());
+    run(*emitter, 2);
+    EXPECT_EQ(emitter->particles().size(), 1u);
+}
+
+TEST(Emitter, AWildBirthRateCannotStallAFrame) {
+    EmitterSettings s;
+    s.birthRate = 1e15;
+    s.lifetime = 1;
+    auto emitter = EmitterNode::make(s);
+    emitter->advanceSelf(0.1);
+    emitter->advanceSelf(0.1);
+    EXPECT_LE(emitter->particles().size(), 10000u);
+    EXPECT_GT(emitter->particles().size(), 0u);
+}
+
+TEST(Emitter, ParticlesAreBornAtTheEmitterInTheTargetsSpace) {
+    auto scene = std::make_shared<Scene>();
+    auto world = Node::make();
+    world->setPosition({0, 100});
+    world->setScale(2);
+    auto holder = Node::make();
+    holder->setPosition({10, 10});
+    holder->setZRotation(std::numbers::pi / 2);
+    scene->addChild(world);
+    scene->addChild(holder);
+    EmitterSettings s;
+    s.birthRate = 60;
+    s.lifetime = 10;
+    s.speed = 4;  // along the emitter's +x
+    auto emitter = EmitterNode::make(s);
+    emitter->setPosition({5, 0});  // in holder space: scene (10, 15)
+    holder->addChild(emitter);
+    EXPECT_EQ(emitter->targetNode(), emitter.get());
+    emitter->setTargetNode(world.get());
+    EXPECT_EQ(emitter->targetNode(), world.get());
+
+    emitter->advanceSelf(1.0 / 60);
+    ASSERT_EQ(emitter->particles().size(), 1u);
+    const Particle& p = emitter->particles()[0];
+    EXPECT_NEAR(p.position.x, 5.0, 1e-9);    // (10 - 0) / 2
+    EXPECT_NEAR(p.position.y, -42.5, 1e-9);  // (15 - 100) / 2
+    EXPECT_NEAR(p.velocity.x, 0.0, 1e-9);    // the emitter's +x is the scene's +y
+    EXPECT_NEAR(p.velocity.y, 2.0, 1e-9);    // in world units (scaled by 2)
+
+    holder->setPosition({400, 400});  // moving the emitter leaves born particles alone
+    emitter->advanceSelf(0.5);
+    EXPECT_NEAR(emitter->particles()[0].position.x, 5.0, 1e-9);
+    EXPECT_NEAR(emitter->particles()[0].position.y, -41.5, 1e-9);
+
+    world.reset();
+    scene->removeAllChildren();  // a target that is gone falls back to the emitter
+    EXPECT_EQ(emitter->targetNode(), emitter.get());
+}
+
+}  // namespace
