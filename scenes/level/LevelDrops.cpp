@@ -171,7 +171,11 @@ void LevelScene::presentLevelScene(const std::string& levelName) {
     auto next = scene::Scene::nodeWithFileNamed(levelName);
     if (!next) return;
     next->setScaleMode(scene::ScaleMode::AspectFill);
-    if (scene::View* shownIn = view()) shownIn->presentScene(next, scene::Transition::crossFade(kLevelCrossFadeSeconds));
+    // The hand-over waits for this scene's next frame: a view pauses the outgoing scene for the
+    // whole cross-fade, and the cue just run on this scene (the bongos) must start first.
+    runAction(Action::run([this, next] {
+        if (scene::View* shownIn = view()) shownIn->presentScene(next, scene::Transition::crossFade(kLevelCrossFadeSeconds));
+    }));
 }
 
 }  // namespace nestovo::level

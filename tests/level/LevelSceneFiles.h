@@ -1,0 +1,128 @@
+#pragma once
+
+// Small generated scene files for the thirteen levels: every node the level engine binds, laid
+// out so that nothing the tests touch overlaps. Free of GoogleTest so the benchmarks use it too.
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/LevelCatalogue.h"
+#include "platform/core/Geometry.h"
+
+namespace nestovo::level::fixture {
+
+using nlohmann::json;
+
+/// Where things stand in the generated scenes (scene coordinates, 750 × 1334, centre origin).
+inline constexpr Point kCurtainTouch{-340, -640};  // on the curtain and nothing else
+inline constexpr double kFirstPerchY = -300;
+inline constexpr double kPerchSpacing = 90;
+inline constexpr double kBirdAbovePerch = 40;
+
+inline json sprite(const std::string& name, Point at, Point size, double alpha = 1.0, double z = 0.0) {
+    return json{{"kind", "sprite"}, {"name", name}, {"position", {at.x, at.y}}, {"size", {size.x, size.y}},
+                {"alpha", alpha}, {"z", z}, {"children", json::array()}};
+}
+
+inline json group(const std::string& name, Point at = {}) {
+    return json{{"kind", "node"}, {"name", name}, {"position", {at.x, at.y}}, {"children", json::array()}};
+}
+
+inline json label(const std::string& name, const std::string& text, Point at, double alpha = 1.0) {
+    return json{{"kind", "label"}, {"name", name}, {"text", text}, {"position", {at.x, at.y}}, {"alpha", alpha},
+                {"fontSize", 40}, {"children", json::array()}};
+}
+
+/// The scene document of `level`. Nodes whose path ("Stack/Bird-3", "Curtain/PerchMaximum", "Hint")
+/// is in `omit` are left out; paths in `asGroup` become plain nodes instead of sprites or labels.
+inline json levelSceneDocument(const levels::LevelDefinition& level, const std::set<std::string>& omit = {},
+                               const std::set<std::string>& asGroup = {}) {
+    auto keep = [&](const std::string& path) { return omit.count(path) == 0; };
+    auto shaped = [&](const std::string& path, json node) {
+        if (asGroup.count(path)) {
+            json plain = group(node["name"].get<std::string>(), {node["position"][0].get<double>(), node["position"][1].get<double>()});
+            plain["children"] = node["children"];
+            return plain;
+        }
+        return node;
+    };
+
+    json stack = group("Stack");
+    for (int i = 0; i < level.perchMaximum; ++i) {
+        const std::string n = std::to_string(i);
+        const double y = kFirstPerchY + kPerchSpacing * i;
+        if (keep("Stack/Perch-" + n)) stack["children"].push_back(shaped("Stack/Perch-" + n, sprite("Perch-" + n, {0, y}, {120, 40}, 1.0, 0)));
+        if (keep("Stack/Bird-" + n)) {
+            json bird = sprite("Bird-" + n, {0, y + kBirdAbovePerch}, {60, 60}, 0.0, 1);
+            if (keep("Bird-" + n + "/Egg")) bird["children"].push_back(shaped("Bird-" + n + "/Egg", sprite("Egg", {0, 0}, {40, 50}, 0.0, 2)));
+            if (keep("Bird-" + n + "/Decoy")) bird["children"].push_back(shaped("Bird-" + n + "/Decoy", sprite("Decoy", {0, 0}, {40, 50}, 0.0, 2)));
+            stack["children"].push_back(shaped("Stack/Bird-" + n, bird));
+        }
+    }
+    for (int c = 0; c < 5; ++c) {
+        const std::string name = "Cloud-" + std::to_string(c);
+        if (keep("Stack/" + name)) stack["children"].push_back(sprite(name, {0, 420.0 + 40 * c}, {100, 30}, 0.0, -1));
+    }
+    json environment = group("Environment");
+    if (keep("Environment/Stack")) environment["children"].push_back(stack);
+
+    json preview = sprite("Preview", {250, 560}, {120, 120}, 0.0, 5);
+    if (keep("Preview/Caption")) preview["children"].push_back(shaped("Preview/Caption", label("Caption", "", {0, -90}, 0.0)));
+
+    json strikes = group("Strikes", {0, 620});
+    for (int j = 0; j < 6; ++j) {
+        const std::string name = "Strike-" + std::to_string(j);
+        json marker = sprite(name, {-250.0 + 50 * j, 0}, {40, 40}, 0.0, 6);
+        if (j == 0 && level.name == "LevelOne" && keep("Strike-0/Hint"))
+            marker["children"].push_back(shaped("Strike-0/Hint", label("Hint", "Watch the eggs", {250, -60})));
+        if (keep("Strikes/" + name)) strikes["children"].push_back(marker);
+    }
+
+    json journal = group("Journal");
+    for (int n = 0; n < 108; ++n) {
+        const std::string name = "Score-" + std::to_string(n);
+        if (keep("Journal/" + name))
+            journal["children"].push_back(sprite(name, {-330.0 + 60 * (n % 12), 300.0 - 60 * (n / 12)}, {50, 50}, 0.0, 1));
+    }
+    json overlay = sprite("GameOver", {0, 0}, {750, 1334}, 0.0, 50);
+    if (keep("GameOver/Journal")) overlay["children"].push_back(journal);
+
+    json curtain = sprite("Curtain", {0, 0}, {750, 1334}, 1.0, 100);
+    if (keep("Curtain/PerchMaximum"))
+        curtain["children"].push_back(shaped("Curtain/PerchMaximum", label("PerchMaximum", "", {0, -560}, 0.0)));
+
+    json children = json::array();
+    if (keep("Environment")) children.push_back(environment);
+    if (keep("Preview")) children.push_back(preview);
+    if (keep("Strikes")) children.push_back(strikes);
+    if (keep("GameOver")) children.push_back(overlay);
+    if (keep("Curtain")) children.push_back(curtain);
+
+    return json{{"format", "nestovo-scene"}, {"version", 1}, {"class", level.name}, {"size", {750, 1334}},
+                {"backgroundColor", level.levelColorHex}, {"children", children}};
+}
+
+inline void writeJson(const std::filesystem::path& path, const json& document) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << document.dump();
+}
+
+/// A particle file whose texture names the effect, so a test can tell which file was loaded.
+inline json particleDocument(const std::string& effect) {
+    return json{{"format", "nestovo-particles"}, {"version", 1}, {"texture", "particle-" + effect},
+                {"birthRate", 5}, {"lifetime", 1}};
+}
+
+/// Writes a bundle with the thirteen generated level scenes and the particle files to `root`.
+inline void writeLevelBundle(const std::filesystem::path& root) {
+    for (const auto& level : levels::levelCatalogue())
+        writeJson(root / "scenes" / (level.name + ".json"), levelSceneDocument(level));
+    for (const char* effect : {"Poof", "Rain", "Winter", "Spring", "Summer", "Autumn", "Night", "Halloween"})
+        writeJson(root / "particles" / (std::string(effect) + ".json"), particleDocument(effect));
+}
+
+}  // namespace nestovo::level::fixture

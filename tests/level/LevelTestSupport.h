@@ -1,0 +1,178 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/LevelCatalogue.h"
+#include "platform/core/Console.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/View.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/GameServicesRecord.h"
+#include "platform/services/LocalPlayer.h"
+#include "platform/services/Localization.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/level/Registration.h"
+#include "tests/level/LevelSceneFiles.h"
+#include "tests/shared/SceneHarness.h"
+
+namespace nestovo::level::testing_support {
+
+using nlohmann::json;
+
+/// The generated bundle, written once per test process.
+inline const std::filesystem::path& fixtureBundle() {
+    static const std::filesystem::path root = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("nestovo-level-bundle-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        fixture::writeLevelBundle(dir);
+        return dir;
+    }();
+    return root;
+}
+
+inline void registerLevelsOnce() {
+    static const bool done = [] {
+        registerLevelScenes();
+        return true;
+    }();
+    (void)done;
+}
+
+/// A seed for the shared random source under which `draws` (run on a copy) returns true.
+inline std::uint64_t seedWhere(const std::function<bool(Random&)>& draws) {
+    for (std::uint64_t seed = 1; seed < 100000; ++seed) {
+        Random probe(seed);
+        if (draws(probe)) return seed;
+    }
+    ADD_FAILURE() << "no seed found";
+    return 1;
+}
+
+/// Counts the lines of `text` equal to `line`.
+inline int countLines(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string each; std::getline(in, each);)
+        if (each == line) ++n;
+    return n;
+}
+
+inline std::vector<std::string> lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string each; std::getline(in, each);) out.push_back(each);
+    return out;
+}
+
+inline std::string textureName(const std::shared_ptr<scene::SpriteNode>& sprite) { return sprite->texture().name(); }
+inline std::string textureName(const scene::NodePtr& node) {
+    if (!node || node->kind() != scene::NodeKind::Sprite) return "<not a sprite>";
+    return std::static_pointer_cast<scene::SpriteNode>(node)->texture().name();
+}
+
+/// One level scene presented in a headless view with a fresh documents directory, a counting
+/// audio output, the generated bundle and a seeded random source.
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        services_ = std::make_unique<testkit::ServicesForTest>(bundleRoot(),
+                                                               std::string("level-") + info->test_suite_name() + "-" + info->name());
+        registerLevelsOnce();
+        Random::seedShared(7);
+        MainQueue::drain();
+        services::LocalPlayer::local().reset();
+        services::setGameCenterEnabled(false);
+        services::setLeaderboardID("nestovo_001");
+        services::Localizer::setShared(nullptr);
+    }
+    void TearDown() override {
+        view_.reset();
+        MainQueue::drain();
+        services::LocalPlayer::local().reset();
+        services::setGameCenterEnabled(false);
+        services::Localizer::setShared(nullptr);
+        services_.reset();
+    }
+
+    /// The bundle the fixture points at; the generated one unless a test overrides it.
+    virtual std::filesystem::path bundleRoot() const { return fixtureBundle(); }
+
+    /// Loads the level's scene file and presents it (its set-up runs).
+    std::shared_ptr<LevelScene> present(const std::string& name) {
+        auto loaded = scene::Scene::nodeWithFileNamed(name);
+        auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
+        if (loaded) view().presentScene(loaded);
+        return level;
+    }
+
+    /// The scene the view shows now, as a level.
+    std::shared_ptr<LevelScene> shown() { return std::dynamic_pointer_cast<LevelScene>(view().sceneRef()); }
+
+    scene::View& view() {
+        if (!view_) view_ = std::make_unique<scene::View>();
+        return *view_;
+    }
+    void advance(double seconds) { testkit::advance(view(), seconds); }
+    void frame() { view().advance(1.0 / 60.0); }
+
+    void began(Point at, int id = 1) { view().dispatchTouch(scene::TouchPhase::Began, id, at); }
+    void moved(Point at, int id = 1) { view().dispatchTouch(scene::TouchPhase::Moved, id, at); }
+    void ended(Point at, int id = 1) { view().dispatchTouch(scene::TouchPhase::Ended, id, at); }
+    void tap(Point at) {
+        began(at);
+        ended(at);
+    }
+
+    /// Presents a level and starts play once the start label is in.
+    std::shared_ptr<LevelScene> presentAndStart(const std::string& name) {
+        auto level = present(name);
+        advance(2.0);
+        tap(fixture::kCurtainTouch);
+        return level;
+    }
+
+    /// A node's centre in the scene's coordinates.
+    static Point scenePoint(const scene::Node& node) { return node.convertPointToNode({0, 0}, *node.scene()); }
+
+    std::filesystem::path saveFile() const { return services_->documents() / "nestovo20.json"; }
+    void writeSave(const json& document) const { std::ofstream(saveFile()) << document.dump(); }
+    json readSave() const {
+        std::ifstream in(saveFile());
+        return json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+
+    /// Signs the local player in and turns the game services on, as the shell's handler does.
+    void signIn() {
+        services::LocalPlayer::local().setSignInMode(services::SignInMode::Local);
+        services::LocalPlayer::local().setAuthenticateHandler([](auto, const auto&) {});
+        MainQueue::drain();
+        services::setGameCenterEnabled(true);
+    }
+    services::GameServicesRecord record() const { return services::GameServicesRecord::loadDefault(); }
+
+    int sounds(const std::string& file) const { return services_->audio.count(file); }
+
+    ConsoleCapture console;
+
+private:
+    std::unique_ptr<testkit::ServicesForTest> services_;
+    std::unique_ptr<scene::View> view_;
+};
+
+}  // namespace nestovo::level::testing_support

@@ -1,0 +1,259 @@
+// Set-up of a level scene: binding, saved progress, start label, perch layout and texture sets.
+#include <cstdio>
+#include <set>
+
+#include "birds/Bird.h"
+#include "levels/LevelTextures.h"
+#include "tests/level/LevelTestSupport.h"
+
+using namespace nestovo;
+using namespace nestovo::level;
+using namespace nestovo::level::testing_support;
+
+namespace {
+
+class SetUp : public LevelTest {};
+
+TEST_F(SetUp, FirstLaunchWithoutSaveStartsOnePerchAndWritesTheSave) {
+    auto level = present("LevelFive");
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(level->isReady());
+    EXPECT_EQ(level->game().stack.days, 0);
+    EXPECT_EQ(level->game().stack.perchCount, 1);
+    EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
+    const json saved = readSave();
+    EXPECT_EQ(saved["days"], 0);
+    EXPECT_EQ(saved["perchCount"], 1);
+    EXPECT_EQ(saved["currentScene"], "LevelFive");
+    EXPECT_EQ(level->stackNode()->position().y, 0.0);
+
+    frame();  // set-texture actions apply on the first step
+    EXPECT_EQ(textureName(level->perchSprites()[0]), "cactus01-00");  // rotation 0 + offset 0
+    EXPECT_EQ(level->perchSprites()[0]->alpha(), 1.0);
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_EQ(level->perchSprites()[i]->alpha(), 0.0) << i;
+        EXPECT_EQ(level->birdSprites()[i]->alpha(), 0.0) << i;
+    }
+    EXPECT_TRUE(level->game().stack.birds.empty());
+    EXPECT_FALSE(level->loopStarted());
+}
+
+TEST_F(SetUp, SavedPerchCountPlacesTheStackAtOnce) {
+    writeSave({{"days", 5}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 3}});
+    auto level = present("LevelFive");
+    ASSERT_TRUE(level && level->isReady());
+    EXPECT_EQ(level->stackNode()->position().y, -90.0);  // before any time passes
+    EXPECT_EQ(level->game().stack.days, 5);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), i < 3 ? 1.0 : 0.0) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(level->birdSprites()[i]->alpha(), 0.0) << i;
+    EXPECT_TRUE(level->game().stack.birds.empty());
+}
+
+TEST_F(SetUp, SaveNamingAnotherSceneReplacesTheOwnName) {
+    writeSave({{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelNine"}, {"perchCount", 1}});
+    auto level = present("LevelFive");
+    EXPECT_EQ(level->game().stack.currentScene, "LevelNine");
+}
+
+TEST_F(SetUp, SavedPerchCountAboveTheLevelsPerchesIsLowered) {
+    writeSave({{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelOne"}, {"perchCount", 9}});
+    auto level = present("LevelOne");
+    ASSERT_TRUE(level && level->isReady());
+    EXPECT_EQ(level->game().stack.perchCount, 4);
+    EXPECT_EQ(level->stackNode()->position().y, -135.0);
+    EXPECT_EQ(countLines(console.text(), "LevelOne: saved perch count 9 lowered to 4"), 1);
+}
+
+TEST_F(SetUp, StartLabelFadesInAndTheCurtainWaitsForIt) {
+    auto level = present("LevelFive");
+    EXPECT_EQ(level->percMaxCaption()->text(), "6");
+    advance(1.0);
+    EXPECT_GT(level->percMaxCaption()->alpha(), 0.0);
+    EXPECT_LT(level->percMaxCaption()->alpha(), 1.0);
+    tap(fixture::kCurtainTouch);
+    EXPECT_FALSE(level->loopStarted());
+    EXPECT_EQ(level->game().stack.days, 0);
+
+    advance(1.0);
+    EXPECT_EQ(level->percMaxCaption()->alpha(), 1.0);
+    tap(fixture::kCurtainTouch);
+    EXPECT_TRUE(level->loopStarted());
+    EXPECT_EQ(level->game().stack.days, 1);  // day 0 runs at once
+    EXPECT_EQ(sounds("sunrise.m4a"), 0);     // the cue starts on the next frame
+    frame();
+    EXPECT_EQ(sounds("sunrise.m4a"), 1);
+
+    tap(fixture::kCurtainTouch);  // a second touch starts nothing
+    frame();
+    EXPECT_EQ(level->game().stack.days, 1);
+    EXPECT_EQ(sounds("sunrise.m4a"), 1);
+}
+
+TEST_F(SetUp, OnlyThePerchPositionsOfTheLevelAreBound) {
+    auto level = present("LevelFive");
+    EXPECT_EQ(level->perchTextureAssignments().size(), 12u);
+    EXPECT_EQ(level->game().stack.textures.size(), 6u);
+    EXPECT_EQ(level->perchSprites().size(), 6u);
+    EXPECT_EQ(level->birdSprites().size(), 6u);
+    EXPECT_EQ(level->eggSprites().size(), 6u);
+    EXPECT_EQ(level->decoySprites().size(), 6u);
+    EXPECT_EQ(level->cloudSprites().size(), 5u);
+    EXPECT_EQ(level->strikeSprites().size(), 6u);
+}
+
+TEST(FrameNumber, WrapsWithPeriodSeventyOne) {
+    const struct {
+        int sum, frame;
+    } cases[] = {{0, 0}, {36, 36}, {71, 71}, {72, 1}, {125, 54}, {60 + 36, 25}, {-1, 70}, {71 + 54, 54}};
+    for (const auto& c : cases) EXPECT_EQ(LevelScene::frameNumber(c.sum), c.frame) << c.sum;
+}
+
+TEST_F(SetUp, PerchAndBirdShowTheSameFrameAtEveryRotation) {
+    writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 2}});
+    auto level = present("LevelFive");
+    level->game().stack.birds = {birds::Bird("cowbird"), birds::Bird("jay")};
+    const struct {
+        int rotation, perch0, perch1;
+    } cases[] = {{60, 60, 25}, {0, 0, 36}, {35, 35, 71}, {36, 36, 1}};
+    for (const auto& c : cases) {
+        level->game().stack.rotation = c.rotation;
+        level->layOutPerches();
+        frame();
+        char p0[32], p1[32];
+        std::snprintf(p0, sizeof p0, "cactus01-%02d", c.perch0);
+        std::snprintf(p1, sizeof p1, "cactus01-%02d", c.perch1);
+        EXPECT_EQ(textureName(level->perchSprites()[0]), p0) << c.rotation;
+        EXPECT_EQ(textureName(level->perchSprites()[1]), p1) << c.rotation;
+        EXPECT_EQ(textureName(level->birdSprites()[0]), birds::Bird("cowbird").rotationTextures()[c.perch0].name());
+        EXPECT_EQ(textureName(level->birdSprites()[1]), birds::Bird("jay").rotationTextures()[c.perch1].name());
+    }
+}
+
+TEST_F(SetUp, BirdsInTheirHiddenRunShowTheEmptyImage) {
+    // A jay hides on frames 11 … 46, a cardinal on 12 … 45.
+    writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 1}});
+    auto level = present("LevelFive");
+    const struct {
+        const char* type;
+        int frame;
+        const char* image;
+    } cases[] = {{"jay", 10, "jay01-10"},   {"jay", 11, "empty"},           {"jay", 46, "empty"},
+                 {"jay", 47, "jay01-47"},   {"cardinal", 11, "cardinal01-11"}, {"cardinal", 12, "empty"},
+                 {"cardinal", 45, "empty"}, {"cardinal", 46, "cardinal01-46"}};
+    for (const auto& c : cases) {
+        level->game().stack.birds = {birds::Bird(c.type)};
+        level->game().stack.rotation = c.frame;  // perch 0 has offset 0
+        level->layOutPerches();
+        frame();
+        EXPECT_EQ(textureName(level->birdSprites()[0]), c.image) << c.type << " " << c.frame;
+        EXPECT_EQ(level->birdSprites()[0]->alpha(), 1.0);
+    }
+}
+
+TEST_F(SetUp, LayoutWithMorePerchesThanBirds) {
+    writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 2}});
+    auto level = present("LevelFive");
+    level->game().stack.birds = {birds::Bird("jay")};
+    level->layOutPerches();
+    advance(4.0);
+    EXPECT_EQ(level->stackNode()->position().y, -45.0);
+    EXPECT_EQ(level->perchSprites()[0]->alpha(), 1.0);
+    EXPECT_EQ(level->perchSprites()[1]->alpha(), 1.0);
+    EXPECT_EQ(level->birdSprites()[0]->alpha(), 1.0);
+    EXPECT_EQ(level->birdSprites()[1]->alpha(), 0.0);  // within the perch count, beyond the birds: unchanged
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), 0.0);
+}
+
+TEST_F(SetUp, EveryLevelMakesItsTextureSet) {
+    const struct {
+        const char* level;
+        int decoys, families;
+    } cases[] = {{"LevelOne", 2, 2},   {"LevelTwo", 4, 3},    {"LevelThree", 2, 3},  {"LevelFour", 2, 3},
+                 {"LevelFive", 2, 1},  {"LevelSix", 2, 1},    {"LevelSeven", 1, 3},  {"LevelEight", 4, 2},
+                 {"LevelNine", 2, 2},  {"LevelTen", 2, 4},    {"LevelEleven", 4, 4}, {"LevelTwelve", 2, 1},
+                 {"LevelThirteen", 2, 1}};
+    for (const auto& c : cases) {
+        auto level = present(c.level);
+        ASSERT_TRUE(level && level->isReady()) << c.level;
+        EXPECT_EQ(level->cloudTextures().size(), 3u) << c.level;
+        EXPECT_EQ(level->decoyTextures().size(), static_cast<std::size_t>(c.decoys)) << c.level;
+        ASSERT_EQ(level->perchTextures().size(), static_cast<std::size_t>(c.families)) << c.level;
+        for (const auto& frames : level->perchTextures()) {
+            ASSERT_EQ(frames.size(), 72u) << c.level;
+            EXPECT_EQ(frames.front().name().substr(frames.front().name().size() - 3), "-00");
+            EXPECT_EQ(frames.back().name().substr(frames.back().name().size() - 3), "-71");
+        }
+        const auto& def = level->definition();
+        ASSERT_EQ(level->game().stack.textures.size(), static_cast<std::size_t>(def.perchMaximum));
+        for (int i = 0; i < def.perchMaximum; ++i)
+            EXPECT_EQ(level->game().stack.textures[i][0].name(), def.perchFamilies[def.perchTextureAssignments[i]] + "-00");
+    }
+}
+
+/// A scene file without one node: the set-up stops with one line naming the level and the node.
+struct MissingNodeCase {
+    const char* level;
+    const char* omit;      // left out of the scene file
+    const char* asGroup;   // or made a plain node
+    const char* line;
+};
+
+class MissingNode : public LevelTest, public ::testing::WithParamInterface<MissingNodeCase> {};
+
+TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
+    const auto& c = GetParam();
+    const auto* def = levels::findLevel(c.level);
+    std::set<std::string> omit, asGroup;
+    if (*c.omit) omit.insert(c.omit);
+    if (*c.asGroup) asGroup.insert(c.asGroup);
+    const auto document = fixture::levelSceneDocument(*def, omit, asGroup);
+    auto loaded = scene::files::sceneFromJson(document, c.level);
+    ASSERT_TRUE(loaded);
+    auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
+    ASSERT_TRUE(level);
+    view().presentScene(loaded);
+
+    EXPECT_FALSE(level->isReady());
+    EXPECT_EQ(countLines(console.text(), c.line), 1) << console.text();
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));  // nothing past the missing node ran
+    // Touches anywhere are ignored; time passes without harm.
+    advance(3.0);
+    tap(fixture::kCurtainTouch);
+    began({0, 0});
+    moved({40, 0});
+    ended({40, 0});
+    advance(13.0);
+    EXPECT_FALSE(level->loopStarted());
+    EXPECT_EQ(level->game().stack.days, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, MissingNode,
+    ::testing::Values(MissingNodeCase{"LevelFive", "Stack/Bird-3", "", "LevelFive: scene file lacks node Stack/Bird-3"},
+                      MissingNodeCase{"LevelFive", "Curtain", "", "LevelFive: scene file lacks node Curtain"},
+                      MissingNodeCase{"LevelFive", "Curtain/PerchMaximum", "", "LevelFive: scene file lacks node Curtain/PerchMaximum"},
+                      MissingNodeCase{"LevelFive", "", "Curtain/PerchMaximum",
+                                      "LevelFive: scene file lacks node Curtain/PerchMaximum as a label"},
+                      MissingNodeCase{"LevelTwo", "Environment", "", "LevelTwo: scene file lacks node Environment"},
+                      MissingNodeCase{"LevelTwo", "Environment/Stack", "", "LevelTwo: scene file lacks node Environment/Stack"},
+                      MissingNodeCase{"LevelTwo", "Preview", "", "LevelTwo: scene file lacks node Preview"},
+                      MissingNodeCase{"LevelTwo", "", "Preview/Caption", "LevelTwo: scene file lacks node Preview/Caption as a label"},
+                      MissingNodeCase{"LevelSix", "Strikes", "", "LevelSix: scene file lacks node Strikes"},
+                      MissingNodeCase{"LevelSix", "Strikes/Strike-4", "", "LevelSix: scene file lacks node Strikes/Strike-4"},
+                      MissingNodeCase{"LevelSix", "GameOver", "", "LevelSix: scene file lacks node GameOver"},
+                      MissingNodeCase{"LevelSix", "GameOver/Journal", "", "LevelSix: scene file lacks node GameOver/Journal"},
+                      MissingNodeCase{"LevelNine", "Stack/Cloud-2", "", "LevelNine: scene file lacks node Stack/Cloud-2"},
+                      MissingNodeCase{"LevelNine", "Stack/Perch-5", "", "LevelNine: scene file lacks node Stack/Perch-5"},
+                      MissingNodeCase{"LevelNine", "", "Stack/Perch-0", "LevelNine: scene file lacks node Stack/Perch-0 as a sprite"},
+                      MissingNodeCase{"LevelNine", "Bird-2/Egg", "", "LevelNine: scene file lacks node Bird-2/Egg"},
+                      MissingNodeCase{"LevelNine", "Bird-0/Decoy", "", "LevelNine: scene file lacks node Bird-0/Decoy"},
+                      MissingNodeCase{"LevelOne", "Strike-0/Hint", "", "LevelOne: scene file lacks node Strike-0/Hint"},
+                      MissingNodeCase{"LevelOne", "", "Strike-0/Hint", "LevelOne: scene file lacks node Strike-0/Hint as a label"}));
+
+TEST_F(SetUp, OtherLevelsDoNotLookForAHint) {
+    // LevelTen's generated file has no "Hint" at all and sets up fine.
+    auto level = present("LevelTen");
+    EXPECT_TRUE(level->isReady());
+}
+
+}  // namespace
