@@ -1,13 +1,164 @@
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "app/Runners.h"
+#include "app/Shell.h"
+#include "platform/core/Console.h"
+#include "platform/scene/AudioOutput.h"
+#include "platform/sdl/Audio.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/FrameClock.h"
+#include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
+namespace {
 
-// Replaced by the desktop shell.
-int runDesktop(const Options&) {
-    std::fputs("nestovo: the window is not built yet\n", stderr);
-    return 1;
+using SteadyClock = std::chrono::steady_clock;
+
+// Taken while the program's globals are built, before main: the nearest cheap mark of the
+// process start that the program itself can set.
+const SteadyClock::time_point programLoaded = SteadyClock::now();
+
+// Milliseconds since the kernel started this process (includes loading shared libraries);
+// negative when /proc cannot tell. The kernel counts in clock ticks, so this is coarse (10 ms).
+double millisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the command name: state is field 3; starttime is field 22.
+    for (int index = 3; index < 22 && fields >> field; ++index) {}
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1.0;
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return nowMs - startTicks * 1000.0 / ticksPerSecond;
+}
+
+void traceStartup() {
+    const char* trace = std::getenv("NESTOVO_TRACE_STARTUP");
+    if (!trace || std::string(trace) != "1") return;
+    const double sinceLoad = std::chrono::duration<double, std::milli>(SteadyClock::now() - programLoaded).count();
+    const double sinceStart = millisecondsSinceProcessStart();
+    char line[160];
+    std::snprintf(line, sizeof line, "Startup: first frame presented %.1f ms after the program loaded (%.0f ms after process start)",
+                  sinceLoad, sinceStart);
+    Console::line(line);
+}
+
+std::vector<std::string> statLines(const scene::View& view, const sdl::FrameClock& clock, std::size_t nodes) {
+    std::vector<std::string> lines;
+    char text[64];
+    if (view.showsNodeCount) {
+        std::snprintf(text, sizeof text, "nodes: %zu", nodes);
+        lines.emplace_back(text);
+    }
+    if (view.showsFPS) {
+        std::snprintf(text, sizeof text, "%.1f fps", clock.framesPerSecond());
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+// Without vsync (software rendering) the loop would spin; hold it near 60 frames a second.
+void paceFrame(SteadyClock::time_point frameStart) {
+    constexpr auto frame = std::chrono::microseconds(16667);
+    const auto spent = SteadyClock::now() - frameStart;
+    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+}
+
+int play(const Options& options) {
+    std::string error;
+    sdl::WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    settings.fullscreen = options.fullscreen;
+    auto window = sdl::DesktopWindow::open(settings, &error);
+    if (!window) {
+        Console::line("Could not open the window: " + error);
+        return 1;
+    }
+    sdl::installTextMeasurer();
+
+    Shell shell(options);
+    if (!shell.start()) return 1;
+
+    sdl::Audio audio;
+    audio.open();
+    scene::AudioOutput::setShared(&audio);
+
+    scene::View& view = shell.view();
+    sdl::FrameClock clock;
+    scene::DrawList picture;
+    bool presentedOnce = false;
+
+    sdl::DesktopWindow::Handlers handlers;
+    handlers.touch = [&](scene::TouchPhase phase, int touchId, Point pixel) {
+        shell.touch(phase, touchId, view.sceneFromViewport(pixel));
+    };
+    handlers.toggleMute = [&] { audio.toggleMute(); };
+    handlers.toggleStats = [&] {
+        const bool show = !(view.showsFPS || view.showsNodeCount);
+        view.showsFPS = show;
+        view.showsNodeCount = show;
+    };
+
+    for (;;) {
+        const auto frameStart = SteadyClock::now();
+        view.setViewportSize(window->drawableSize());
+        if (!window->processEvents(handlers)) break;
+
+        if (window->isMinimised()) {
+            // Nothing is shown: no action advances and no time passes until the window returns.
+            view.setPaused(true);
+            clock.restart();
+            window->waitForEvents(100);
+            continue;
+        }
+        view.setPaused(false);
+        shell.advance(clock.tick());
+
+        const Size pixels = window->drawableSize();
+        view.setViewportSize(pixels);
+        shell.buildDrawList(picture);
+        const scene::ScaleMode mode = view.scene() ? view.scene()->scaleMode() : scene::ScaleMode::AspectFill;
+        sdl::Renderer& renderer = window->renderer();
+        renderer.draw(picture, pixels, mode);
+        if (view.showsFPS || view.showsNodeCount)
+            renderer.drawStats(statLines(view, clock, renderer.lastCommandCount()), pixels, window->pixelScale());
+        window->present();
+        if (!presentedOnce) {
+            presentedOnce = true;
+            traceStartup();
+        }
+        if (!window->hasVsync()) paceFrame(frameStart);
+    }
+    scene::AudioOutput::setShared(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int runDesktop(const Options& options) {
+    const int status = play(options);
+    sdl::releaseSnapshotResources();
+    sdl::SdlLibraries::shutdown();
+    return status;
 }
 
 }  // namespace nestovo::app

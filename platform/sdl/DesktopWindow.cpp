@@ -1,0 +1,141 @@
+#include "platform/sdl/DesktopWindow.h"
+
+#include <SDL.h>
+
+#include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/TouchInput.h"
+
+namespace nestovo::sdl {
+
+struct DesktopWindow::Native {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    TouchInput touches{[this](scene::TouchPhase phase, int id, Point pixel) {
+        if (currentHandlers && currentHandlers->touch) currentHandlers->touch(phase, id, pixel);
+    }};
+    const Handlers* currentHandlers = nullptr;
+
+    ~Native() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings, std::string* error) {
+    if (!SdlLibraries::ensure(true, error)) return nullptr;
+    // Smooth scaling of the art; the missing-image checker asks for nearest itself.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Mouse and fingers are kept apart: a finger is not also a mouse, the mouse is not a finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    std::unique_ptr<DesktopWindow> made(new DesktopWindow());
+    made->native_ = std::make_unique<Native>();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    made->native_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             std::max(1, settings.width), std::max(1, settings.height), flags);
+    if (!made->native_->window) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    const Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
+    SDL_Renderer* renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer) renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!renderer) renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    made->native_->renderer = renderer;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        made->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        made->rendererName_ = info.name ? info.name : "";
+    }
+    made->renderer_ = std::make_unique<Renderer>(renderer);
+    return made;
+}
+
+DesktopWindow::~DesktopWindow() {
+    renderer_.reset();  // its textures belong to the SDL renderer, which goes next
+    native_.reset();
+}
+
+bool DesktopWindow::processEvents(const Handlers& handlers) {
+    native_->currentHandlers = &handlers;
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (native_->touches.handle(event, windowSize(), drawableSize())) continue;
+        switch (event.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID != SDL_GetWindowID(native_->window)) break;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    native_->touches.cancelAll();
+                break;
+            case SDL_KEYDOWN:
+                handleKey(&event.key, handlers);
+                break;
+            default:
+                break;
+        }
+    }
+    native_->currentHandlers = nullptr;
+    return open;
+}
+
+void DesktopWindow::handleKey(const void* keyEvent, const Handlers& handlers) {
+    const auto& key = *static_cast<const SDL_KeyboardEvent*>(keyEvent);
+    if (key.repeat) return;
+    const SDL_Keycode code = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+        toggleFullscreen();
+    } else if (code == SDLK_m && !alt) {
+        if (handlers.toggleMute) handlers.toggleMute();
+    } else if (code == SDLK_F3) {
+        if (handlers.toggleStats) handlers.toggleStats();
+    }
+}
+
+void DesktopWindow::waitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+bool DesktopWindow::isMinimised() const {
+    return (SDL_GetWindowFlags(native_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+bool DesktopWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    SDL_SetWindowFullscreen(native_->window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
+
+Size DesktopWindow::drawableSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(native_->renderer, &w, &h) != 0) SDL_GetWindowSize(native_->window, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+Size DesktopWindow::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+double DesktopWindow::pixelScale() const {
+    const Size points = windowSize();
+    return points.width > 0 ? drawableSize().width / points.width : 1.0;
+}
+
+void DesktopWindow::present() { SDL_RenderPresent(native_->renderer); }
+
+}  // namespace nestovo::sdl

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/Touch.h"
+#include "platform/sdl/Renderer.h"
+
+namespace nestovo::sdl {
+
+/// How the game window opens.
+struct WindowSettings {
+    std::string title = "Nestovo";
+    int width = 450;  // points
+    int height = 800;
+    bool fullscreen = false;  // desktop fullscreen
+    bool vsync = true;
+};
+
+/// The game's one window: resizable and high-DPI aware (it draws at the drawable size), with
+/// an SDL renderer (accelerated when available, software otherwise) and the window commands
+/// handled inside: F11 and Alt+Enter toggle desktop fullscreen. Touches (mouse and fingers)
+/// come out in drawable pixels; the caller maps them into its scene.
+class DesktopWindow {
+public:
+    /// What the window reports while handling events.
+    struct Handlers {
+        std::function<void(scene::TouchPhase phase, int touchId, Point pixel)> touch;
+        std::function<void()> toggleMute;   // M
+        std::function<void()> toggleStats;  // F3
+    };
+
+    /// Opens the window (starting SDL video when needed). nullptr with `error` set on failure.
+    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, std::string* error = nullptr);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Handles every pending event. Returns false once the window has been closed.
+    bool processEvents(const Handlers& handlers);
+    /// Sleeps until an event arrives or `milliseconds` pass (used while minimised).
+    void waitForEvents(int milliseconds);
+
+    /// Minimised or hidden: nothing is shown, so the game should not run.
+    bool isMinimised() const;
+    bool isFullscreen() const;
+    void toggleFullscreen();
+    void resize(int width, int height);
+
+    /// The size drawn to, in pixels (larger than windowSize() on high-DPI screens).
+    Size drawableSize() const;
+    /// The size in points, the unit of mouse coordinates.
+    Size windowSize() const;
+    /// Drawable pixels per window point.
+    double pixelScale() const;
+
+    Renderer& renderer() { return *renderer_; }
+    /// Shows what was drawn (waits for the display's refresh when vsync is on).
+    void present();
+    bool hasVsync() const { return vsync_; }
+    /// SDL's name of the renderer in use ("opengl", "software", …).
+    const std::string& rendererName() const { return rendererName_; }
+
+private:
+    struct Native;
+    DesktopWindow() = default;
+    void handleKey(const void* keyEvent, const Handlers& handlers);
+
+    std::unique_ptr<Native> native_;
+    std::unique_ptr<Renderer> renderer_;
+    bool vsync_ = false;
+    std::string rendererName_;
+};
+
+}  // namespace nestovo::sdl

@@ -1,0 +1,145 @@
+#include "platform/sdl/FontLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/core/Console.h"
+#include "platform/scene/LabelNode.h"
+
+namespace nestovo::sdl {
+namespace {
+
+constexpr const char* fallbackFamily = "DejaVu Sans";
+constexpr const char* fallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool isStyleWord(const std::string& word) {
+    static const std::vector<std::string> styles = {"bold", "italic", "oblique", "light", "extralight",
+                                                    "book", "regular", "medium", "semibold", "black",
+                                                    "condensed", "thin", "heavy"};
+    std::string lower = word;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::find(styles.begin(), styles.end(), lower) != styles.end();
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Splits "DejaVu Sans Bold Oblique" into the family "DejaVu Sans" and the style "Bold Oblique".
+std::pair<std::string, std::string> splitFamilyAndStyle(const std::string& name) {
+    std::istringstream in(name);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    std::size_t familyWords = words.size();
+    while (familyWords > 1 && isStyleWord(words[familyWords - 1])) --familyWords;
+    std::string family, style;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string& part = i < familyWords ? family : style;
+        if (!part.empty()) part += ' ';
+        part += words[i];
+    }
+    return {family, style};
+}
+
+// The file fontconfig picks for family + style, but only when it really is that family
+// (fontconfig always answers with something).
+std::string matchFile(const std::string& family, const std::string& style) {
+    if (!FcInit()) return {};
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!style.empty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match) {
+        FcChar8* matchedFamily = nullptr;
+        FcChar8* matchedFile = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+            FcPatternGetString(match, FC_FILE, 0, &matchedFile) == FcResultMatch &&
+            sameText(reinterpret_cast<const char*>(matchedFamily), family))
+            file = reinterpret_cast<const char*>(matchedFile);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+}  // namespace
+
+FontLibrary& FontLibrary::shared() {
+    static FontLibrary library;
+    return library;
+}
+
+FontLibrary::~FontLibrary() {
+    // Fonts left open at exit belong to a TTF that may already be shut down; closeAll() is the
+    // orderly path.
+}
+
+std::string FontLibrary::fileFor(const std::string& fontName) {
+    if (auto it = files_.find(fontName); it != files_.end()) return it->second;
+    auto [family, style] = splitFamilyAndStyle(fontName.empty() ? std::string(fallbackFamily) : fontName);
+    std::string file = matchFile(family, style);
+    if (file.empty()) file = matchFile(fallbackFamily, style);
+    if (file.empty()) file = matchFile(fallbackFamily, {});
+    if (file.empty()) {
+        if (std::FILE* probe = std::fopen(fallbackFile, "rb")) {
+            std::fclose(probe);
+            file = fallbackFile;
+        }
+    }
+    if (file.empty() && !reportedNoFont_) {
+        reportedNoFont_ = true;
+        Console::line("No font found for labels (install fonts-dejavu-core); text is not drawn");
+    }
+    files_.emplace(fontName, file);
+    return file;
+}
+
+TTF_Font* FontLibrary::font(const std::string& fontName, int pixelSize) {
+    const std::string file = fileFor(fontName);
+    if (file.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    const auto key = std::make_pair(file, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!opened) Console::line("Font could not be opened: " + file + " (" + TTF_GetError() + ")");
+    fonts_.emplace(key, opened);
+    return opened;
+}
+
+Size FontLibrary::measure(const std::string& text, const std::string& fontName, double pointSize) {
+    if (pointSize <= 0.0) return {0.0, 0.0};
+    // Measure at the nearest whole size and scale, so fractional sizes stay proportional.
+    const int pixels = std::max(1, static_cast<int>(std::lround(pointSize)));
+    TTF_Font* f = font(fontName, pixels);
+    if (!f) return {0.0, 0.0};
+    int w = 0, h = TTF_FontHeight(f);
+    if (!text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    const double factor = pointSize / pixels;
+    return {w * factor, h * factor};
+}
+
+void FontLibrary::closeAll() {
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
+}
+
+void installTextMeasurer() {
+    scene::LabelNode::setMeasurer([](const std::string& text, const std::string& font, double size) {
+        return FontLibrary::shared().measure(text, font, size);
+    });
+}
+
+}  // namespace nestovo::sdl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/core/Geometry.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace nestovo::sdl {
+
+/// The system fonts labels ask for by name ("DejaVu Sans", "DejaVu Sans Bold"), found with
+/// fontconfig and opened with SDL_ttf once per pixel size. A name fontconfig cannot match falls
+/// back to DejaVu Sans. SDL_ttf must be initialised (SdlLibraries) before use.
+class FontLibrary {
+public:
+    /// The program-wide library.
+    static FontLibrary& shared();
+    ~FontLibrary();
+
+    /// The font file for a name: family words, then optional style words ("Bold", "Italic",
+    /// "Oblique", …). Empty when not even the fallback is installed.
+    std::string fileFor(const std::string& fontName);
+    /// The font at a whole pixel size (at least 1), or nullptr when no font file exists.
+    TTF_Font* font(const std::string& fontName, int pixelSize);
+    /// Size of a line of text in points, as drawn at `pointSize` (one point = one pixel at scale 1).
+    Size measure(const std::string& text, const std::string& fontName, double pointSize);
+
+    /// Closes every open font (before TTF_Quit).
+    void closeAll();
+
+private:
+    FontLibrary() = default;
+    std::map<std::string, std::string> files_;                // font name -> file
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // (file, px) -> font
+    bool reportedNoFont_ = false;
+};
+
+/// Makes label hit testing measure text with the real font (LabelNode::setMeasurer).
+void installTextMeasurer();
+
+}  // namespace nestovo::sdl

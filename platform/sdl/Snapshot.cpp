@@ -1,0 +1,70 @@
+#include "platform/sdl/Snapshot.h"
+
+#include <memory>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/core/Console.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlLibraries.h"
+
+namespace nestovo::sdl {
+namespace {
+
+// One offscreen picture and its software renderer, reused while the size stays the same.
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> renderer;
+
+    ~Offscreen() {
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+std::unique_ptr<Offscreen>& offscreen() {
+    static std::unique_ptr<Offscreen> instance;
+    return instance;
+}
+
+}  // namespace
+
+bool snapshotToPng(const scene::DrawList& list, int width, int height, const std::string& path,
+                   scene::ScaleMode mode) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        Console::line("Snapshot size out of range: " + std::to_string(width) + "x" + std::to_string(height));
+        return false;
+    }
+    std::string error;
+    if (!SdlLibraries::ensure(false, &error)) {
+        Console::line("Snapshot unavailable: " + error);
+        return false;
+    }
+    auto& current = offscreen();
+    if (!current || current->surface->w != width || current->surface->h != height) {
+        current.reset();
+        auto made = std::make_unique<Offscreen>();
+        made->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (made->surface) made->sdlRenderer = SDL_CreateSoftwareRenderer(made->surface);
+        if (!made->sdlRenderer) {
+            Console::line(std::string("Snapshot unavailable: ") + SDL_GetError());
+            return false;
+        }
+        made->renderer = std::make_unique<Renderer>(made->sdlRenderer);
+        current = std::move(made);
+    }
+    current->renderer->draw(list, {static_cast<double>(width), static_cast<double>(height)}, mode);
+    SDL_RenderPresent(current->sdlRenderer);
+    if (IMG_SavePNG(current->surface, path.c_str()) != 0) {
+        Console::line("Snapshot could not be written: " + path + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+void releaseSnapshotResources() { offscreen().reset(); }
+
+}  // namespace nestovo::sdl

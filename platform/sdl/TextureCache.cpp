@@ -1,0 +1,92 @@
+#include "platform/sdl/TextureCache.h"
+
+#include <set>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/core/Console.h"
+#include "platform/scene/ResourceBundle.h"
+
+namespace nestovo::sdl {
+namespace {
+
+// Names already reported as missing, program-wide: several renderers (the window, snapshots)
+// may each need a placeholder for the same name, but the player hears about it once.
+bool firstReportOf(const std::string& name) {
+    static std::set<std::string> reported;
+    return reported.insert(name).second;
+}
+
+}  // namespace
+
+ImageLocator bundleImageLocator() {
+    return [](std::string_view name) { return scene::ResourceBundle::shared().imagePath(name); };
+}
+
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator)
+    : renderer_(renderer), locator_(std::move(locator)) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [id, texture] : textures_)
+        if (texture != placeholder_) SDL_DestroyTexture(texture);
+    if (placeholder_) SDL_DestroyTexture(placeholder_);
+}
+
+SDL_Texture* TextureCache::get(const scene::Texture& texture) {
+    if (texture.isNull()) return nullptr;
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+    SDL_Texture* made = load(texture);
+    textures_.emplace(texture.id(), made);
+    return made;
+}
+
+bool TextureCache::isPlaceholder(const scene::Texture& texture) const { return missing_.count(texture.id()) > 0; }
+
+SDL_Texture* TextureCache::load(const scene::Texture& texture) {
+    const std::string& name = texture.name();
+    std::string problem;
+    SDL_Surface* surface = nullptr;
+    if (const auto path = locator_ ? locator_(name) : std::nullopt) {
+        surface = IMG_Load(path->string().c_str());
+        if (!surface) problem = "Image could not be read: " + name + " (" + IMG_GetError() + ")";
+    } else {
+        problem = "Image not found: " + name;
+    }
+    SDL_Texture* result = nullptr;
+    if (surface) {
+        result = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (!result) problem = "Image could not be made a texture: " + name + " (" + SDL_GetError() + ")";
+    }
+    if (result) {
+        SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+        return result;
+    }
+    missing_.insert(texture.id());
+    if (firstReportOf(name)) Console::line(problem);
+    return placeholder();
+}
+
+SDL_Texture* TextureCache::placeholder() {
+    if (placeholder_) return placeholder_;
+    // 8 x 8 squares of magenta and black: loud enough to spot, never mistaken for real art.
+    constexpr int cells = 8;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cells, cells, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+    const Uint32 black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+    for (int y = 0; y < cells; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < cells; ++x) row[x] = ((x + y) % 2 == 0) ? magenta : black;
+    }
+    placeholder_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (placeholder_) {
+        SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(placeholder_, SDL_BLENDMODE_BLEND);
+    }
+    return placeholder_;
+}
+
+}  // namespace nestovo::sdl
