@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "tests/crashsafety/SaveDocument.h"
+
+namespace fs = std::filesystem;
+using namespace nestovo::crashsafety;
+
+namespace {
+
+// Starts the writer and waits until its first save is on disk.
+pid_t startWriter(const fs::path& dir) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(NESTOVO_SAVE_WRITER, NESTOVO_SAVE_WRITER, dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[8] = {};
+    const ssize_t got = read(out[0], buffer, sizeof buffer - 1);
+    close(out[0]);
+    return got > 0 ? pid : -1;
+}
+
+// The file must be one whole document the writer produced.
+void expectWholeDocument(const fs::path& file, int round) {
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "round " << round << ": the save file is gone";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto doc = nlohmann::json::parse(bytes.str(), nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": the save file does not parse";
+    const int day = doc.at("days").get<int>();
+    ASSERT_GE(day, 1);
+    const auto& journal = doc.at("journalTextures");
+    ASSERT_EQ(journal.size(), journalLengthForDay(day)) << "round " << round;
+    for (const auto& entry : journal) ASSERT_EQ(entry.get<std::string>(), journalEntryForDay(day));
+    EXPECT_EQ(doc.at("currentScene"), "LevelFive");
+    EXPECT_EQ(doc.at("perchCount").get<int>(), day % 7);
+}
+
+}  // namespace
+
+TEST(KillWhileSaving, SaveFileIsAlwaysTheOldOrTheNewDocument) {
+    const fs::path dir = fs::temp_directory_path() / ("nestovo-kill-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> delayMicros(0, 15000);
+
+    for (int round = 0; round < 60; ++round) {
+        const pid_t pid = startWriter(dir);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        expectWholeDocument(dir / "nestovo20.json", round);
+        if (HasFatalFailure()) break;
+    }
+    fs::remove_all(dir);
+}

@@ -1,0 +1,27 @@
+// Saves the game over and over (days 1, 2, 3 …) into the documents directory given as the first
+// argument, until it is killed. Prints "ready" once the first save is on disk.
+#include <cstdio>
+
+#include "platform/core/Console.h"
+#include "platform/services/Documents.h"
+#include "state/Game.h"
+#include "tests/crashsafety/SaveDocument.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    nestovo::services::Documents::setDirectory(argv[1]);
+    nestovo::Console::setSink([](std::string_view) {});
+    nestovo::state::Game game;
+    for (int day = 1;; ++day) {
+        game.stack.days = day;
+        game.stack.currentScene = "LevelFive";
+        game.stack.perchCount = day % 7;
+        game.stack.journalTextures.assign(nestovo::crashsafety::journalLengthForDay(day),
+                                          nestovo::crashsafety::journalEntryForDay(day));
+        game.save();
+        if (day == 1) {
+            std::puts("ready");
+            std::fflush(stdout);
+        }
+    }
+}
