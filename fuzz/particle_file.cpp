@@ -1,0 +1,26 @@
+// Fuzzes the particle-file loader, then runs the emitter a few frames with what it read.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/Console.h"
+#include "platform/scene/EmitterNode.h"
+#include "platform/scene/SceneFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        nestovo::Console::setSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    const auto document = nlohmann::json::parse(data, data + size, nullptr, false);
+    if (document.is_discarded()) return 0;
+    nestovo::scene::EmitterSettings settings;
+    if (!nestovo::scene::files::emitterSettingsFromJson(document, settings, "fuzz")) return 0;
+    auto emitter = nestovo::scene::EmitterNode::make(settings);
+    nestovo::Random random(1);
+    emitter->setRandom(&random);
+    for (int i = 0; i < 4; ++i) emitter->advanceSelf(1.0 / 60.0);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Fuzzes the scene-file loader: any bytes give a scene or nothing (with one console line).
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/Console.h"
+#include "platform/scene/SceneFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        nestovo::Console::setSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    const auto document = nlohmann::json::parse(data, data + size, nullptr, false);
+    if (document.is_discarded()) return 0;
+    auto scene = nestovo::scene::files::sceneFromJson(document, "fuzz");
+    if (scene) (void)scene->nodeAtPoint({0, 0});
+    return 0;
+}
