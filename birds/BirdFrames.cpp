@@ -1,7 +1,11 @@
 #include "birds/BirdFrames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
+
+#include "birds/Species.h"
 
 namespace nestovo::birds {
 
@@ -47,6 +51,23 @@ std::string twoDigits(int n) {
     return buffer;
 }
 
+std::vector<std::string> rotationNamesOf(const FrameSet& set) {
+    const std::string prefix(set.prefix);
+    std::vector<std::string> names;
+    names.reserve(kRotationFrameCount);
+    for (int step = 0; step < kRotationFrameCount; ++step)
+        names.push_back(set.hides(step) ? std::string(kEmptyFrameName) : prefix + "01-" + twoDigits(step));
+    return names;
+}
+
+std::vector<std::string> previewNamesOf(const FrameSet& set) {
+    std::vector<std::string> names;
+    names.reserve(kPreviewFrameCount);
+    for (int frame = 0; frame < kPreviewFrameCount; ++frame)
+        names.push_back(std::string(set.prefix) + "-preview-" + twoDigits(frame));
+    return names;
+}
+
 // Names and textures of one frame set, built once on first use. The tower asks for rotation
 // frames on every drag event, so nothing is rebuilt per call.
 struct FrameTables {
@@ -55,23 +76,22 @@ struct FrameTables {
     std::vector<scene::Texture> rotationTextures;
     std::vector<scene::Texture> previewTextures;
 
-    explicit FrameTables(const FrameSet& set) {
-        const std::string prefix(set.prefix);
-        rotationNames.reserve(kRotationFrameCount);
-        for (int step = 0; step < kRotationFrameCount; ++step)
-            rotationNames.push_back(set.hides(step) ? std::string(kEmptyFrameName) : prefix + "01-" + twoDigits(step));
-        for (int frame = 0; frame < kPreviewFrameCount; ++frame)
-            previewNames.push_back(prefix + "-preview-" + twoDigits(frame));
+    explicit FrameTables(const FrameSet& set)
+        : rotationNames(rotationNamesOf(set)), previewNames(previewNamesOf(set)) {
         for (const auto& name : rotationNames) rotationTextures.push_back(scene::Texture::named(name));
         for (const auto& name : previewNames) previewTextures.push_back(scene::Texture::named(name));
     }
 };
 
+// All eleven tables are built together on first use (a thread-safe static), about 900 names.
 const FrameTables& tablesFor(std::string_view type) {
-    static std::array<const FrameTables*, kFrameSetCount> tables{};
-    const std::size_t index = frameSetIndex(type);
-    if (!tables[index]) tables[index] = new FrameTables(frameSetAt(index));  // kept for the process
-    return *tables[index];
+    static const std::vector<FrameTables> tables = [] {
+        std::vector<FrameTables> all;
+        all.reserve(kFrameSetCount);
+        for (std::size_t i = 0; i < kFrameSetCount; ++i) all.emplace_back(frameSetAt(i));
+        return all;
+    }();
+    return tables[frameSetIndex(type)];
 }
 
 }  // namespace
@@ -82,6 +102,28 @@ std::vector<std::string> framePrefixes() {
     std::vector<std::string> prefixes;
     for (std::size_t i = 0; i < kFrameSetCount; ++i) prefixes.emplace_back(frameSetAt(i).prefix);
     return prefixes;
+}
+
+std::vector<FrameSet> frameSets() {
+    std::vector<FrameSet> sets;
+    for (std::size_t i = 0; i < kFrameSetCount; ++i) sets.push_back(frameSetAt(i));
+    return sets;
+}
+
+std::vector<std::string> rotationFrameNames(const FrameSet& set) { return rotationNamesOf(set); }
+
+std::vector<std::string> previewFrameNames(const FrameSet& set) { return previewNamesOf(set); }
+
+std::string eggImageName(std::string_view type) { return std::string(type) + "-egg"; }
+
+std::vector<std::string> allBirdImageNames() {
+    std::set<std::string> names;
+    for (const FrameSet& set : frameSets()) {
+        for (auto& name : rotationNamesOf(set)) names.insert(std::move(name));
+        for (auto& name : previewNamesOf(set)) names.insert(std::move(name));
+    }
+    for (const auto& type : speciesWithOwnFrames()) names.insert(eggImageName(type));
+    return {names.begin(), names.end()};
 }
 
 const std::vector<std::string>& rotationFrameNames(std::string_view type) { return tablesFor(type).rotationNames; }

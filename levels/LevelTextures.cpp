@@ -56,4 +56,12 @@ std::vector<std::string> allDecoyNames() {
     return {names.begin(), names.end()};
 }
 
+std::vector<std::string> allLevelImageNames() {
+    std::set<std::string> names(cloudNames().begin(), cloudNames().end());
+    for (const auto& decoy : allDecoyNames()) names.insert(decoy);
+    for (const auto& family : allPerchFamilies())
+        for (auto& frame : perchFrameNames(family)) names.insert(std::move(frame));
+    return {names.begin(), names.end()};
+}
+
 }  // namespace nestovo::levels

@@ -35,4 +35,8 @@ std::vector<std::string> allPerchFamilies();
 /// Every decoy name used by any level, each once, sorted.
 std::vector<std::string> allDecoyNames();
 
+/// Every image any level's texture set asks for (clouds, decoys, every frame of every perch
+/// family), each once, sorted.
+std::vector<std::string> allLevelImageNames();
+
 }  // namespace nestovo::levels

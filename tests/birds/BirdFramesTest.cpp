@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +105,33 @@ TEST(BirdFrames, TheBundleNeeds402RotationAnd110PreviewImages) {
     EXPECT_EQ(rotation.size(), 402u);
     EXPECT_EQ(preview.size(), 110u);
     EXPECT_EQ(rotation.count("empty"), 0u);
+}
+
+TEST(BirdFrames, FrameSetsGiveTheSameNamesAsTheirSpecies) {
+    const auto sets = frameSets();
+    ASSERT_EQ(sets.size(), framePrefixes().size());
+    for (std::size_t i = 0; i < sets.size(); ++i) EXPECT_EQ(sets[i].prefix, framePrefixes()[i]);
+    EXPECT_EQ(rotationFrameNames(sets.back()), rotationFrameNames("hummingbird"));
+    for (const auto& type : speciesWithOwnFrames()) {
+        const FrameSet& set = frameSetFor(type);
+        EXPECT_EQ(rotationFrameNames(set), rotationFrameNames(type)) << type;
+        EXPECT_EQ(previewFrameNames(set), previewFrameNames(type)) << type;
+    }
+}
+
+TEST(BirdFrames, EggImagesUseTheTypeStringNotThePrefix) {
+    EXPECT_EQ(eggImageName("jay"), "jay-egg");
+    EXPECT_EQ(eggImageName("scissor-tailed-flycatcher"), "scissor-tailed-flycatcher-egg");
+}
+
+TEST(BirdFrames, EveryBirdImageForTheBundle) {
+    const auto names = allBirdImageNames();
+    // 402 rotation frames, "empty", 110 preview frames and 11 eggs.
+    EXPECT_EQ(names.size(), 402u + 1u + 110u + 11u);
+    for (const char* name : {"empty", "flycatcher01-71", "cowbird-preview-09", "scissor-tailed-flycatcher-egg", "dove-egg"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+    EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "jay01-20"));  // hidden step: never asked for
+    EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "hummingbird-preview-00"));
 }
 
 TEST(BirdFrames, RepeatedCallsGiveTheSameTextures) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,11 @@ TEST(TextureSets, NamesForTheBundle) {
                                                          "decoy-2", "decoy-3", "decoy-4", "decoy-5", "decoy-6",
                                                          "decoy-7", "decoy-8", "decoy-9"}));
     EXPECT_EQ(cloudNames().size(), 3u);
+    // 3 clouds, 13 decoys, 21 families of 72 frames.
+    const auto images = allLevelImageNames();
+    EXPECT_EQ(images.size(), 3u + 13u + 21u * 72u);
+    EXPECT_TRUE(std::binary_search(images.begin(), images.end(), "pumpkin03-71"));
+    EXPECT_TRUE(std::binary_search(images.begin(), images.end(), "nimbostratus-2"));
 }
 
 TEST(TextureSets, PerchFrameNamesAreTwoDigitsWithoutGaps) {
