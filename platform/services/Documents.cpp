@@ -87,8 +87,10 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
         ::unlink(temp.c_str());
         return false;
     }
-    // The new document is in place; syncing the folder makes the rename itself survive a crash.
-    return syncDirectory(dir);
+    // The new document is in place. Syncing the folder makes the rename itself survive a power
+    // loss; if that sync fails the file on disk is still whole (old or new), so the write counts.
+    syncDirectory(dir);
+    return true;
 }
 
 }  // namespace nestovo::services
