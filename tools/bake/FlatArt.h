@@ -1,0 +1,40 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "tools/bake/Image.h"
+
+// The baker's flat (not turning) art: title frames, clouds, particle textures and the interface
+// pictures of the scene files. The tower's art is in art3d/.
+namespace nestovo::bake::art {
+
+/// Frames of the title's start button.
+inline constexpr int kTitleFrameCount = 12;
+inline constexpr int kTitleFrameSize = 420;
+inline constexpr int kCloudCount = 3;
+inline constexpr int kCloudWidth = 240;
+inline constexpr int kCloudHeight = 120;
+
+/// A fully transparent picture ("empty").
+Image empty();
+/// Title frame k (0…11) of the start button: a dotted circle, a nest and the word START drawn dot
+/// by dot; frame 11 is the finished button.
+Image titleFrame(int k);
+/// Cloud k (0…2): a soft grey-white rain cloud.
+Image cloud(int k);
+
+/// A picture made by name.
+struct NamedArt {
+    std::string_view name;
+    Image (*paint)();
+};
+
+/// The particle textures ("particle-snow", …).
+std::span<const NamedArt> particleTextures();
+/// The interface pictures the scene files name ("strike", "curtain", "overlay-gameover", …).
+std::span<const NamedArt> interfaceArt();
+/// The application icon (512 × 512).
+Image icon();
+
+}  // namespace nestovo::bake::art

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "tools/bake/Canvas.h"
+#include "tools/bake/FlatArt.h"
+#include "tools/bake/SceneLayout.h"
+
+namespace nestovo::bake::art {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+/// An egg outline: an ellipse narrowed towards its top.
+float eggDistance(float x, float y, float cx, float cy, float rx, float ry) {
+    const float v = std::clamp((y - cy) / ry, -1.0f, 1.0f);
+    const float narrowing = 1.0f - 0.18f * (-v);  // y down: the top (v < 0) is narrower
+    return sdf::ellipse(x, y, cx, cy, rx * std::min(1.0f, narrowing), ry);
+}
+
+// The strike marker: a cracked red egg on a white disc.
+Image strike() {
+    Canvas c(64, 64);
+    c.fillCircle(32, 33, 29, rgb("#1d3b47").withAlpha(0.25f), 2.0f);
+    c.fillCircle(32, 32, 28, rgb("#ffffff"));
+    c.fill(0, 0, 64, 64, [](float x, float y) { return eggDistance(x, y, 32, 33, 15, 20); },
+           [](float x, float y) { return mix(rgb("#ff6b57"), rgb("#c8322a"), std::clamp((y - 12) / 42, 0.0f, 1.0f)); });
+    const std::array<std::array<float, 2>, 5> crack{{{18, 30}, {25, 35}, {30, 28}, {37, 36}, {46, 31}}};
+    for (std::size_t i = 0; i + 1 < crack.size(); ++i)
+        c.strokeLine(crack[i][0], crack[i][1], crack[i + 1][0], crack[i + 1][1], 2.6f, rgb("#ffffff"));
+    return c.toImage();
+}
+
+// The curtain before play: a soft light wash, brighter in the middle where the start text sits.
+// The scene tints it with the level's colour.
+Image curtain() {
+    const int w = layout::kSceneWidth, h = layout::kSceneHeight;
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, [](float, float) { return -1000.0f; },
+           [=](float x, float y) {
+               const float d = std::hypot((x - w / 2.0f) / w, (y - h * 0.5f) / h);
+               const float grain = 0.03f * (valueNoise(x / 60, y / 60, 5) - 0.5f);
+               Rgba col = mix(rgb("#ffffff"), rgb("#dfe9ec"), std::clamp(d * 1.6f + grain, 0.0f, 1.0f));
+               return col;
+           });
+    // A few faint feathers drifting across the wash.
+    for (int i = 0; i < 14; ++i) {
+        const float x = w * hashNoise(i, 1), y = h * hashNoise(i, 2), a = kPi * hashNoise(i, 3);
+        c.fillEllipse(x, y, 34, 10, rgb("#ffffff").withAlpha(0.55f), a, 3.0f);
+    }
+    return c.toImage();
+}
+
+// The journal page: paper with a header band and an empty nest ring for each slot.
+Image journalFrame() {
+    const int w = layout::kJournalFrameWidth, h = layout::kJournalFrameHeight;
+    Canvas c(w, h);
+    c.fillRoundRect(6, 10, w - 2.0f, h - 2.0f, 30, rgb("#000000").withAlpha(0.3f), 6.0f);
+    c.fill(0, 0, w, h, [=](float x, float y) { return sdf::roundRect(x, y, 4, 4, w - 4.0f, h - 6.0f, 28); },
+           [](float x, float y) {
+               const float grain = 0.05f * (valueNoise(x / 9, y / 9, 21) - 0.5f);
+               return mix(rgb("#fbf6ea"), rgb("#efe4cc"), std::clamp(y / 640.0f + grain, 0.0f, 1.0f));
+           });
+    c.fill(0, 0, w, h, [=](float x, float y) {
+        const float outer = sdf::roundRect(x, y, 18, 18, w - 18.0f, h - 20.0f, 18);
+        return std::abs(outer) - 1.5f;
+    }, rgb("#b89b6a"));
+    // Header band: a dotted rule with an egg in the middle.
+    const auto toImageY = [&](double sceneY) { return static_cast<float>(h / 2.0 - (sceneY - layout::kJournalFrameY)); };
+    const auto toImageX = [&](double sceneX) { return static_cast<float>(w / 2.0 + sceneX); };
+    const float bandY = toImageY(layout::kJournalGridCentreY + layout::kSlotPitchY * 4 + 62);
+    for (int i = 0; i < 26; ++i) {
+        const float x = 70.0f + i * 23.0f;
+        if (std::abs(x - w / 2.0f) < 40) continue;
+        c.fillCircle(x, bandY, 3.2f, rgb("#8a6b43"));
+    }
+    c.fill(0, 0, w, h, [=](float x, float y) { return eggDistance(x, y, w / 2.0f, bandY, 17, 23); },
+           [](float, float y) { return mix(rgb("#bfe3f0"), rgb("#7fb9cc"), 0.5f); });
+    for (int n = 0; n < layout::kJournalSlots; ++n) {
+        const auto slot = layout::journalSlot(n);
+        const float x = toImageX(slot.x), y = toImageY(slot.y);
+        c.fillEllipse(x, y + 14, 22, 9, rgb("#c9b48c").withAlpha(0.55f), 0.0f, 2.0f);
+        c.fill(x - 26, y - 30, x + 26, y + 30,
+               [=](float px, float py) { return std::abs(sdf::ellipse(px, py, x, y, 21, 26)) - 1.0f; },
+               rgb("#cdb88f").withAlpha(0.6f));
+    }
+    return c.toImage();
+}
+
+// Behind the journal page: a deep evening blue that lets the scene show through a little, with
+// the page itself painted in, so a touch anywhere but on a shown slot finds the overlay.
+Image gameOverOverlay() {
+    const int w = layout::kSceneWidth, h = layout::kSceneHeight;
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, [](float, float) { return -1000.0f; }, [=](float x, float y) {
+        const float d = std::hypot((x - w / 2.0f) / w, (y - h / 2.0f) / h);
+        return mix(rgb("#163748"), rgb("#0b1d27"), std::clamp(d * 1.4f, 0.0f, 1.0f)).withAlpha(0.86f);
+    });
+    const float left = (w - layout::kJournalFrameWidth) / 2.0f;
+    const float top = static_cast<float>(h / 2.0 - layout::kJournalFrameY - layout::kJournalFrameHeight / 2.0);
+    c.drawImage(journalFrame(), left, top, left + layout::kJournalFrameWidth, top + layout::kJournalFrameHeight);
+    return c.toImage();
+}
+
+// A strip of land at the bottom of a level: two rows of soft hills in the season's colours.
+Image backdrop(const char* far, const char* near, const char* tint) {
+    const int w = layout::kSceneWidth, h = 460;
+    Canvas c(w, h);
+    auto hills = [&](float baseY, float height, int seed, Rgba top, Rgba bottom) {
+        c.fill(0, 0, w, h,
+               [=](float x, float y) {
+                   const float ridge = baseY - height * (0.55f + 0.45f * std::sin(x / 130.0f + seed)) -
+                                       18.0f * valueNoise(x / 70.0f, 0.5f, seed);
+                   return ridge - y;
+               },
+               [=](float, float y) { return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f)); },
+               2.0f);
+    };
+    hills(260, 90, 3, rgb(far).withAlpha(0.8f), rgb(tint).withAlpha(0.9f));
+    hills(360, 80, 7, rgb(near), rgb(tint));
+    return c.toImage();
+}
+
+Image backdropWinter() { return backdrop("#e9f1f6", "#ffffff", "#d6e2ea"); }
+Image backdropSpring() { return backdrop("#a9d48a", "#8cc46a", "#6da54f"); }
+Image backdropSummer() { return backdrop("#c8d778", "#a9c65a", "#86a843"); }
+Image backdropAutumn() { return backdrop("#e0a45a", "#c9823f", "#9e5f2c"); }
+
+// The reset button: a white pill with a circling arrow (no words, so no translation needed).
+Image resetButton() {
+    Canvas c(220, 88);
+    c.fillRoundRect(4, 8, 216, 86, 39, rgb("#1d3b47").withAlpha(0.25f), 3.0f);
+    c.fillRoundRect(4, 4, 216, 82, 39, rgb("#ffffff"));
+    const Rgba ink = rgb("#35525e");
+    c.fill(70, 10, 150, 80, [](float x, float y) {
+        const float ring = std::abs(sdf::circle(x, y, 110, 43, 22)) - 4.0f;
+        // Open the ring at its upper right, where the arrow head goes.
+        const float a = std::atan2(y - 43, x - 110);
+        return (a > -1.2f && a < -0.2f) ? std::max(ring, 3.0f) : ring;
+    }, ink);
+    const float ax = 110 + 22 * std::cos(-0.2f), ay = 43 + 22 * std::sin(-0.2f);
+    c.fill(ax - 14, ay - 14, ax + 14, ay + 14, [=](float x, float y) {
+        // A small triangle pointing up along the ring.
+        const float u = x - ax, v = y - ay;
+        return std::max({v - 6.0f, -v * 0.6f + std::abs(u) * 1.1f - 8.0f, -(v + 10.0f)});
+    }, ink);
+    return c.toImage();
+}
+
+constexpr std::array<NamedArt, 10> kInterface{{
+    {"strike", strike},
+    {"curtain", curtain},
+    {"overlay-gameover", gameOverOverlay},
+    {"journal-frame", journalFrame},
+    {"backdrop-winter", backdropWinter},
+    {"backdrop-spring", backdropSpring},
+    {"backdrop-summer", backdropSummer},
+    {"backdrop-autumn", backdropAutumn},
+    {"button-reset", resetButton},
+    {"icon", icon},
+}};
+
+}  // namespace
+
+std::span<const NamedArt> interfaceArt() { return kInterface; }
+
+Image icon() {
+    constexpr int s = 512;
+    Canvas c(s, s);
+    c.fill(0, 0, s, s, [](float x, float y) { return sdf::roundRect(x, y, 16, 16, s - 16.0f, s - 16.0f, 96); },
+           [](float, float y) { return mix(rgb("#cfe8ee"), rgb("#8fc3cf"), y / s); });
+    // A nest holding a speckled blue egg, under a little sun.
+    c.fillCircle(390, 130, 52, rgb("#ffe9a8"), 2.0f);
+    c.fill(0, 0, s, s, [](float x, float y) { return eggDistance(x, y, 256, 250, 92, 122); },
+           [](float x, float y) {
+               const float t = std::clamp((x - 160) / 200 * 0.5f + (y - 130) / 250 * 0.5f, 0.0f, 1.0f);
+               return mix(rgb("#d7f0f8"), rgb("#6fb3c9"), t);
+           });
+    for (int i = 0; i < 18; ++i) {
+        const float x = 256 + 140 * (hashNoise(i, 31) - 0.5f), y = 250 + 190 * (hashNoise(i, 32) - 0.5f);
+        if (eggDistance(x, y, 256, 250, 92, 122) < -8) c.fillCircle(x, y, 3 + 4 * hashNoise(i, 33), rgb("#3f6f80").withAlpha(0.7f));
+    }
+    c.fill(0, 0, s, s, [](float x, float y) { return std::max(sdf::ellipse(x, y, 256, 350, 170, 90), 330.0f - y); },
+           [](float x, float y) {
+               const float weave = 0.5f + 0.5f * std::sin(x / 9.0f + std::sin(y / 7.0f) * 2.0f);
+               return mix(rgb("#8a5a32"), rgb("#b98350"), weave);
+           });
+    for (int i = 0; i < 7; ++i) {
+        const float y = 352 + i * 10.0f;
+        c.strokeLine(256 - 160 + i * 8.0f, y, 256 + 160 - i * 8.0f, y + 4, 3.0f, rgb("#6d4422").withAlpha(0.5f));
+    }
+    return c.toImage();
+}
+
+}  // namespace nestovo::bake::art

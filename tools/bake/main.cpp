@@ -1,0 +1,42 @@
+// nestovo-bake: writes the game's resource bundle (pictures, sounds, particle and scene files),
+// or a contact sheet of the art for review.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/core/Console.h"
+#include "tools/bake/BundleWriter.h"
+#include "tools/bake/ContactSheet.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Bakes the Nestovo resource bundle"};
+    std::string out, sheet, only;
+    int workers = 2;
+    app.add_option("--out", out, "bundle folder to write");
+    app.add_option("--contact-sheet", sheet, "write a labelled review picture of the art to this PNG");
+    app.add_option("--only", only, "write one part of the bundle")
+        ->check(CLI::IsMember({"scenes", "sounds", "particles", "images"}));
+    app.add_option("--jobs", workers, "threads painting pictures")->check(CLI::Range(1, 64));
+    CLI11_PARSE(app, argc, argv);
+
+    if (out.empty() && sheet.empty()) {
+        std::cerr << "nestovo-bake: nothing to do (give --out DIR and/or --contact-sheet FILE.png)\n";
+        return 2;
+    }
+    bool ok = true;
+    if (!out.empty()) {
+        nestovo::bake::BundleParts parts;
+        if (!only.empty()) parts.selectOnly(only);
+        ok = nestovo::bake::writeBundle(out, parts, workers) && ok;
+    }
+    if (!sheet.empty()) {
+        if (!nestovo::bake::writePng(nestovo::bake::contactSheet(), sheet)) {
+            nestovo::Console::line("nestovo-bake: cannot write " + sheet);
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
