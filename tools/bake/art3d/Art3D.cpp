@@ -1,5 +1,6 @@
 #include "tools/bake/art3d/Art3D.h"
 
+#include "tools/bake/art3d/Birds.h"
 #include "tools/bake/art3d/MeshCache.h"
 #include "tools/bake/art3d/Perches.h"
 #include "tools/bake/art3d/Renderer.h"
@@ -8,32 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
 
-// First cut: flat placeholder shapes with the right sizes and origins, so the bundle can be built
-// while the shaded renderer is written.
+// Perch and bird pictures: every rotation frame of the tower and the birds' preview hellos.
 namespace nestovo::bake::art3d {
-namespace {
-
-void fillEllipse(Image& image, double cx, double cy, double rx, double ry, std::uint8_t r, std::uint8_t g,
-                 std::uint8_t b) {
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const double dx = (x + 0.5 - cx) / rx;
-            const double dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) {
-                std::uint8_t* p = image.pixel(x, y);
-                p[0] = r;
-                p[1] = g;
-                p[2] = b;
-                p[3] = 255;
-            }
-        }
-    }
-}
-
-double frontAngle(int frame) { return (frame * 5.0 - 52.5) * 3.14159265358979 / 180.0; }
-
-}  // namespace
 
 Image renderPerchFrame(std::string_view family, int frame) {
     static MeshCache perches(buildPerch);
@@ -42,31 +23,72 @@ Image renderPerchFrame(std::string_view family, int frame) {
 }
 
 Image renderBirdFrame(std::string_view prefix, int frame) {
-    Image image(kPerchFrameWidth, kPerchFrameHeight);
-    const double a = frontAngle(frame);
-    const double fx = kPerchFrameWidth / 2.0 + 128.0 * std::cos(a);
-    fillEllipse(image, fx, kPerchMountY - 32, 14, 18, 90, 90, 90);
-    return image;
+    static MeshCache birds([](std::string_view name) {
+        Mesh mesh = buildBird(name, {});
+        mesh.transform({Mat3::scale({kBirdScale, kBirdScale, kBirdScale}), kBirdStand});
+        return mesh;
+    });
+    return render(towerCamera(frame), {&birds.get(prefix)});
 }
+
+namespace {
+
+/// The preview camera: the bird three-quarters toward the viewer, framed from its resting bounds
+/// with room above for the hop, the same for all ten frames so the hello does not jitter.
+Camera previewCamera(std::string_view prefix) {
+    struct Framing {
+        double scale, originX, originY;
+    };
+    static MeshCache rest([](std::string_view name) { return buildBird(name, {}); });
+    static std::mutex mutex;
+    static std::map<std::string, Framing, std::less<>> framings;
+    Camera c;
+    c.width = kPreviewSize;
+    c.height = kPreviewSize;
+    c.turn = radians(-40);
+    c.elevation = radians(8);
+    c.supersample = 3;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = framings.find(prefix);
+    if (it == framings.end()) {
+        Camera unit = c;
+        unit.scale = 1;
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const Vertex& v : rest.get(prefix).vertices) {
+            const Vec3 p = project(unit, v.position);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const double hopRoom = 16;
+        minY -= hopRoom;
+        const double scale = kPreviewSize * 0.8 / std::max(maxX - minX, maxY - minY);
+        const Framing f{scale, kPreviewSize / 2.0 - scale * (minX + maxX) / 2, kPreviewSize / 2.0 - scale * (minY + maxY) / 2};
+        it = framings.emplace(std::string(prefix), f).first;
+    }
+    c.scale = it->second.scale;
+    c.originX = it->second.originX;
+    c.originY = it->second.originY;
+    return c;
+}
+
+BirdPose previewPose(int frame) {
+    // A short hello: crouch, hop with a flap, land, look one way and the other, settle.
+    static const BirdPose poses[10] = {
+        {0, 0.8, 0.0, 0.0, 0.0},   {7, 0.0, 0.55, 0.0, 0.0},  {13, 0.0, 1.0, 0.0, 0.0},  {8, 0.0, 0.25, 0.0, 0.0},
+        {0, 0.4, 0.85, 0.0, 0.0},  {0, 0.0, 0.2, 0.0, 0.0},   {0, 0.0, 0.0, 0.6, 0.0},   {0, 0.0, 0.0, -0.55, 0.12},
+        {0, 0.0, 0.0, -0.2, 0.0},  {0, 0.0, 0.0, -0.35, 0.0},
+    };
+    return poses[std::clamp(frame, 0, 9)];
+}
+
+}  // namespace
 
 Image renderBirdPreview(std::string_view prefix, int frame) {
-    Image image(kPreviewSize, kPreviewSize);
-    fillEllipse(image, kPreviewSize / 2.0, kPreviewSize / 2.0 + 20, 90, 110, 90, 90, 90);
-    fillEllipse(image, kPreviewSize / 2.0, kPreviewSize / 2.0 - 100, 55, 55, 90, 90, 90);
-    return image;
-}
-
-Image renderEgg(std::string_view type) {
-    Image image(kEggWidth, kEggHeight);
-    fillEllipse(image, kEggWidth / 2.0, kEggHeight / 2.0 + 2, kEggWidth * 0.4, kEggHeight * 0.44, 235, 235, 225);
-    return image;
-}
-
-Image renderDecoy(int index) {
-    Image image(kDecoySize, kDecoySize);
-    const std::uint8_t shade = static_cast<std::uint8_t>(60 + 12 * std::clamp(index, 0, 13));
-    fillEllipse(image, kDecoySize / 2.0, kDecoySize / 2.0, kDecoySize * 0.4, kDecoySize * 0.4, shade, 120, 200);
-    return image;
+    const Camera camera = previewCamera(prefix);
+    const Mesh mesh = buildBird(prefix, previewPose(frame));
+    return render(camera, {&mesh});
 }
 
 }  // namespace nestovo::bake::art3d

@@ -48,21 +48,24 @@ struct SpotHit {
 };
 
 inline SpotHit spots(Vec3 p, double cell, double radiusMin, double radiusMax, double chance, int seed) {
+    // Spots are smaller than half a cell, so only the cell and its nearer neighbour on each axis
+    // can reach the point.
     const Vec3 q = p * (1.0 / cell);
-    const int ix = static_cast<int>(std::floor(q.x)), iy = static_cast<int>(std::floor(q.y)),
-              iz = static_cast<int>(std::floor(q.z));
+    const double fx = std::floor(q.x), fy = std::floor(q.y), fz = std::floor(q.z);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
+    const int sx = q.x - fx < 0.5 ? -1 : 1, sy = q.y - fy < 0.5 ? -1 : 1, sz = q.z - fz < 0.5 ? -1 : 1;
     SpotHit best;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz) {
-                const int cx = ix + dx, cy = iy + dy, cz = iz + dz;
-                if (hash01(cx, cy, cz, seed) > chance) continue;
-                const Vec3 centre{cx + hash01(cx, cy, cz, seed + 1), cy + hash01(cx, cy, cz, seed + 2),
-                                  cz + hash01(cx, cy, cz, seed + 3)};
-                const double r = (radiusMin + (radiusMax - radiusMin) * hash01(cx, cy, cz, seed + 4)) / cell;
-                const double d = length(q - centre) / r;
-                if (d < best.distance) best = {d, hash01(cx, cy, cz, seed + 5)};
-            }
+    for (int i = 0; i < 8; ++i) {
+        const int cx = ix + ((i & 1) ? sx : 0), cy = iy + ((i & 2) ? sy : 0), cz = iz + ((i & 4) ? sz : 0);
+        if (hash01(cx, cy, cz, seed) > chance) continue;
+        const double r = (radiusMin + (radiusMax - radiusMin) * hash01(cx, cy, cz, seed + 4)) / cell;
+        // Keep the whole spot inside its cell so the nearer-neighbour search above is exact.
+        const double room = std::max(0.0, 1.0 - 2 * r);
+        const Vec3 centre{cx + r + room * hash01(cx, cy, cz, seed + 1), cy + r + room * hash01(cx, cy, cz, seed + 2),
+                          cz + r + room * hash01(cx, cy, cz, seed + 3)};
+        const double d = length(q - centre) / r;
+        if (d < best.distance) best = {d, hash01(cx, cy, cz, seed + 5)};
+    }
     return best;
 }
 

@@ -42,7 +42,8 @@ Color shadeSample(const Material& m, Vec3 n, Vec3 rest) {
     const Color ambient = mix(kGround, kSky, hemi);
     Color c = s.color * (ambient * 0.7 + kLightColor * (diffuse * 0.95));
     const double facing = std::clamp(n.z, 0.0, 1.0);
-    const double rim = std::pow(1.0 - facing, 3.0) * m.rim * 0.3;
+    const double away = 1.0 - facing;
+    const double rim = away * away * away * m.rim * 0.3;
     c = c + (s.color * 0.6 + kRimColor * 0.4) * rim;
     const double gloss = s.gloss >= 0 ? s.gloss : m.gloss;
     if (gloss > 0) {
@@ -68,6 +69,25 @@ std::uint8_t toSrgb(double linear) {
 Vec3 project(const Camera& camera, Vec3 point) {
     const Vec3 v = viewRotation(camera) * point;
     return {camera.originX + v.x * camera.scale, camera.originY - v.y * camera.scale, v.z * camera.scale};
+}
+
+void fitCamera(Camera& camera, const Mesh& mesh, double fill) {
+    Camera unit = camera;
+    unit.scale = 1;
+    unit.originX = 0;
+    unit.originY = 0;
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (const Vertex& v : mesh.vertices) {
+        const Vec3 p = project(unit, v.position);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    if (maxX <= minX || maxY <= minY) return;
+    camera.scale = std::min(camera.width * fill / (maxX - minX), camera.height * fill / (maxY - minY));
+    camera.originX = camera.width / 2.0 - camera.scale * (minX + maxX) / 2;
+    camera.originY = camera.height / 2.0 - camera.scale * (minY + maxY) / 2;
 }
 
 Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
@@ -170,19 +190,47 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
     const int pw = x1 - x0, ph = y1 - y0;
     std::vector<float> alpha(static_cast<std::size_t>(pw) * ph, 0.0f);
     const double perPixel = 1.0 / (ss * ss);
+    // Samples of one material inside a pixel are shaded once, at their average normal and position:
+    // edges stay smooth from the coverage, and the paint is evaluated about once per pixel.
+    struct Group {
+        int material;
+        int count;
+        float nx, ny, nz, px, py, pz;
+    };
+    std::vector<Group> groups;
+    groups.reserve(static_cast<std::size_t>(ss) * ss);
     for (int py = 0; py < ph; ++py) {
         for (int px = 0; px < pw; ++px) {
-            Color sum{};
+            groups.clear();
             int covered = 0;
             for (int sy = 0; sy < ss; ++sy) {
                 const Sample* s = &buffer[static_cast<std::size_t>(py * ss + sy) * bw + px * ss];
                 for (int sx = 0; sx < ss; ++sx, ++s) {
                     if (s->material < 0) continue;
-                    sum = sum + shadeSample(*materials[s->material], {s->nx, s->ny, s->nz}, {s->px, s->py, s->pz});
                     ++covered;
+                    Group* g = nullptr;
+                    for (Group& candidate : groups)
+                        if (candidate.material == s->material) g = &candidate;
+                    if (!g) {
+                        groups.push_back({s->material, 0, 0, 0, 0, 0, 0, 0});
+                        g = &groups.back();
+                    }
+                    ++g->count;
+                    g->nx += s->nx;
+                    g->ny += s->ny;
+                    g->nz += s->nz;
+                    g->px += s->px;
+                    g->py += s->py;
+                    g->pz += s->pz;
                 }
             }
             if (covered == 0) continue;
+            Color sum{};
+            for (const Group& g : groups) {
+                const double inv = 1.0 / g.count;
+                const Color c = shadeSample(*materials[g.material], {g.nx, g.ny, g.nz}, {g.px * inv, g.py * inv, g.pz * inv});
+                sum = sum + c * static_cast<double>(g.count);
+            }
             sum = sum * (1.0 / covered);
             std::uint8_t* out = image.pixel(x0 + px, y0 + py);
             out[0] = toSrgb(sum.r);

@@ -30,4 +30,8 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes);
 /// The screen point (pixels) where an object point lands.
 Vec3 project(const Camera& camera, Vec3 point);
 
+/// Sets the camera's scale and origin so the mesh, seen from its turn and elevation, fills the
+/// given share of the picture's width and height and sits in its middle.
+void fitCamera(Camera& camera, const Mesh& mesh, double fill);
+
 }  // namespace nestovo::bake::art3d

@@ -67,27 +67,40 @@ Image sheet(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::function<void()>> jobs;
+    // Each kind of image in turn, on two threads as the baker runs them.
+    std::vector<std::pair<std::string, std::vector<std::function<void()>>>> groups(5);
+    groups[0].first = "perch frames";
     for (const char* f : kFamilies)
-        for (int k = 0; k < 72; ++k) jobs.push_back([f, k] { renderPerchFrame(f, k); });
+        for (int k = 0; k < 72; ++k) groups[0].second.push_back([f, k] { renderPerchFrame(f, k); });
+    groups[1].first = "bird frames";
     for (const char* b : kBirds)
         for (int k = 0; k < 72; ++k)
-            if (!hidden(b, k)) jobs.push_back([b, k] { renderBirdFrame(b, k); });
+            if (!hidden(b, k)) groups[1].second.push_back([b, k] { renderBirdFrame(b, k); });
+    groups[2].first = "previews";
     for (const char* b : kBirds)
-        for (int k = 0; k < 10; ++k) jobs.push_back([b, k] { renderBirdPreview(b, k); });
-    for (const char* e : kEggs) jobs.push_back([e] { renderEgg(e); });
-    for (int k = 0; k < 14; ++k) jobs.push_back([k] { renderDecoy(k); });
+        for (int k = 0; k < 10; ++k) groups[2].second.push_back([b, k] { renderBirdPreview(b, k); });
+    groups[3].first = "eggs";
+    for (const char* e : kEggs) groups[3].second.push_back([e] { renderEgg(e); });
+    groups[4].first = "decoys";
+    for (int k = 0; k < 14; ++k) groups[4].second.push_back([k] { renderDecoy(k); });
 
-    const auto start = std::chrono::steady_clock::now();
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t i; (i = next++) < jobs.size();) jobs[i]();
-    };
-    std::thread other(worker);
-    worker();
-    other.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu images in %.2f s on 2 threads\n", jobs.size(), seconds);
+    double total = 0;
+    std::size_t count = 0;
+    for (auto& [name, jobs] : groups) {
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<std::size_t> next{0};
+        auto worker = [&jobs = jobs, &next] {
+            for (std::size_t i; (i = next++) < jobs.size();) jobs[i]();
+        };
+        std::thread other(worker);
+        worker();
+        other.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%-13s %5zu images %7.2f s\n", name.c_str(), jobs.size(), seconds);
+        total += seconds;
+        count += jobs.size();
+    }
+    std::printf("all          %5zu images %7.2f s on 2 threads\n", count, total);
 
     if (argc < 2) return 0;
     const std::string dir = argv[1];
