@@ -40,6 +40,8 @@ NodePtr findDepthFirst(const Node& node, std::string_view name) {
 }  // namespace
 
 NodePtr Node::findDescendant(std::string_view nameOrPath) const {
+    // An empty name (or path segment) asks for nothing; it must not pick the first unnamed node.
+    if (nameOrPath.empty()) return nullptr;
     if (nameOrPath.find('/') == std::string_view::npos) return findDepthFirst(*this, nameOrPath);
     // A path walks direct children, one name per segment.
     const Node* at = this;
@@ -48,6 +50,7 @@ NodePtr Node::findDescendant(std::string_view nameOrPath) const {
     while (true) {
         const auto slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);
+        if (segment.empty()) return nullptr;
         found = at->childNodeWithName(segment);
         if (!found) return nullptr;
         if (slash == std::string_view::npos) return found;

@@ -43,6 +43,8 @@ void searchHits(HitSearch& search, const Node& node, const Affine& toScene, int 
         const Node* child = search.order[i];
         if (child->isHidden() || !(child->alpha() > 0.0)) continue;  // hides its whole subtree
         const Affine childToScene = toScene * child->transformToParent();
+        // Scaled to nothing: neither it nor anything under it covers any point.
+        if (childToScene.a * childToScene.d - childToScene.b * childToScene.c == 0.0) continue;
         if (child->hasFrame() && depth >= search.bestDepth &&
             child->frameContains(childToScene.inverted().apply(search.scenePoint))) {
             search.best = child;

@@ -47,7 +47,7 @@ public:
     Size viewportSize() const { return viewport_; }
     Point sceneFromViewport(Point pixel) const;
     Point viewportFromScene(Point scenePoint) const;
-    /// Pixels per scene point under the current scale mode.
+    /// Pixels per scene point under the current scale mode (for Fill, the smaller of the two axes).
     double viewportScale() const;
 
     /// The ordered picture of this frame.

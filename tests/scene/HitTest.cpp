@@ -109,6 +109,15 @@ TEST_F(NodeAtPoint, FindsTheDeepestTopmostVisibleNode) {
     }
 }
 
+TEST_F(NodeAtPoint, ANodeScaledToNothingIsNeverHit) {
+    auto front = scene->childNodeWithName("Front");
+    front->setScale(0.0);
+    EXPECT_EQ(scene->nodeAtPoint({0, 0})->name(), "Back");
+    EXPECT_EQ(scene->nodeAtPoint({0, 0.001})->name(), "Back");
+    front->setXScale(1.0);  // flat on one axis is still nothing
+    EXPECT_EQ(scene->nodeAtPoint({0, 0})->name(), "Back");
+}
+
 TEST_F(NodeAtPoint, FollowsNodesAsTheyChange) {
     auto front = scene->childNodeWithName("Front");
     front->setAlpha(0.0);
