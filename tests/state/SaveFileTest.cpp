@@ -244,12 +244,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(SaveFile, DeeplyNestedDocumentIsNoSaveWithoutCrashing) {
+TEST_F(SaveFile, FarTooLargeFileIsNotReadAtAll) {
+    // 17 MiB (a sparse tail of zero bytes): were it read, the parser would complain on the console.
+    writeSave(R"({"days":3,"journalTextures":[]})");
+    std::filesystem::resize_file(saveFile(), 17u << 20);
+    Game game = markedGame();
+    ConsoleCapture console;
+    EXPECT_FALSE(game.load());
+    EXPECT_EQ(console.text(), "");
+    expectMarked(game);
+}
+
+TEST_F(SaveFile, DeeplyNestedUnknownMemberIsIgnoredWithoutCrashing) {
     const std::string deep = R"({"days":3,"journalTextures":[],"x":)" + std::string(100000, '[') +
                              std::string(100000, ']') + "}";
     writeSave(deep);
     Game game = markedGame();
-    EXPECT_TRUE(game.load());  // unknown members are ignored; the known ones are valid
+    EXPECT_TRUE(game.load());  // members the game does not know are ignored
     EXPECT_EQ(game.stack.days, 3);
 }
 

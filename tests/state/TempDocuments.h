@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <unistd.h>
 #include <string>
 
 #include "platform/services/Documents.h"
