@@ -12,7 +12,8 @@ namespace nestovo::birds {
 namespace {
 
 // Species with their own pictures; everything else (cowbird included) takes the last row.
-// Birds drawn larger on the tower stay visible a step longer on each side (12–45 instead of 11–46).
+// The cardinal, dove and cowbird sets stay in view one step longer on each side of the turn
+// (hidden 12–45 rather than 11–46); the bundle art for those steps must match.
 struct FrameRow {
     std::string_view type;
     FrameSet set;
