@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/View.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/SignInSheet.h"
 
 namespace nestovo::app {
 
@@ -25,6 +29,9 @@ enum class DeviceIdiom { Phone, Pad };
 class RootController {
 public:
     RootController(scene::View& view, DeviceIdiom idiom);
+    ~RootController();
+    RootController(const RootController&) = delete;
+    RootController& operator=(const RootController&) = delete;
 
     /// Leaderboard id, sign-in handler, title scene (pad: 1539 × 1539), present, view flags.
     /// Returns false when the title scene failed to load.
@@ -39,12 +46,27 @@ public:
     /// "Failed to load GameScene.sks") when missing or of another class.
     static std::shared_ptr<scene::Scene> loadTitleScene();
 
+    /// The sign-in handler viewDidLoad installs: signed in → console line, flag on, access point
+    /// shown; a sheet → presented by the root controller; otherwise flag off and the error line.
+    static void handleSignIn(services::SignInSheetPtr sheet, const std::optional<services::ServiceError>& error);
+
+    /// The program-wide root controller: the one whose view has loaded, or else a detached one
+    /// that is never shown (made on first use).
+    static RootController& gameViewController();
+
+    /// Shows a sheet over the game through the presenter (the shell's overlay).
+    void presentViewController(services::SignInSheetPtr sheet, bool animated);
+    using Presenter = std::function<void(services::SignInSheetPtr sheet, bool animated)>;
+    /// Who shows presented sheets; without one a presented sheet is not shown.
+    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+
     scene::View& view() { return view_; }
     DeviceIdiom idiom() const { return idiom_; }
 
 private:
     scene::View& view_;
     DeviceIdiom idiom_;
+    Presenter presenter_;
 };
 
 }  // namespace nestovo::app

@@ -13,6 +13,7 @@
 namespace nestovo::app {
 
 class RootController;
+class ServicesOverlay;
 
 /// The running program without its window: program-wide set-up from the options (bundle, data
 /// directory, seed, locale, audio session, game-services mode, scene classes), the view, the root
@@ -33,6 +34,8 @@ public:
     scene::View& view();
     RootController& rootController();
     const Options& options() const;
+    /// The game-services overlay (sign-in sheet, access point, dashboard).
+    ServicesOverlay& overlay();
 
     /// Advances virtual time: the view (actions, particles, main queue) and the overlay.
     void advance(double dt);

@@ -1,0 +1,122 @@
+#include "app/AutomationQueries.h"
+
+#include <functional>
+
+#include "platform/scene/LabelNode.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/GameServicesRecord.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/title/GameScene.h"
+
+namespace nestovo::app {
+
+namespace {
+
+bool isPath(std::string_view nameOrPath) { return nameOrPath.find('/') != std::string_view::npos; }
+
+scene::NodePtr firstMatching(const scene::Node& root, std::string_view name,
+                             const std::function<bool(const scene::Node&)>& accept) {
+    for (const auto& child : root.children()) {
+        if (child->name() == name && accept(*child)) return child;
+        if (auto found = firstMatching(*child, name, accept)) return found;
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json gameFields(const state::Game& game) {
+    nlohmann::ordered_json birds = nlohmann::ordered_json::array();
+    for (const auto& bird : game.stack.birds) birds.push_back(bird.type());
+    return {{"days", game.stack.days},
+            {"perchCount", game.stack.perchCount},
+            {"rotation", game.stack.rotation},
+            {"birds", std::move(birds)},
+            {"journal", game.stack.journalTextures},
+            {"achievementIDs", game.achievementIDs},
+            {"currentScene", game.stack.currentScene}};
+}
+
+nlohmann::ordered_json gameCenterFields() {
+    const auto record = services::GameServicesRecord::loadDefault();
+    nlohmann::ordered_json achievements = nlohmann::ordered_json::array();
+    for (const auto& achievement : record.achievements()) achievements.push_back(achievement.identifier);
+    nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+    for (const auto& score : record.scores()) scores.push_back(score.score);
+    return {{"enabled", services::gameCenterEnabled()}, {"achievements", std::move(achievements)},
+            {"scores", std::move(scores)}};
+}
+
+}  // namespace
+
+scene::NodePtr findNode(const scene::Node& root, std::string_view nameOrPath) {
+    return root.findDescendant(nameOrPath);
+}
+
+scene::NodePtr findVisibleNode(const scene::Node& root, std::string_view nameOrPath) {
+    if (isPath(nameOrPath)) {
+        auto node = root.findDescendant(nameOrPath);
+        return node && isVisible(*node) ? node : nullptr;
+    }
+    return firstMatching(root, nameOrPath, [](const scene::Node& node) { return isVisible(node); });
+}
+
+bool isVisible(const scene::Node& node) {
+    for (const scene::Node* n = &node; n; n = n->parent())
+        if (n->isHidden() || !(n->alpha() > 0.0)) return false;
+    return true;
+}
+
+Point scenePosition(const scene::Node& node) {
+    return node.parent() ? node.parent()->transformToScene().apply(node.position()) : node.position();
+}
+
+nlohmann::ordered_json describeNode(const scene::Node& node) {
+    nlohmann::ordered_json texture = nullptr;
+    if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(&node); sprite && !sprite->texture().isNull())
+        texture = sprite->texture().name();
+    nlohmann::ordered_json text = nullptr;
+    if (const auto* label = dynamic_cast<const scene::LabelNode*>(&node)) text = label->text();
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    for (const auto& child : node.children()) children.push_back(child->name());
+    return {{"node", node.name()},
+            {"class", node.className()},
+            {"position", {node.position().x, node.position().y}},
+            {"alpha", node.alpha()},
+            {"scale", {node.xScale(), node.yScale()}},
+            {"zRotation", node.zRotation()},
+            {"texture", std::move(texture)},
+            {"text", std::move(text)},
+            {"actions", node.actionCount()},
+            {"children", std::move(children)}};
+}
+
+nlohmann::ordered_json describeState(const scene::Scene* scene, const std::map<std::string, long long>& sounds) {
+    nlohmann::ordered_json state = {{"scene", scene ? nlohmann::ordered_json(scene->className()) : nlohmann::ordered_json(nullptr)},
+                            {"days", nullptr},
+                            {"strikes", nullptr},
+                            {"gracePeriod", nullptr},
+                            {"loopStarted", nullptr},
+                            {"perchCount", nullptr},
+                            {"rotation", nullptr},
+                            {"stackPosX", nullptr},
+                            {"birds", nullptr},
+                            {"journal", nullptr},
+                            {"achievementIDs", nullptr},
+                            {"currentScene", nullptr}};
+    if (const auto* level = dynamic_cast<const level::LevelScene*>(scene)) {
+        state.update(gameFields(level->game()));
+        state["strikes"] = level->strikes();
+        state["gracePeriod"] = level->gracePeriod();
+        state["loopStarted"] = level->loopStarted();
+        state["stackPosX"] = level->stackPosX();
+    } else if (const auto* title = dynamic_cast<const title::GameScene*>(scene)) {
+        state.update(gameFields(title->game()));
+    }
+    state["gameCenter"] = gameCenterFields();
+    nlohmann::ordered_json counted = nlohmann::ordered_json::object();
+    for (const auto& [file, count] : sounds) counted[file] = count;
+    state["sounds"] = std::move(counted);
+    return state;
+}
+
+}  // namespace nestovo::app

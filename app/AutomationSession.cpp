@@ -1,0 +1,177 @@
+#include "app/AutomationSession.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "app/AutomationQueries.h"
+#include "app/ServicesOverlay.h"
+#include "app/Shell.h"
+#include "app/SoundCounter.h"
+#include "platform/sdl/Snapshot.h"
+
+namespace nestovo::app {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+std::optional<double> number(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+nlohmann::ordered_json point(Point p) { return nlohmann::ordered_json::array({p.x, p.y}); }
+
+}  // namespace
+
+AutomationSession::AutomationSession(Shell& shell, const SoundCounter& sounds, std::FILE* out)
+    : shell_(shell), sounds_(sounds), out_(out) {}
+
+void AutomationSession::answer(const Answer& json) {
+    const std::string text = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+void AutomationSession::error(const std::string& message) { answer({{"error", message}}); }
+
+bool AutomationSession::execute(std::string_view line) {
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trim(line);
+    if (line.empty()) return true;
+
+    const auto space = line.find_first_of(" \t");
+    const std::string command(line.substr(0, space));
+    const std::string rest(space == std::string_view::npos ? std::string_view{} : trim(line.substr(space)));
+    const auto args = words(rest);
+
+    if (command == "wait") {
+        wait(args);
+    } else if (command == "tap") {
+        tap(rest);
+    } else if (command == "touch") {
+        touch(args);
+    } else if (command == "drag") {
+        drag(args);
+    } else if (command == "node") {
+        node(rest);
+    } else if (command == "state") {
+        if (!args.empty()) return error("state: takes no arguments"), true;
+        state();
+    } else if (command == "autoplay") {
+        autoplay(args);
+    } else if (command == "snap") {
+        snap(rest);
+    } else if (command == "quit") {
+        if (!args.empty()) return error("quit: takes no arguments"), true;
+        answer({{"quit", true}});
+        return false;
+    } else {
+        error("unknown command: " + command);
+    }
+    return true;
+}
+
+void AutomationSession::wait(const std::vector<std::string>& args) {
+    const auto seconds = args.size() == 1 ? number(args[0]) : std::nullopt;
+    if (!seconds || *seconds < 0.0 || *seconds > kLongestWait)
+        return error("wait: expected seconds from 0 to 1000000, e.g. wait 2.5");
+    const long long frames = std::llround(*seconds / kFrameSeconds);
+    for (long long i = 0; i < frames; ++i) {
+        shell_.advance(kFrameSeconds);
+        autoplay_.afterFrame(shell_);
+    }
+    answer({{"waited", *seconds}, {"frames", frames}, {"time", shell_.view().currentTime()}});
+}
+
+void AutomationSession::tap(const std::string& name) {
+    if (name.empty()) return error("tap: expected a node name or path");
+    scene::NodePtr target;
+    if (const scene::Scene* scene = shell_.view().scene()) target = findVisibleNode(*scene, name);
+    if (!target) target = findVisibleNode(shell_.overlay().root(), name);
+    if (!target) return error("tap: no visible node named " + name);
+    const Point at = scenePosition(*target);
+    shell_.touch(scene::TouchPhase::Began, kTouchId, at);
+    shell_.touch(scene::TouchPhase::Ended, kTouchId, at);
+    lastTouch_ = at;
+    answer({{"tapped", name}, {"at", point(at)}});
+}
+
+void AutomationSession::touch(const std::vector<std::string>& args) {
+    static const char* usage = "touch: expected began|moved|ended X Y";
+    if (args.size() != 3) return error(usage);
+    scene::TouchPhase phase;
+    if (args[0] == "began")
+        phase = scene::TouchPhase::Began;
+    else if (args[0] == "moved")
+        phase = scene::TouchPhase::Moved;
+    else if (args[0] == "ended")
+        phase = scene::TouchPhase::Ended;
+    else
+        return error(usage);
+    const auto x = number(args[1]), y = number(args[2]);
+    if (!x || !y) return error(usage);
+    const Point at{*x, *y};
+    shell_.touch(phase, kTouchId, at);
+    lastTouch_ = at;
+    answer({{"touch", args[0]}, {"at", point(at)}});
+}
+
+void AutomationSession::drag(const std::vector<std::string>& args) {
+    const auto dx = args.size() == 2 ? number(args[0]) : std::nullopt;
+    const auto dy = args.size() == 2 ? number(args[1]) : std::nullopt;
+    if (!dx || !dy) return error("drag: expected DX DY");
+    if (!lastTouch_) return error("drag: no touch yet to drag from");
+    const Point at = *lastTouch_ + Point{*dx, *dy};
+    shell_.touch(scene::TouchPhase::Moved, kTouchId, at);
+    lastTouch_ = at;
+    answer({{"dragged", point({*dx, *dy})}, {"at", point(at)}});
+}
+
+void AutomationSession::node(const std::string& name) {
+    if (name.empty()) return error("node: expected a node name or path");
+    scene::NodePtr found;
+    if (const scene::Scene* scene = shell_.view().scene()) found = findNode(*scene, name);
+    if (!found) found = findNode(shell_.overlay().root(), name);
+    if (!found) return error("node: no node named " + name);
+    answer(describeNode(*found));
+}
+
+void AutomationSession::state() { answer(describeState(shell_.view().scene(), sounds_.counts())); }
+
+void AutomationSession::autoplay(const std::vector<std::string>& args) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return error("autoplay: expected on or off");
+    autoplay_.setEnabled(args[0] == "on");
+    answer({{"autoplay", autoplay_.enabled()}});
+}
+
+void AutomationSession::snap(const std::string& file) {
+    if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".png") != 0)
+        return error("snap: expected a file name ending in .png");
+    scene::DrawList list;
+    shell_.buildDrawList(list);
+    const Size viewport = shell_.view().viewportSize();
+    const int width = static_cast<int>(std::lround(viewport.width));
+    const int height = static_cast<int>(std::lround(viewport.height));
+    if (!sdl::snapshotToPng(list, width, height, file)) return error("snap: could not write " + file);
+    answer({{"snap", file}, {"width", width}, {"height", height}});
+}
+
+}  // namespace nestovo::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "platform/core/Geometry.h"
+
+namespace nestovo::app {
+
+class Shell;
+class SoundCounter;
+
+/// The headless automation interface: one command per line, each answered by one JSON object on
+/// its own line, flushed at once. Game console lines go to the same stream, in order.
+///
+/// wait S · tap NAME · touch began|moved|ended X Y · drag DX DY · node NAME · state ·
+/// autoplay on|off · snap FILE.png · quit. '#' starts a comment. A bad command answers
+/// {"error": "..."} and the session goes on.
+class AutomationSession {
+public:
+    /// The touch id of scripted touches.
+    static constexpr int kTouchId = 1;
+    /// Seconds of one virtual frame.
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    /// The longest single wait, in seconds (about two weeks of play).
+    static constexpr double kLongestWait = 1.0e6;
+
+    AutomationSession(Shell& shell, const SoundCounter& sounds, std::FILE* out);
+
+    /// Runs one line. Returns false once `quit` has run.
+    bool execute(std::string_view line);
+
+private:
+    using Answer = nlohmann::ordered_json;
+    void answer(const Answer& json);
+    void error(const std::string& message);
+
+    void wait(const std::vector<std::string>& args);
+    void tap(const std::string& name);
+    void touch(const std::vector<std::string>& args);
+    void drag(const std::vector<std::string>& args);
+    void node(const std::string& name);
+    void state();
+    void autoplay(const std::vector<std::string>& args);
+    void snap(const std::string& file);
+
+    Shell& shell_;
+    const SoundCounter& sounds_;
+    std::FILE* out_;
+    Autoplay autoplay_;
+    std::optional<Point> lastTouch_;
+};
+
+}  // namespace nestovo::app

@@ -1,0 +1,83 @@
+#include "app/Autoplay.h"
+
+#include "app/AutomationQueries.h"
+#include "app/ServicesOverlay.h"
+#include "app/Shell.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/title/GameScene.h"
+
+namespace nestovo::app {
+
+void Autoplay::setEnabled(bool on) {
+    enabled_ = on;
+    eggPositions_.clear();
+}
+
+void Autoplay::afterFrame(Shell& shell) {
+    if (!enabled_) return;
+    scene::View& view = shell.view();
+    // Nothing to touch while scenes change hands or a sheet or the dashboard covers the game.
+    if (view.inTransition() || shell.overlay().isModal()) return;
+    const auto scene = view.sceneRef();
+    if (!scene) return;
+    if (dynamic_cast<title::GameScene*>(scene.get()))
+        playTitle(shell, *scene);
+    else if (dynamic_cast<level::LevelScene*>(scene.get()))
+        playLevel(shell, *scene);
+}
+
+void Autoplay::tapAt(Shell& shell, Point scenePoint) {
+    shell.touch(scene::TouchPhase::Began, kTouchId, scenePoint);
+    shell.touch(scene::TouchPhase::Ended, kTouchId, scenePoint);
+}
+
+void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
+    auto& title = static_cast<title::GameScene&>(scene);
+    if (startedTitle_.lock().get() == &scene) return;
+    const auto& start = title.startButton();
+    if (!start || !start->scene() || title.egg()->alpha() != 1.0) return;
+    const Point at = scenePosition(*start);
+    const auto hit = scene.nodeAtPoint(at);
+    if (!hit || (hit->name() != "Start" && hit->name() != "Egg") || shell.overlay().wouldTake(at)) return;
+    startedTitle_ = std::static_pointer_cast<scene::Scene>(scene.shared_from_this());
+    tapAt(shell, at);
+}
+
+void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
+    auto& level = static_cast<level::LevelScene&>(scene);
+    if (!level.isReady()) return;
+
+    if (!level.loopStarted()) {
+        const auto& label = level.percMaxCaption();
+        if (!label || label->alpha() != 1.0) return;
+        const scene::Node* targets[] = {label.get(), level.curtain().get()};
+        for (const scene::Node* target : targets) {
+            if (!target) continue;
+            const Point at = scenePosition(*target);
+            const auto hit = scene.nodeAtPoint(at);
+            if (hit && (hit->name() == "PerchMaximum" || hit->name() == "Curtain") && !shell.overlay().wouldTake(at)) {
+                tapAt(shell, at);
+                return;
+            }
+        }
+        return;
+    }
+
+    // An egg hovers once it is fully faded in and has stopped where its fling left it.
+    std::map<const scene::Node*, Point> seen;
+    for (const auto& egg : level.eggSprites()) {
+        if (!egg || !egg->hasActions() || egg->alpha() != 1.0 || !isVisible(*egg)) continue;
+        const Point at = egg->position();
+        seen[egg.get()] = at;
+        const auto before = eggPositions_.find(egg.get());
+        if (before == eggPositions_.end() || before->second != at) continue;
+        const Point scenePoint = scenePosition(*egg);
+        if (scene.nodeAtPoint(scenePoint) != egg || shell.overlay().wouldTake(scenePoint)) continue;
+        tapAt(shell, scenePoint);
+        seen.clear();  // the catch resets every launched sprite
+        break;
+    }
+    eggPositions_ = std::move(seen);
+}
+
+}  // namespace nestovo::app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+
+namespace nestovo::app {
+
+class Shell;
+
+/// A tireless player for headless runs. In the title scene it touches the start button once the
+/// egg is fully in; in a level it touches the start label (or the curtain) once the label's
+/// alpha is exactly 1, and every egg while it hovers, but only where the scene's hit test really
+/// finds that egg, so it never touches a decoy. Game ends restart by themselves, and so it goes on.
+class Autoplay {
+public:
+    /// The touch id autoplay's touches use.
+    static constexpr int kTouchId = 2;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+
+    /// Looks at the frame just advanced and touches what a good player would.
+    void afterFrame(Shell& shell);
+
+private:
+    void playTitle(Shell& shell, scene::Scene& scene);
+    void playLevel(Shell& shell, scene::Scene& scene);
+    static void tapAt(Shell& shell, Point scenePoint);
+
+    bool enabled_ = false;
+    std::weak_ptr<scene::Scene> startedTitle_;
+    std::map<const scene::Node*, Point> eggPositions_;  // last frame's position of each flying egg
+};
+
+}  // namespace nestovo::app

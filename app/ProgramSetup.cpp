@@ -1,0 +1,68 @@
+#include "app/ProgramSetup.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/core/Random.h"
+#include "platform/scene/ResourceBundle.h"
+#include "platform/services/AudioSession.h"
+#include "platform/services/Documents.h"
+#include "platform/services/LocalPlayer.h"
+#include "scenes/level/Registration.h"
+#include "scenes/title/Registration.h"
+
+namespace nestovo::app {
+
+namespace {
+
+bool isDirectory(const std::filesystem::path& dir) {
+    std::error_code error;
+    return !dir.empty() && std::filesystem::is_directory(dir, error);
+}
+
+std::filesystem::path executableDirectory() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+std::filesystem::path dataHome() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && std::filesystem::path(data).is_absolute())
+        return data;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local" / "share";
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path resolveBundleDirectory(const Options& options) {
+    if (!options.bundleDir.empty()) return options.bundleDir;
+    if (isDirectory(NESTOVO_BUILD_BUNDLE_DIR)) return NESTOVO_BUILD_BUNDLE_DIR;
+    if (isDirectory(NESTOVO_INSTALL_BUNDLE_DIR)) return NESTOVO_INSTALL_BUNDLE_DIR;
+    return executableDirectory().parent_path() / "share" / "nestovo";
+}
+
+std::filesystem::path overridesDirectory() {
+    const auto base = dataHome();
+    return base.empty() ? base : base / "nestovo" / "overrides";
+}
+
+DeviceIdiom idiomFromOptions(const Options& options) {
+    return options.device == "pad" ? DeviceIdiom::Pad : DeviceIdiom::Phone;
+}
+
+void applyProgramSettings(const Options& options) {
+    scene::ResourceBundle::setShared(scene::ResourceBundle(resolveBundleDirectory(options), overridesDirectory()));
+    services::Documents::setDirectory(options.dataDir);
+    const auto seed = options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Random::seedShared(seed);
+    services::defaultAudioSession().silenceHint = options.silenceHint;
+    services::LocalPlayer::local().setSignInMode(
+        services::signInModeFromString(options.gameCenter).value_or(services::SignInMode::Local));
+    title::registerTitleScene();
+    level::registerLevelScenes();
+}
+
+}  // namespace nestovo::app

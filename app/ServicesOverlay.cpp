@@ -1,0 +1,293 @@
+#include "app/ServicesOverlay.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "app/AchievementList.h"
+#include "platform/services/AccessPoint.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/GameServicesRecord.h"
+#include "platform/services/LocalPlayer.h"
+#include "platform/services/Localization.h"
+
+namespace nestovo::app {
+
+namespace {
+
+using scene::HorizontalAlignment;
+using scene::LabelNode;
+using scene::Node;
+using scene::SpriteNode;
+using services::localized;
+
+// The overlay is designed on a 750 × 1000 point page and scaled to the visible part of the scene.
+constexpr double kDesignWidth = 750.0;
+constexpr double kDesignHeight = 1000.0;
+constexpr double kAccessPointSize = 72.0;
+constexpr double kCornerMargin = 20.0;
+constexpr double kSheetFadeSeconds = 0.3;
+// Far larger than any page: the backdrops catch every touch while the sheet or dashboard is up.
+constexpr Size kBackdropSize{8000.0, 8000.0};
+
+constexpr std::array<std::string_view, 5> kButtons{"AccessPoint", "SignIn", "NotNow", "Done", "SignOut"};
+
+const Color kPanelColor{0.97, 0.97, 0.95, 1.0};
+const Color kInkColor{0.12, 0.14, 0.16, 1.0};
+const Color kButtonColor{0.16, 0.47, 0.80, 1.0};
+const Color kQuietButtonColor{0.55, 0.58, 0.62, 1.0};
+const Color kPlateColor{0.10, 0.12, 0.16, 0.85};
+const Color kEarnedColor{0.20, 0.62, 0.30, 1.0};
+const Color kLockedColor{0.55, 0.55, 0.55, 1.0};
+
+std::shared_ptr<SpriteNode> box(std::string name, Size size, Color color, double alpha = 1.0) {
+    auto sprite = SpriteNode::make({}, size);
+    sprite->setName(std::move(name));
+    sprite->setColor(color);
+    sprite->setAlpha(alpha);
+    return sprite;
+}
+
+std::shared_ptr<LabelNode> label(std::string name, std::string text, double size, Color color,
+                                 HorizontalAlignment align = HorizontalAlignment::Center, bool bold = false) {
+    auto node = LabelNode::make(std::move(text));
+    node->setName(std::move(name));
+    node->setFontSize(size);
+    node->setFontColor(color);
+    node->setFontName(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
+    node->setHorizontalAlignment(align);
+    node->setVerticalAlignment(scene::VerticalAlignment::Center);
+    return node;
+}
+
+std::shared_ptr<SpriteNode> button(std::string name, std::string text, Point at, Color color) {
+    auto node = box(name, {260, 80}, color);
+    node->setPosition(at);
+    node->addChild(label(name + "Text", std::move(text), 30, Color::white(), HorizontalAlignment::Center, true));
+    return node;
+}
+
+void setText(Node& parent, std::string_view path, std::string text) {
+    if (auto node = std::dynamic_pointer_cast<LabelNode>(parent.findDescendant(path))) node->setText(std::move(text));
+}
+
+}  // namespace
+
+ServicesOverlay::ServicesOverlay() : root_(std::make_shared<scene::Scene>()) {
+    root_->setBackgroundColor(Color::clear());
+    build();
+    drawView_.presentScene(root_);
+}
+
+ServicesOverlay::~ServicesOverlay() = default;
+
+void ServicesOverlay::build() {
+    accessPoint_ = box("AccessPoint", {kAccessPointSize, kAccessPointSize}, kPlateColor);
+    accessPoint_->addChild(label("AccessPointIcon", "\u2605", 40, Color{1.0, 0.84, 0.25, 1.0}));
+    accessPointHighlight_ = label("AccessPointHighlight", services::LocalPlayer::local().alias(), 24, Color::white(),
+                                  HorizontalAlignment::Left);
+    accessPointHighlight_->setPosition({kAccessPointSize / 2 + 14, 0});
+    accessPoint_->addChild(accessPointHighlight_);
+    accessPoint_->setHidden(true);
+    root_->addChild(accessPoint_);
+
+    // The sign-in sheet: a dimmed game behind a small panel with two answers.
+    sheetNode_ = Node::make();
+    sheetNode_->setName("SignInSheet");
+    sheetNode_->addChild(box("SignInBackdrop", kBackdropSize, Color::black(), 0.55));
+    auto panel = box("SignInPanel", {600, 400}, kPanelColor);
+    sheetNode_->addChild(panel);
+    panel->addChild(label("SignInTitle", localized("Sign in to game services"), 34, kInkColor,
+                          HorizontalAlignment::Center, true));
+    panel->childNodeWithName("SignInTitle")->setPosition({0, 120});
+    panel->addChild(label("SignInMessage", localized("Keep your achievements and scores."), 26, kInkColor));
+    panel->childNodeWithName("SignInMessage")->setPosition({0, 40});
+    panel->addChild(button("SignIn", localized("Sign In"), {140, -110}, kButtonColor));
+    panel->addChild(button("NotNow", localized("Not Now"), {-140, -110}, kQuietButtonColor));
+    sheetNode_->setHidden(true);
+    root_->addChild(sheetNode_);
+
+    // The dashboard: every achievement with its species, earned or locked, and the best score.
+    dashboardNode_ = Node::make();
+    dashboardNode_->setName("Dashboard");
+    dashboardNode_->addChild(box("DashboardBackdrop", kBackdropSize, Color{0.06, 0.08, 0.10, 1.0}, 0.92));
+    dashboardNode_->addChild(label("DashboardTitle", "", 40, Color::white(), HorizontalAlignment::Center, true));
+    dashboardNode_->childNodeWithName("DashboardTitle")->setPosition({0, 430});
+    dashboardNode_->addChild(label("Player", "", 26, Color{0.8, 0.8, 0.8, 1.0}));
+    dashboardNode_->childNodeWithName("Player")->setPosition({0, 380});
+    dashboardNode_->addChild(label("BestScore", "", 30, Color::white()));
+    dashboardNode_->childNodeWithName("BestScore")->setPosition({0, -320});
+    dashboardNode_->addChild(button("Done", localized("Done"), {150, -420}, kButtonColor));
+    dashboardNode_->addChild(button("SignOut", localized("Sign Out"), {-150, -420}, kQuietButtonColor));
+    dashboardNode_->setHidden(true);
+    root_->addChild(dashboardNode_);
+}
+
+void ServicesOverlay::presentSignInSheet(services::SignInSheetPtr sheet, bool animated) {
+    if (!sheet) return;
+    sheet_ = std::move(sheet);
+    sheetFade_ = animated ? 0.0 : 1.0;
+    sheetNode_->setHidden(false);
+    sheetNode_->setAlpha(animated ? 0.0 : 1.0);
+}
+
+void ServicesOverlay::update(double dt, const scene::View& view) {
+    const auto& accessPoint = services::AccessPoint::shared();
+    accessPoint_->setHidden(!accessPoint.active);
+    accessPointHighlight_->setHidden(!accessPoint.showHighlights);
+    if (sheet_ && sheetFade_ < 1.0) {
+        sheetFade_ = std::min(1.0, sheetFade_ + dt / kSheetFadeSeconds);
+        sheetNode_->setAlpha(sheetFade_);
+    }
+    layOut(view);
+}
+
+void ServicesOverlay::layOut(const scene::View& view) {
+    const Size viewport = view.viewportSize();
+    const Point topLeft = view.sceneFromViewport({0, 0});
+    const Point bottomRight = view.sceneFromViewport({viewport.width, viewport.height});
+    const double width = std::max(1.0, bottomRight.x - topLeft.x);
+    const double height = std::max(1.0, topLeft.y - bottomRight.y);
+    const double unit = std::min(width / kDesignWidth, height / kDesignHeight);
+    if (const scene::Scene* shown = view.scene()) root_->setSize(shown->size());
+
+    const Point centre{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+    sheetNode_->setPosition(centre);
+    sheetNode_->setScale(unit);
+    dashboardNode_->setPosition(centre);
+    dashboardNode_->setScale(unit);
+
+    // The access point keeps to its corner; leading is the left in our left-to-right texts.
+    const double inset = (kCornerMargin + kAccessPointSize / 2) * unit;
+    const auto location = services::AccessPoint::shared().location;
+    const bool leading = location == services::AccessPointLocation::TopLeading ||
+                         location == services::AccessPointLocation::BottomLeading;
+    const bool top = location == services::AccessPointLocation::TopLeading ||
+                     location == services::AccessPointLocation::TopTrailing;
+    accessPoint_->setPosition({leading ? topLeft.x + inset : bottomRight.x - inset,
+                               top ? topLeft.y - inset : bottomRight.y + inset});
+    accessPoint_->setScale(unit);
+    accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
+    accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
+}
+
+void ServicesOverlay::refreshDashboard() {
+    setText(*dashboardNode_, "DashboardTitle", localized("Achievements"));
+    setText(*dashboardNode_, "Player", services::LocalPlayer::local().alias());
+    const auto entries = achievementList();
+    double y = 300;
+    for (const auto& entry : entries) {
+        const std::string rowName = "Achievement-" + entry.identifier;
+        scene::NodePtr row = dashboardNode_->childNodeWithName(rowName);
+        if (!row) {
+            row = Node::make();
+            row->setName(rowName);
+            row->addChild(label("Name", "", 28, Color::white(), HorizontalAlignment::Left));
+            row->addChild(label("Status", "", 26, kLockedColor, HorizontalAlignment::Right));
+            row->childNodeWithName("Name")->setPosition({-300, 0});
+            row->childNodeWithName("Status")->setPosition({300, 0});
+            dashboardNode_->addChild(row);
+        }
+        row->setPosition({0, y});
+        y -= 64;
+        setText(*row, "Name", entry.speciesName);
+        auto status = std::dynamic_pointer_cast<LabelNode>(row->childNodeWithName("Status"));
+        status->setText(localized(entry.earned ? "Earned" : "Locked"));
+        status->setFontColor(entry.earned ? kEarnedColor : kLockedColor);
+    }
+    const auto best = services::GameServicesRecord::loadDefault().bestScore(services::leaderboardID());
+    setText(*dashboardNode_, "BestScore",
+            best ? localized("Best score") + ": " + std::to_string(*best) : localized("No score yet"));
+}
+
+void ServicesOverlay::openDashboard() {
+    refreshDashboard();
+    dashboardOpen_ = true;
+    dashboardNode_->setHidden(false);
+}
+
+void ServicesOverlay::closeDashboard() {
+    dashboardOpen_ = false;
+    dashboardNode_->setHidden(true);
+    if (dashboardFinished_) dashboardFinished_();
+}
+
+void ServicesOverlay::answerSheet(bool accepted) {
+    services::SignInSheetPtr sheet = std::move(sheet_);
+    sheet_ = nullptr;
+    sheetNode_->setHidden(true);
+    if (!sheet) return;
+    if (accepted)
+        sheet->accept();
+    else
+        sheet->decline();
+}
+
+void ServicesOverlay::activate(const std::string& name) {
+    if (name == "AccessPoint") {
+        if (!dashboardOpen_ && services::AccessPoint::shared().active) openDashboard();
+    } else if (name == "SignIn" || name == "NotNow") {
+        answerSheet(name == "SignIn");
+    } else if (name == "Done") {
+        closeDashboard();
+    } else if (name == "SignOut") {
+        services::LocalPlayer::local().signOut();
+        closeDashboard();
+    }
+}
+
+std::string ServicesOverlay::buttonAt(Point sceneLocation) const {
+    const scene::NodePtr hit = root_->nodeAtPoint(sceneLocation);
+    for (const Node* node = hit.get(); node && node != root_.get(); node = node->parent())
+        if (std::find(kButtons.begin(), kButtons.end(), node->name()) != kButtons.end()) return node->name();
+    return "";
+}
+
+bool ServicesOverlay::wouldTake(Point sceneLocation) const {
+    if (isModal()) return true;
+    if (accessPoint_->isHidden()) return false;
+    const scene::NodePtr hit = root_->nodeAtPoint(sceneLocation);
+    return hit && hit.get() != root_.get();
+}
+
+bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
+    // A touch belongs to whoever saw it begin: the overlay or the game.
+    switch (phase) {
+        case scene::TouchPhase::Began:
+            if (!wouldTake(sceneLocation)) return false;
+            pressed_[touchId] = buttonAt(sceneLocation);
+            return true;
+        case scene::TouchPhase::Moved:
+            return pressed_.count(touchId) > 0;
+        case scene::TouchPhase::Ended: {
+            const auto it = pressed_.find(touchId);
+            if (it == pressed_.end()) return false;
+            const std::string began = it->second;
+            pressed_.erase(it);
+            // A button acts when the touch ends on the button it began on.
+            if (!began.empty() && buttonAt(sceneLocation) == began) activate(began);
+            return true;
+        }
+        case scene::TouchPhase::Cancelled:
+            return pressed_.erase(touchId) > 0;
+    }
+    return false;
+}
+
+void ServicesOverlay::appendTo(scene::DrawList& out) const {
+    if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden()) return;
+    drawView_.buildDrawList(scratch_);
+    if (scratch_.layers.empty()) return;
+    if (out.layers.empty()) {
+        scene::DrawLayer layer;
+        layer.sceneSize = root_->size();
+        layer.background = Color::clear();
+        out.layers.push_back(std::move(layer));
+    }
+    // Drawn as part of the top layer: a layer of its own would be weighed as a cross-fade.
+    auto& commands = out.layers.back().commands;
+    const auto& mine = scratch_.layers.front().commands;
+    commands.insert(commands.end(), mine.begin(), mine.end());
+}
+
+}  // namespace nestovo::app

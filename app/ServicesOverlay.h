@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/DrawList.h"
+#include "platform/scene/LabelNode.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/Touch.h"
+#include "platform/scene/View.h"
+#include "platform/services/SignInSheet.h"
+
+namespace nestovo::app {
+
+/// What the game services show over the game, as a node tree of its own drawn on top of the
+/// scene: the sign-in sheet, the access point in its corner and the dashboard it opens. Laid out
+/// in the presented scene's coordinates over the part of the scene the viewport shows. Touches are
+/// offered here first; the sheet and the dashboard take every touch while they are up.
+///
+/// Node names (what automation taps): "AccessPoint"; "SignInSheet" with the buttons "SignIn" and
+/// "NotNow"; "Dashboard" with "Achievement-0001" … "Achievement-0009" (each holding the labels
+/// "Name" and "Status"), "BestScore", "Done" and "SignOut".
+class ServicesOverlay {
+public:
+    ServicesOverlay();
+    ~ServicesOverlay();
+    ServicesOverlay(const ServicesOverlay&) = delete;
+    ServicesOverlay& operator=(const ServicesOverlay&) = delete;
+
+    /// Shows a sign-in sheet (fading in when `animated`); it stays until the player answers it.
+    void presentSignInSheet(services::SignInSheetPtr sheet, bool animated);
+    /// Runs when the dashboard closes (Done, or after Sign Out).
+    void setDashboardFinished(std::function<void()> finished) { dashboardFinished_ = std::move(finished); }
+
+    /// Follows the access point's settings, lays everything out over `view`'s visible part of
+    /// its scene, and runs the fades.
+    void update(double dt, const scene::View& view);
+    /// Offers a touch (scene coordinates). True when the overlay took it: the game must not see it.
+    bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
+    /// Whether a touch beginning at this point would go to the overlay.
+    bool wouldTake(Point sceneLocation) const;
+    /// Appends the overlay's pictures to the top layer of `out`, after the game's.
+    void appendTo(scene::DrawList& out) const;
+
+    bool isSheetShown() const { return sheet_ != nullptr; }
+    bool isDashboardOpen() const { return dashboardOpen_; }
+    /// The sheet or the dashboard is up: the game gets no touches.
+    bool isModal() const { return isSheetShown() || isDashboardOpen(); }
+
+    /// The overlay's root (its children are the overlay nodes).
+    scene::Scene& root() { return *root_; }
+    const scene::Scene& root() const { return *root_; }
+
+private:
+    void build();
+    void layOut(const scene::View& view);
+    void openDashboard();
+    void closeDashboard();
+    void answerSheet(bool accepted);
+    void activate(const std::string& button);
+    std::string buttonAt(Point sceneLocation) const;
+    void refreshDashboard();
+
+    std::shared_ptr<scene::Scene> root_;
+    scene::View drawView_;  // only builds the overlay's draw list; never advanced
+    mutable scene::DrawList scratch_;
+
+    std::shared_ptr<scene::SpriteNode> accessPoint_;
+    std::shared_ptr<scene::LabelNode> accessPointHighlight_;
+    scene::NodePtr sheetNode_;
+    scene::NodePtr dashboardNode_;
+
+    services::SignInSheetPtr sheet_;
+    double sheetFade_ = 1.0;  // the sheet's fade-in, 0 … 1
+    bool dashboardOpen_ = false;
+    std::function<void()> dashboardFinished_;
+    std::map<int, std::string> pressed_;  // touch id → button name it began on ("" for none)
+};
+
+}  // namespace nestovo::app

@@ -1,0 +1,83 @@
+#include "app/Shell.h"
+
+#include <memory>
+
+#include "app/ProgramSetup.h"
+#include "app/RootController.h"
+#include "app/ServicesOverlay.h"
+#include "platform/scene/ResourceBundle.h"
+#include "platform/services/GettextLocalizer.h"
+
+namespace nestovo::app {
+
+namespace {
+
+// The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
+Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{750, 1334}; }
+
+}  // namespace
+
+struct Shell::Impl {
+    explicit Impl(const Options& o)
+        : options((applyProgramSettings(o), o)),
+          localizer(scene::ResourceBundle::shared().localeDirectory(), o.locale),
+          root(view, idiomFromOptions(o)) {
+        services::Localizer::setShared(&localizer);
+        view.setViewportSize(defaultViewport(root.idiom()));
+        // Made after the localizer is in place: its texts are in the player's language.
+        overlay = std::make_unique<ServicesOverlay>();
+    }
+    ~Impl() {
+        if (&services::Localizer::shared() == &localizer) services::Localizer::setShared(nullptr);
+    }
+
+    Options options;
+    services::GettextLocalizer localizer;
+    scene::View view;
+    RootController root;
+    std::unique_ptr<ServicesOverlay> overlay;
+};
+
+Shell::Shell(const Options& options) : impl_(std::make_unique<Impl>(options)) {
+    impl_->root.setPresenter([this](services::SignInSheetPtr sheet, bool animated) {
+        impl_->overlay->presentSignInSheet(std::move(sheet), animated);
+    });
+    impl_->overlay->setDashboardFinished([this] { impl_->root.gameCenterViewControllerDidFinish(); });
+}
+
+Shell::~Shell() = default;
+
+bool Shell::start() {
+    const bool loaded = impl_->root.viewDidLoad();
+    impl_->overlay->update(0.0, impl_->view);
+    return loaded;
+}
+
+scene::View& Shell::view() { return impl_->view; }
+RootController& Shell::rootController() { return impl_->root; }
+const Options& Shell::options() const { return impl_->options; }
+ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
+
+void Shell::advance(double dt) {
+    impl_->view.advance(dt);
+    impl_->overlay->update(dt, impl_->view);
+}
+
+void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
+    if (impl_->overlay->touch(phase, touchId, sceneLocation)) return;
+    impl_->view.dispatchTouch(phase, touchId, sceneLocation);
+}
+
+void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
+    std::vector<std::pair<int, Point>> forGame;
+    for (const auto& [id, location] : touches)
+        if (!impl_->overlay->touch(phase, id, location)) forGame.emplace_back(id, location);
+    if (!forGame.empty()) impl_->view.dispatchTouches(phase, forGame);
+}
+
+void Shell::buildDrawList(scene::DrawList& out) const {
+    impl_->view.buildDrawList(out);
+    impl_->overlay->appendTo(out);
+}
+
+}  // namespace nestovo::app
