@@ -1,0 +1,257 @@
+// Drops of eggs and decoys, catches, strikes and the completion of a level.
+#include <cmath>
+
+#include "birds/Bird.h"
+#include "tests/level/LevelTestSupport.h"
+
+using namespace nestovo;
+using namespace nestovo::level;
+using namespace nestovo::level::testing_support;
+
+namespace {
+
+class Drops : public LevelTest {
+protected:
+    /// A level with its curtain gone, `perches` perches and the given birds.
+    std::shared_ptr<LevelScene> levelWith(const char* name, int perches, std::vector<std::string> types) {
+        writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", name}, {"perchCount", perches}});
+        auto level = present(name);
+        level->curtain()->setAlpha(0.0);
+        for (auto& type : types) level->game().stack.birds.emplace_back(type);
+        level->layOutPerches();
+        return level;
+    }
+    /// Catches the hovering egg by touching it.
+    void touchEgg(LevelScene& level) {
+        for (const auto& egg : level.eggSprites())
+            if (egg->alpha() > 0.0) return tap(scenePoint(*egg));
+        ADD_FAILURE() << "no egg in the air";
+    }
+};
+
+struct DrawPlan {
+    bool egg;
+    int candidate;
+    std::vector<int> decoyTextures;
+    int eggPosition = -1;
+    struct Launch {
+        int b;
+        bool right;
+        int a;
+    };
+    std::vector<Launch> launches;
+};
+
+/// Replays the drop's draws, in the drop's order, on a copy of the shared source.
+DrawPlan planDrop(Random probe, bool withEgg, int candidates, int decoySprites, int decoyTextures, int birds) {
+    DrawPlan plan;
+    plan.egg = withEgg ? true : probe.bit();
+    plan.candidate = probe.below(candidates);
+    for (int i = 0; i < decoySprites; ++i) plan.decoyTextures.push_back(probe.below(decoyTextures));
+    if (plan.egg) plan.eggPosition = probe.below(birds);
+    for (int i = 0; i < birds; ++i) {
+        DrawPlan::Launch l;
+        l.b = probe.below(100);
+        l.right = probe.bit();
+        l.a = probe.below(28);
+        plan.launches.push_back(l);
+    }
+    return plan;
+}
+
+TEST_F(Drops, DrawsComeInTheirOrderAndShapeTheLaunch) {
+    for (bool withEgg : {true, false}) {
+        auto level = levelWith("LevelTwo", 3, {"cowbird", "jay", "flicker"});
+        const DrawPlan plan = planDrop(Random::shared(), withEgg, 2, 6, 4, 3);
+        level->dropEggs(withEgg);
+        EXPECT_EQ(level->birdCandidate(), plan.candidate);
+        advance(0.5 + 1.0 / 60);  // appeared and flung
+        SCOPED_TRACE(withEgg);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(textureName(level->decoySprites()[i]), level->decoyTextures()[plan.decoyTextures[i]].name()) << i;
+        for (int i = 0; i < 3; ++i) {
+            const bool isEgg = i == plan.eggPosition;
+            const auto& sprite = isEgg ? level->eggSprites()[i] : level->decoySprites()[i];
+            const auto& other = isEgg ? level->decoySprites()[i] : level->eggSprites()[i];
+            const auto& launch = plan.launches[i];
+            const double x = launch.right ? 20 + (100 + launch.b) + 20 : -20 - (100 + launch.b) + 20;
+            EXPECT_DOUBLE_EQ(sprite->position().x, x) << i;
+            EXPECT_DOUBLE_EQ(sprite->position().y, 20.0) << i;
+            EXPECT_EQ(sprite->alpha(), 1.0) << i;
+            EXPECT_EQ(sprite->xScale(), 1.0) << i;
+            EXPECT_EQ(other->alpha(), 0.0) << i;
+            if (isEgg) EXPECT_EQ(textureName(sprite), level->birdCandidates()[plan.candidate] + "-egg");
+        }
+        advance(3.0);  // the spin is done
+        for (int i = 0; i < 3; ++i) {
+            const auto& sprite = i == plan.eggPosition ? level->eggSprites()[i] : level->decoySprites()[i];
+            if (sprite->hasActions()) EXPECT_DOUBLE_EQ(sprite->zRotation(), plan.launches[i].a) << i;
+        }
+        view().presentScene(nullptr);
+    }
+}
+
+TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
+    auto level = levelWith("LevelFive", 3, {"cowbird", "jay", "jay"});  // grace 3.0
+    level->dropEggs(true);
+    const double end = 0.5 + 3.0 + 2.0 + 0.1;
+    advance(end - 0.05);
+    EXPECT_EQ(level->strikes(), 0);
+    advance(0.1);
+    EXPECT_EQ(level->strikes(), 1);
+    for (const auto& egg : level->eggSprites()) {
+        EXPECT_EQ(egg->alpha(), 0.0);
+        EXPECT_EQ(egg->position(), Point(0, 0));
+    }
+    for (const auto& decoy : level->decoySprites()) EXPECT_EQ(decoy->position(), Point(0, 0));
+    frame();
+    for (const auto& decoy : level->decoySprites()) EXPECT_EQ(decoy->zRotation(), 0.0);
+}
+
+TEST_F(Drops, DropWithoutAnEggEndsWithoutAStrike) {
+    Random::seedShared(seedWhere([](Random& r) { return !r.bit(); }));
+    auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
+    level->dropEggs(false);
+    frame();
+    for (const auto& egg : level->eggSprites()) EXPECT_FALSE(egg->hasActions());
+    advance(0.5 + 3.0 + 2.1 + 0.05);
+    EXPECT_EQ(level->strikes(), 0);
+    for (const auto& decoy : level->decoySprites()) {
+        EXPECT_EQ(decoy->alpha(), 0.0);
+        EXPECT_EQ(decoy->position(), Point(0, 0));
+    }
+}
+
+TEST_F(Drops, NoDropWithoutBirdsOrWithTheOverlayUp) {
+    auto level = levelWith("LevelFive", 2, {});
+    level->dropEggs(true);
+    frame();
+    EXPECT_EQ(sounds("check-in.m4a"), 1);  // the cue comes first
+    for (const auto& decoy : level->decoySprites()) EXPECT_FALSE(decoy->hasActions());
+
+    level->game().stack.birds.emplace_back("jay");
+    level->gameEndedOverlay()->setAlpha(1.0);
+    level->dropEggs(true);
+    frame();
+    EXPECT_EQ(sounds("check-in.m4a"), 2);
+    for (const auto& egg : level->eggSprites()) EXPECT_FALSE(egg->hasActions());
+}
+
+TEST_F(Drops, EggImageComesFromTheTypeString) {
+    Random::seedShared(seedWhere([](Random& r) { return r.below(2) == 0; }));
+    auto level = levelWith("LevelFive", 1, {"cowbird"});
+    level->dropEggs(true);
+    frame();
+    EXPECT_EQ(textureName(level->eggSprites()[0]), "scissor-tailed-flycatcher-egg");
+}
+
+TEST_F(Drops, StrikeDisplay) {
+    auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
+    level->addStrikes(1);
+    for (int j = 1; j < 6; ++j) EXPECT_EQ(level->strikeSprites()[j]->alpha(), 0.0);
+    advance(1.05);
+    EXPECT_EQ(level->strikeSprites()[0]->alpha(), 1.0);
+    advance(1.8);
+    EXPECT_EQ(level->strikeSprites()[0]->alpha(), 1.0);
+    advance(0.7);  // 3 s after the strike, then a 0.5 s fade
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(level->strikeSprites()[j]->alpha(), 0.0) << j;
+
+    level->addStrikes(4);  // five in all
+    advance(1.05);
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(level->strikeSprites()[j]->alpha(), j < 5 ? 1.0 : 0.0) << j;
+    EXPECT_EQ(level->birdSprites()[0]->alpha(), 1.0);
+    level->addStrikes(1);  // the sixth hides the birds at once
+    for (const auto& bird : level->birdSprites()) EXPECT_EQ(bird->alpha(), 0.0);
+    advance(1.05);
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(level->strikeSprites()[j]->alpha(), 1.0) << j;
+
+    level->addStrikes(0);  // nothing shown for no strike
+    EXPECT_EQ(level->strikes(), 6);
+}
+
+TEST_F(Drops, GracePeriodShortensToAQuarterSecond) {
+    auto level = levelWith("LevelTwelve", 1, {});
+    std::vector<double> seen;
+    for (int i = 0; i < 4; ++i) {
+        level->catchEgg({0, 0});
+        seen.push_back(level->gracePeriod());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{0.75, 0.5, 0.25, 0.25}));
+
+    level->restartAfterGameOver();
+    EXPECT_DOUBLE_EQ(level->gracePeriod(), 3.0);
+    seen.clear();
+    for (int i = 0; i < 12; ++i) {
+        level->catchEgg({0, 0});
+        seen.push_back(level->gracePeriod());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{2.75, 2.5, 2.25, 2.0, 1.75, 1.5, 1.25, 1.0, 0.75, 0.5, 0.25, 0.25}));
+}
+
+TEST_F(Drops, CatchAddsABirdAPerchAndASighting) {
+    auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
+    Random::seedShared(seedWhere([](Random& r) { return r.below(2) == 1; }));  // candidate: jay
+    level->dropEggs(true);
+    advance(0.6);
+    touchEgg(*level);
+    EXPECT_EQ(level->game().stack.birds.size(), 3u);
+    EXPECT_EQ(level->game().stack.perchCount, 3);
+    EXPECT_EQ(readSave()["perchCount"], 3);
+    EXPECT_EQ(level->game().stack.journalTextures, std::vector<std::string>{"jay"});
+    EXPECT_EQ(readSave()["journalTextures"], json({"jay"}));
+    EXPECT_NE(level->childNodeWithName("Poof"), nullptr);
+    for (const auto& egg : level->eggSprites()) EXPECT_EQ(egg->alpha(), 0.0);
+    frame();
+    EXPECT_EQ(sounds("click.m4a"), 1);
+    advance(4.0);
+    EXPECT_EQ(level->stackNode()->position().y, -90.0);
+    EXPECT_EQ(level->birdSprites()[2]->alpha(), 1.0);
+    EXPECT_EQ(level->strikes(), 0);  // the caught egg's own end never comes
+    advance(3.0);
+    EXPECT_EQ(level->strikes(), 0);
+}
+
+TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
+    auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
+    level->runAction(scene::Action::wait(100.0));  // stands for the pending day step
+    level->catchEgg({0, 0});
+    EXPECT_EQ(level->actionCount(), 2u);  // the day step and the effect timer are gone: the bongos and the hand-over
+    const json saved = readSave();
+    EXPECT_EQ(saved["currentScene"], "LevelSix");
+    EXPECT_EQ(saved["perchCount"], 0);
+    EXPECT_TRUE(level->game().stack.textures.empty());
+    EXPECT_TRUE(level->game().stack.birds.empty());
+
+    frame();
+    EXPECT_EQ(sounds("bongos.m4a"), 1);
+    EXPECT_TRUE(view().inTransition());
+    auto next = shown();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->className(), "LevelSix");
+    EXPECT_TRUE(next->isReady());
+    EXPECT_EQ(next->game().stack.perchCount, 1);
+    advance(2.1);
+    EXPECT_FALSE(view().inTransition());
+}
+
+TEST_F(Drops, PerchCountAfterARelaunch) {
+    auto level = levelWith("LevelFive", 4, {"cowbird"});
+    for (int i = 0; i < 3; ++i) level->catchEgg({0, 0});
+    EXPECT_EQ(level->game().stack.birds.size(), 4u);
+    EXPECT_EQ(level->game().stack.perchCount, 4);
+    level->catchEgg({0, 0});
+    EXPECT_EQ(level->game().stack.birds.size(), 5u);
+    EXPECT_EQ(level->game().stack.perchCount, 5);
+    EXPECT_EQ(readSave()["perchCount"], 5);
+}
+
+TEST_F(Drops, MissingNextSceneLeavesTheLevelStopped) {
+    // A name the bundle has no scene file for.
+    auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
+    level->presentLevelScene("LevelNowhere");
+    advance(0.1);
+    EXPECT_EQ(shown(), level);
+    EXPECT_FALSE(view().inTransition());
+}
+
+}  // namespace
