@@ -39,7 +39,7 @@ bool writePng(const Image& image, const std::string& path) {
         return false;
     }
     png_init_io(png, file.get());
-    // A fast level keeps the bake short; the bundle is not shipped over a network.
+    // zlib's usual balance: most of the size gain for a fraction of the slowest level's time.
     png_set_compression_level(png, 6);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
