@@ -51,6 +51,7 @@ public:
     static ActionPtr animate(std::vector<Texture> frames, double timePerFrame);
     static ActionPtr setTexture(Texture texture);
     /// Starts the sound through AudioOutput::shared(); with waitForCompletion false it ends at once.
+    /// The engine does not know sound lengths, so waiting for completion ends at once as well.
     static ActionPtr playSound(std::string soundFileName, bool waitForCompletion = false);
     static ActionPtr removeFromParent();
 

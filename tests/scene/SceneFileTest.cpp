@@ -94,6 +94,24 @@ TEST_F(SceneFiles, LoadsTheTreeAsTheClassTheFileNames) {
     EXPECT_EQ(snow->position(), (Point{0, 667}));
 }
 
+TEST_F(SceneFiles, LoadsEmittersByNameWithOrWithoutSks) {
+    ConsoleCapture console;
+    for (const char* name : {"Snow", "Snow.sks"}) {
+        const auto emitter = EmitterNode::nodeWithFileNamed(name);
+        ASSERT_NE(emitter, nullptr) << name;
+        const EmitterSettings& s = emitter->settings();
+        EXPECT_EQ(s.particleSize, (Size{12, 12}));
+        EXPECT_EQ(s.lifetime, 8.0);
+        EXPECT_EQ(s.emissionAngle, -1.5708);
+        EXPECT_EQ(s.blendMode, BlendMode::Add);
+        ASSERT_EQ(s.colorRamp.size(), 2u);
+        EXPECT_EQ(s.colorRamp[0].first, 0.0);  // the file lists its keys out of order
+        EXPECT_EQ(s.colorRamp[0].second, Color::white());
+        EXPECT_EQ(emitter->className(), "SKEmitterNode");
+    }
+    EXPECT_EQ(console.text(), "");
+}
+
 TEST_F(SceneFiles, APlainFileGivesAPlainScene) {
     const auto scene = Scene::nodeWithFileNamed("Plain.sks");
     ASSERT_NE(scene, nullptr);
