@@ -139,6 +139,7 @@ void Node::stepActions(double dt) {
 void Node::advanceSelf(double) {}
 
 Affine Node::transformToParent() const {
+    if (rotation_ == 0.0) return {xScale_, 0.0, 0.0, yScale_, position_.x, position_.y};  // most nodes: no trig
     const double c = std::cos(rotation_), s = std::sin(rotation_);
     return {c * xScale_, s * xScale_, -s * yScale_, c * yScale_, position_.x, position_.y};
 }

@@ -73,9 +73,10 @@ void View::advance(double dt) {
 }
 
 namespace {
-void collectPreOrder(const NodePtr& node, std::vector<NodePtr>& out) {
-    out.push_back(node);
-    for (const auto& child : node->children()) collectPreOrder(child, out);
+// Only nodes with something to step: running actions, or particles to move.
+void collectBusy(const NodePtr& node, std::vector<NodePtr>& out) {
+    if (node->hasActions() || node->kind() == NodeKind::Emitter) out.push_back(node);
+    for (const auto& child : node->children()) collectBusy(child, out);
 }
 
 bool stillIn(const Node& node, const Scene& scene) {
@@ -88,16 +89,14 @@ bool stillIn(const Node& node, const Scene& scene) {
 void View::stepScene(Scene& scene, double dt) {
     StepClock::beginStep();
     // The order is fixed before anything runs: actions may add, remove or free nodes, and the
-    // collected references keep every visited node alive until the step is over.
+    // collected references keep every visited node alive until the step is over. A node that
+    // gets its first action during the step would not start it before the next step anyway.
     stepOrder_.clear();
     const NodePtr root = scene.weak_from_this().lock();
-    if (root) {
-        stepOrder_.push_back(root);
-        for (const auto& child : scene.children()) collectPreOrder(child, stepOrder_);
-    } else {
-        for (const auto& child : scene.children()) collectPreOrder(child, stepOrder_);
-        scene.stepActions(dt);
-    }
+    const bool sceneBusy = scene.hasActions();
+    if (root && sceneBusy) stepOrder_.push_back(root);
+    for (const auto& child : scene.children()) collectBusy(child, stepOrder_);
+    if (!root && sceneBusy) scene.stepActions(dt);
     for (const auto& node : stepOrder_) {
         if (scene_.get() != &scene) break;  // the scene was replaced by one of its own actions
         if (node.get() != &scene && !stillIn(*node, scene)) continue;
