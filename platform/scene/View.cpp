@@ -66,7 +66,8 @@ void View::advance(double dt) {
     time_ += dt;
     if (outgoing_) {
         transitionElapsed_ += dt;
-        if (transitionElapsed_ >= transition_.duration) finishTransition();
+        // Same slack as timed actions: sixty 1/60 s frames make one full second.
+        if (transitionElapsed_ + 1e-9 >= transition_.duration) finishTransition();
     }
     if (auto scene = scene_; scene && !scene->isPaused()) stepScene(*scene, dt);
     MainQueue::drain();

@@ -62,7 +62,9 @@ TEST(ViewPresent, TransitionPausesBothScenesAndIgnoresTouchesUntilItEnds) {
     EXPECT_EQ(oldTicks + newTicks, 0);
     EXPECT_EQ(incoming->updates, 0);
 
-    advanceFrames(view, 31);
+    advanceFrames(view, 29);
+    EXPECT_TRUE(view.inTransition());
+    advanceFrames(view, 1);  // the sixtieth frame ends a one-second transition
     EXPECT_FALSE(view.inTransition());
     EXPECT_TRUE(oldWatch.expired());  // willMove ran, then released
     EXPECT_FALSE(incoming->isPaused());
@@ -80,7 +82,7 @@ TEST(ViewPresent, OutgoingSceneHearsWillMoveWhenTheTransitionEnds) {
     view.presentScene(std::make_shared<RecordingScene>(), Transition::fadeWithColor(Color::black(), 0.5));
     advanceFrames(view, 29);
     EXPECT_EQ(old->log, Log{"didMove"});
-    advanceFrames(view, 2);
+    advanceFrames(view, 1);
     EXPECT_EQ(old->log, (Log{"didMove", "willMove"}));
     EXPECT_EQ(old->view(), nullptr);
 }
