@@ -14,6 +14,7 @@
 #include "app/Shell.h"
 #include "platform/core/Console.h"
 #include "platform/scene/AudioOutput.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
@@ -97,6 +98,7 @@ int play(const Options& options) {
 
     Shell shell(options);
     if (!shell.start()) return 1;
+    if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window->setIcon(icon->string());
 
     sdl::Audio audio;
     audio.open();

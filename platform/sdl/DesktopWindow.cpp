@@ -1,6 +1,7 @@
 #include "platform/sdl/DesktopWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/TouchInput.h"
@@ -118,6 +119,14 @@ void DesktopWindow::toggleFullscreen() {
 }
 
 void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
+
+bool DesktopWindow::setIcon(const std::string& pngPath) {
+    SDL_Surface* icon = IMG_Load(pngPath.c_str());
+    if (!icon) return false;
+    SDL_SetWindowIcon(native_->window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
 
 Size DesktopWindow::drawableSize() const {
     int w = 0, h = 0;

@@ -48,6 +48,8 @@ public:
     bool isFullscreen() const;
     void toggleFullscreen();
     void resize(int width, int height);
+    /// Sets the window's icon from a PNG; false (silently) when it cannot be read.
+    bool setIcon(const std::string& pngPath);
 
     /// The size drawn to, in pixels (larger than windowSize() on high-DPI screens).
     Size drawableSize() const;

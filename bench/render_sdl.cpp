@@ -1,0 +1,168 @@
+// One frame of 400 rotated, textured sprites: through our renderer (scene -> draw list -> SDL
+// geometry) against a plain SDL loop drawing the same sprites with SDL_RenderCopyEx. Run both in
+// one process so the machine's noise hits them alike; the figure that matters is their ratio.
+//
+//   xvfb-run -a ./bench_render_sdl      (or SDL_VIDEODRIVER=offscreen ./bench_render_sdl)
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/View.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/ViewportMapping.h"
+
+namespace {
+
+using namespace nestovo;
+
+constexpr int spriteCount = 400;
+constexpr int windowWidth = 450, windowHeight = 800;
+constexpr Size sceneSize{750, 1334};
+
+struct SpritePlacement {
+    Point position;
+    double radians;
+    double size;
+};
+
+// The shared set-up: a window, its renderer, a bundle holding one sprite image, the placements.
+struct Stage {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::filesystem::path bundle;
+    std::vector<SpritePlacement> sprites;
+    std::string rendererName;
+
+    Stage() {
+        std::string error;
+        if (!sdl::SdlLibraries::ensure(true, &error)) return;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        window = SDL_CreateWindow("render bench", 0, 0, windowWidth, windowHeight, SDL_WINDOW_SHOWN);
+        if (!window) return;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_RendererInfo info{};
+        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) rendererName = info.name;
+
+        std::string pattern = (std::filesystem::temp_directory_path() / "nestovo-render-XXXXXX").string();
+        bundle = mkdtemp(pattern.data());
+        std::filesystem::create_directories(bundle / "images");
+        // A soft round blob with real alpha, 64 x 64, like a particle or a small bird.
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
+                const auto a = static_cast<Uint8>(std::clamp(1.0 - d, 0.0, 1.0) * 255);
+                static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x] =
+                    SDL_MapRGBA(image->format, 200, static_cast<Uint8>(4 * x), static_cast<Uint8>(4 * y), a);
+            }
+        IMG_SavePNG(image, (bundle / "images" / "blob.png").string().c_str());
+        SDL_FreeSurface(image);
+        scene::ResourceBundle::setShared(scene::ResourceBundle(bundle));
+
+        std::uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) / double(1u << 24);
+        };
+        for (int i = 0; i < spriteCount; ++i)
+            sprites.push_back({{(next() - 0.5) * sceneSize.width, (next() - 0.5) * sceneSize.height},
+                               next() * 2 * std::numbers::pi, 40 + 40 * next()});
+    }
+    ~Stage() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        std::error_code ignored;
+        std::filesystem::remove_all(bundle, ignored);
+    }
+};
+
+Stage& stage() {
+    static Stage instance;
+    return instance;
+}
+
+// `rebuildEachFrame`: whether the frame includes building the draw list from the scene (what
+// the game does) or only drawing a ready list (the renderer alone).
+void runOurRenderer(benchmark::State& state, bool rebuildEachFrame) {
+    Stage& s = stage();
+    if (!s.renderer) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    scene::View view;
+    auto root = std::make_shared<scene::Scene>(sceneSize);
+    for (const SpritePlacement& p : s.sprites) {
+        auto sprite = scene::SpriteNode::make(scene::Texture::named("blob"), {p.size, p.size});
+        sprite->setPosition(p.position);
+        sprite->setZRotation(p.radians);
+        root->addChild(sprite);
+    }
+    view.presentScene(root);
+    view.setViewportSize({windowWidth, windowHeight});
+    sdl::Renderer renderer(s.renderer);
+    scene::DrawList list;
+    view.buildDrawList(list);
+    for (auto _ : state) {
+        if (rebuildEachFrame) view.buildDrawList(list);
+        renderer.draw(list, {windowWidth, windowHeight});
+        SDL_RenderPresent(s.renderer);
+    }
+    state.SetLabel(s.rendererName);
+    state.counters["sprites"] = static_cast<double>(list.layers.at(0).commands.size());
+}
+
+void OurRenderer(benchmark::State& state) { runOurRenderer(state, true); }
+void OurRendererReadyList(benchmark::State& state) { runOurRenderer(state, false); }
+
+void PlainSdlLoop(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.renderer) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    SDL_Texture* texture = IMG_LoadTexture(s.renderer, (s.bundle / "images" / "blob.png").string().c_str());
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const Affine toPixels = sdl::sceneToViewport(scene::ScaleMode::AspectFill, sceneSize, {windowWidth, windowHeight});
+    const double scale = toPixels.a;
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(s.renderer, 38, 38, 38, 255);
+        SDL_RenderClear(s.renderer);
+        for (const SpritePlacement& p : s.sprites) {
+            const Point centre = toPixels.apply(p.position);
+            const double side = p.size * scale;
+            const SDL_FRect dst{static_cast<float>(centre.x - side / 2), static_cast<float>(centre.y - side / 2),
+                                static_cast<float>(side), static_cast<float>(side)};
+            // Scene angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+            SDL_RenderCopyExF(s.renderer, texture, nullptr, &dst, -p.radians * 180.0 / std::numbers::pi, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        SDL_RenderPresent(s.renderer);
+    }
+    SDL_DestroyTexture(texture);
+    state.SetLabel(s.rendererName);
+}
+
+BENCHMARK(OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(PlainSdlLoop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(OurRendererReadyList)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(PlainSdlLoop)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Name("PlainSdlLoop/again");
+BENCHMARK(OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Name("OurRenderer/again");
+
+}  // namespace
+
+BENCHMARK_MAIN();
