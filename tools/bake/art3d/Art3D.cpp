@@ -45,7 +45,7 @@ Camera previewCamera(std::string_view prefix) {
     Camera c;
     c.width = kPreviewSize;
     c.height = kPreviewSize;
-    c.turn = radians(-40);
+    c.turn = radians(-52);
     c.elevation = radians(8);
     c.supersample = 3;
     std::lock_guard<std::mutex> lock(mutex);
@@ -78,7 +78,7 @@ BirdPose previewPose(int frame) {
     static const BirdPose poses[10] = {
         {0, 0.8, 0.0, 0.0, 0.0},   {7, 0.0, 0.55, 0.0, 0.0},  {13, 0.0, 1.0, 0.0, 0.0},  {8, 0.0, 0.25, 0.0, 0.0},
         {0, 0.4, 0.85, 0.0, 0.0},  {0, 0.0, 0.2, 0.0, 0.0},   {0, 0.0, 0.0, 0.6, 0.0},   {0, 0.0, 0.0, -0.55, 0.12},
-        {0, 0.0, 0.0, -0.2, 0.0},  {0, 0.0, 0.0, -0.35, 0.0},
+        {0, 0.0, 0.0, 0.35, 0.0},  {0, 0.0, 0.0, 0.2, 0.0},
     };
     return poses[std::clamp(frame, 0, 9)];
 }

@@ -61,8 +61,8 @@ std::vector<Species> makeSpecies() {
         s.paint = [=](Part part, Vec3 p) {
             if (part == Part::Wing) {
                 const double shoulder = p.x - 0.55 * (p.y - 15);
-                if (shoulder > 3.5 && p.y > 13.5) return red;
-                if (shoulder > 1.5 && p.y > 12.5) return yellow;
+                if (shoulder > 0.5 && p.y > 13.0) return red;
+                if (shoulder > -1.8 && p.y > 12.2) return yellow;
             }
             return black;
         };
@@ -109,7 +109,7 @@ std::vector<Species> makeSpecies() {
         s.beakColor = hex(0x151515);
         s.legColor = hex(0x1f1f22);
         s.tailLength = 20;
-        s.crest = 1.7;
+        s.crest = 1.45;
         s.gloss = 0.3;
         const Color black = hex(0x15161c), dusk = hex(0x1e2a4a), blue = hex(0x2a56b4), bright = hex(0x3f7be0),
                     bar = hex(0x0f1530), brow = hex(0xbfd4ff);
@@ -176,7 +176,6 @@ std::vector<Species> makeSpecies() {
                     // A pale blue ring round the eye and a dark cheek spot below it.
                     const double eye = length(Vec3{u.x - 0.52, u.y - 0.28, std::abs(u.z) - 0.8});
                     if (eye < 0.34) return ring;
-                    if (length(Vec3{u.x - 0.15, u.y + 0.25, std::abs(u.z) - 0.9}) < 0.2) return spot;
                     return mix(head, breast, smoothstep(0, -0.6, u.y) * 0.7);
                 }
                 case Part::Body: return mix(buff, breast, underside(p));
@@ -210,7 +209,7 @@ std::vector<Species> makeSpecies() {
                     if (u.x < -0.45 && u.y > -0.25 && u.y < 0.5 && std::abs(u.z) < 0.65) return red;
                     if (u.y > 0.3) return grey;
                     // A black moustache stripe from the beak back.
-                    if (u.x > 0.05 && std::abs(u.y + 0.22) < 0.12 && std::abs(u.z) > 0.45) return black;
+                    if (u.x > 0.15 && std::abs(u.y + 0.25) < 0.08 && std::abs(u.z) > 0.45) return black;
                     return tan;
                 }
                 case Part::Body: {
@@ -465,17 +464,20 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
 
     // Crest.
     if (s.crest > 0) {
-        const Vec3 base = kHead + Vec3{-hr * 0.2, hr * 0.62, 0};
-        addCone(mesh, hb.with(crest).at(base, Mat3::alignY({-0.8, 1, 0}) * Mat3::scale({1, 1, 0.55})), hr * 0.55, 0, 0,
-                hr * s.crest, 14);
+        // A swept-back tuft: a flattened cone with a rounded tip.
+        const Vec3 base = kHead + Vec3{-hr * 0.15, hr * 0.55, 0};
+        const Vec3 dir = normalize({-1.0, 1.1, 0});
+        const Mat3 shape = Mat3::alignY(dir) * Mat3::scale({1, 1, 0.5});
+        addCone(mesh, hb.with(crest).at(base, shape), hr * 0.6, hr * 0.12, 0, hr * s.crest, 14);
+        addEllipsoid(mesh, hb.with(crest).at(base + dir * (hr * s.crest), shape), {hr * 0.12, hr * 0.12, hr * 0.12}, 8, 5);
     }
 
     // Wings, hinged at the shoulder.
     for (double side : {-1.0, 1.0}) {
         const Vec3 shoulder{5, 19, 6.5 * side};
-        const double lift = pose.wings * 1.9;
+        // Raising a wing swings its tip up behind the shoulder and opens it outward.
         Brush wb = b.with(wing);
-        wb.pose = lowered.after(around(shoulder, Mat3::rotateX(-side * lift) * Mat3::rotateZ(pose.wings * 0.35)));
+        wb.pose = lowered.after(around(shoulder, Mat3::rotateX(-side * 0.9 * pose.wings) * Mat3::rotateZ(-1.5 * pose.wings)));
         addEllipsoid(mesh, wb.at({-3, 15.5, 7.1 * side}, Mat3::rotateZ(0.38) * Mat3::rotateY(side * 0.12)), {13.5, 5.8, 2.1}, 18, 10);
     }
 

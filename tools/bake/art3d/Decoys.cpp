@@ -97,7 +97,7 @@ void bulb(Mesh& mesh) {
 void shoe(Mesh& mesh) {
     const Color upper = hex(0xd2403a), white = hex(0xf6f4ef);
     Brush sole = brushOf(mesh, plain(white, 0.1));
-    addRoundedBox(mesh, sole.at({0, -8, 0}), {24, 3, 10}, 0.3, 24, 10);
+    addRoundedBox(mesh, sole.at({1, -8, 0}), {23, 3, 10}, 0.3, 24, 10);
     Brush top = brushOf(mesh, painted(upper, 0.2, [=](Vec3 p) {
         // Laces across the instep and a white toe cap.
         if (p.x > 14) return Shade{white};
@@ -113,9 +113,9 @@ void shoe(Mesh& mesh) {
 void button(Mesh& mesh) {
     const Color c = hex(0xe8a22c);
     Brush b = brushOf(mesh, painted(c, 0.5, [=](Vec3 p) {
-        for (double hx : {-3.2, 3.2})
-            for (double hz : {-3.2, 3.2})
-                if (std::hypot(p.x - hx, p.z - hz) < 1.9 && p.y > 0) return Shade{hex(0x3a2410)};
+        for (double hx : {-4.0, 4.0})
+            for (double hz : {-4.0, 4.0})
+                if (std::hypot(p.x - hx, p.z - hz) < 2.5 && p.y > 0) return Shade{hex(0x3a2410)};
         return Shade{c};
     }));
     addLathe(mesh, b, {{0, -3}, {18, -3}, {19.5, -1.5}, {19.5, 1.5}, {18, 3.0}, {15, 2.0}, {0, 1.2}}, 36);

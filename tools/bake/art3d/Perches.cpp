@@ -179,7 +179,7 @@ void buildLog(Mesh& mesh, int variant) {
         {0x6b4a2f, 0x3e2a1a, 0xe3c18f, 13, 146, 0},
         {0xeeeae0, 0x2a2624, 0xf0dcb0, 11, 138, 1},
         {0x7a3f28, 0x40200f, 0xd99a6a, 15, 150, 2},
-        {0x9c968a, 0x6d675e, 0xcfc3ab, 12, 134, 3},
+        {0x9c968a, 0x6d675e, 0xcfc3ab, 12, 140, 3},
     };
     const LogStyle& s = styles[std::clamp(variant, 1, 4) - 1];
     const Color bark = hex(s.bark), dark = hex(s.dark), woodC = hex(s.wood);
@@ -399,7 +399,7 @@ void buildDonut(Mesh& mesh, int variant) {
         if (p.y > edge) {
             Color c = icing;
             if (st.sprinkles) {
-                const SpotHit h = spots({p.x, p.y * 0.3, p.z}, 3.4, 0.7, 0.9, 0.5, 101);
+                const SpotHit h = spots(p, 5.0, 1.1, 1.4, 0.6, 101);
                 if (h.distance < 1.0) c = sprinkleColors[static_cast<int>(h.random * 6) % 6];
             } else if (st.drizzle != 0) {
                 const double line = std::abs(std::sin(a * 5 + (p.y - cy) * 0.3 + std::cos(a * 3) * 1.5));
@@ -421,10 +421,12 @@ void buildDonut(Mesh& mesh, int variant) {
 // ---------------------------------------------------------------------------------------------- pumpkins
 
 void buildPumpkin(Mesh& mesh, int variant) {
-    const double cx = 112, rx = 28;
-    const double ry = variant == 3 ? 20 : 17;
+    // Squat and wide, a tall carved lantern, a round white one.
+    const double cx = variant == 2 ? 116 : 112;
+    const double rx = variant == 1 ? 30 : (variant == 2 ? 24 : 27);
+    const double ry = variant == 1 ? 15 : (variant == 2 ? 22 : 19);
     const double cy = kBirdStand.y - ry + 1;
-    const Color skin = hex(variant == 3 ? 0xeee7d6 : (variant == 2 ? 0xe66b12 : 0xef8a22));
+    const Color skin = hex(variant == 3 ? 0xeee7d6 : (variant == 2 ? 0xd9560c : 0xf29a2e));
     const Color groove = hex(variant == 3 ? 0xcfc4a6 : 0xb4500e);
     const bool lantern = variant == 2;
     const Color glow = hex(0xffd34d);
