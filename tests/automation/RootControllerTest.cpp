@@ -1,0 +1,188 @@
+#include <memory>
+#include <optional>
+
+#include "AutomationTestSupport.h"
+#include "app/ProgramSetup.h"
+#include "app/RootController.h"
+#include "app/Shell.h"
+#include "platform/core/Console.h"
+#include "platform/scene/ResourceBundle.h"
+#include "scenes/title/GameScene.h"
+
+namespace nestovo::app {
+namespace {
+
+using testing::AutomationTest;
+using services::AccessPoint;
+using services::LocalPlayer;
+
+class RootControllerTest : public AutomationTest {};
+
+TEST_F(RootControllerTest, OrientationsFollowTheDeviceIdiom) {
+    scene::View view;
+    const struct {
+        DeviceIdiom idiom;
+        unsigned mask;
+        bool upsideDown;
+    } cases[] = {
+        {DeviceIdiom::Phone, OrientationMask::AllButUpsideDown, false},
+        {DeviceIdiom::Pad, OrientationMask::All, true},
+    };
+    for (const auto& c : cases) {
+        const RootController controller(view, c.idiom);
+        EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask);
+        EXPECT_EQ((controller.supportedInterfaceOrientations() & OrientationMask::PortraitUpsideDown) != 0, c.upsideDown);
+        EXPECT_TRUE(controller.supportedInterfaceOrientations() & OrientationMask::LandscapeLeft);
+        EXPECT_TRUE(controller.shouldAutorotate());
+        EXPECT_TRUE(controller.prefersStatusBarHidden());
+    }
+}
+
+TEST_F(RootControllerTest, ViewDidLoadPresentsTheTitleAndSetsTheViewUp) {
+    Shell shell(fixtureOptions());
+    scene::View& view = shell.view();
+    view.ignoresSiblingOrder = false;
+    view.showsFPS = view.showsNodeCount = true;
+    ASSERT_TRUE(shell.start());
+
+    EXPECT_EQ(services::leaderboardID(), "nestovo_001");
+    ASSERT_NE(view.scene(), nullptr);
+    EXPECT_NE(dynamic_cast<title::GameScene*>(view.scene()), nullptr);
+    EXPECT_EQ(view.scene()->scaleMode(), scene::ScaleMode::AspectFill);
+    EXPECT_FALSE(view.inTransition()) << "presented without a transition";
+    EXPECT_TRUE(view.ignoresSiblingOrder);
+    EXPECT_FALSE(view.showsFPS);
+    EXPECT_FALSE(view.showsNodeCount);
+    EXPECT_EQ(&RootController::gameViewController(), &shell.rootController());
+}
+
+TEST_F(RootControllerTest, ThePadTitleIsSquareWhateverTheFileSays) {
+    const struct {
+        const char* device;
+        Size size;
+    } cases[] = {{"pad", {1539, 1539}}, {"phone", {750, 1334}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        resetServices();
+        Shell shell(fixtureOptions(c.device));
+        ASSERT_TRUE(shell.start());
+        EXPECT_EQ(shell.view().scene()->size(), c.size);
+    }
+}
+
+TEST_F(RootControllerTest, AMissingOrForeignTitleSceneFailsWithOneLine) {
+    for (const char* bundle : {"no-title", "wrong-class"}) {
+        SCOPED_TRACE(bundle);
+        Options options = fixtureOptions();
+        options.bundleDir = (std::filesystem::path(NESTOVO_TEST_DATA_DIR) / bundle).string();
+        Shell shell(options);
+        ConsoleCapture console;
+        EXPECT_FALSE(shell.start());
+        EXPECT_EQ(console.text(), "Failed to load GameScene.sks\n");
+        EXPECT_EQ(shell.view().scene(), nullptr);
+        EXPECT_EQ(RootController::loadTitleScene(), nullptr);
+    }
+}
+
+struct SignInCase {
+    const char* what;
+    bool authenticated;
+    bool sheet;
+    std::optional<std::string> error;
+    std::string console;
+    bool enabledAfter;
+    bool presented;
+    bool accessPointActive;
+};
+
+TEST_F(RootControllerTest, TheSignInHandlerHasThreeBranches) {
+    const SignInCase cases[] = {
+        {"signed in", true, false, std::nullopt, "Authenticated to Game Center!\n", true, false, true},
+        {"signed in, sheet and error ignored", true, true, "boom", "Authenticated to Game Center!\n", true, false, true},
+        {"sheet only", false, true, std::nullopt, "", false, true, false},
+        {"sheet and error: the sheet wins, nothing written", false, true, "boom", "", false, true, false},
+        {"error", false, false, "It broke.", "Error authentication to GameCenter: It broke.\n", false, false, false},
+        {"neither", false, false, std::nullopt, "Error authentication to GameCenter: none\n", false, false, false},
+    };
+    Shell shell(fixtureOptions());
+    ASSERT_TRUE(shell.start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainQueue::drain();
+        LocalPlayer::local().reset();
+        AccessPoint::shared().reset();
+        services::setGameCenterEnabled(false);
+        if (c.authenticated) {
+            LocalPlayer::local().setAuthenticateHandler(nullptr);
+            MainQueue::drain();  // local mode: signed in
+        }
+        bool presented = false;
+        shell.rootController().setPresenter([&](services::SignInSheetPtr, bool animated) {
+            presented = true;
+            EXPECT_TRUE(animated);
+        });
+        ConsoleCapture console;
+        RootController::handleSignIn(c.sheet ? std::make_shared<services::SignInSheet>(nullptr) : nullptr,
+                                     c.error ? std::optional<services::ServiceError>(services::ServiceError{*c.error}) : std::nullopt);
+        EXPECT_EQ(console.text(), c.console);
+        EXPECT_EQ(services::gameCenterEnabled(), c.enabledAfter);
+        EXPECT_EQ(presented, c.presented);
+        EXPECT_EQ(AccessPoint::shared().active, c.accessPointActive);
+        if (c.accessPointActive) {
+            EXPECT_EQ(AccessPoint::shared().location, services::AccessPointLocation::TopLeading);
+            EXPECT_TRUE(AccessPoint::shared().showHighlights);
+        }
+    }
+}
+
+TEST_F(RootControllerTest, ASheetDoesNotChangeTheFlag) {
+    Shell shell(fixtureOptions());
+    ASSERT_TRUE(shell.start());
+    services::setGameCenterEnabled(true);
+    RootController::handleSignIn(std::make_shared<services::SignInSheet>(nullptr), std::nullopt);
+    EXPECT_TRUE(services::gameCenterEnabled());
+}
+
+TEST_F(RootControllerTest, TheDashboardClosingReReadsTheSignIn) {
+    Shell shell(fixtureOptions());
+    ASSERT_TRUE(shell.start());
+    shell.advance(1.0 / 60);
+    ASSERT_TRUE(services::gameCenterEnabled());
+    ASSERT_TRUE(AccessPoint::shared().active);
+
+    ConsoleCapture console;
+    shell.rootController().gameCenterViewControllerDidFinish();
+    EXPECT_TRUE(services::gameCenterEnabled());
+    EXPECT_TRUE(AccessPoint::shared().active);
+
+    LocalPlayer::local().signOut();
+    shell.rootController().gameCenterViewControllerDidFinish();
+    EXPECT_FALSE(services::gameCenterEnabled());
+    EXPECT_FALSE(AccessPoint::shared().active) << "a failed re-check makes the access point inactive";
+    EXPECT_EQ(console.text(), "") << "the re-check writes nothing";
+}
+
+TEST_F(RootControllerTest, BeforeAnyViewLoadsSheetsGoToADetachedController) {
+    RootController& detached = RootController::gameViewController();
+    EXPECT_EQ(&RootController::gameViewController(), &detached);
+    Shell shell(fixtureOptions());
+    bool presented = false;
+    shell.rootController().setPresenter([&](services::SignInSheetPtr, bool) { presented = true; });
+    EXPECT_NE(&detached, &shell.rootController());
+    detached.presentViewController(std::make_shared<services::SignInSheet>(nullptr), true);
+    EXPECT_FALSE(presented);
+    ASSERT_TRUE(shell.start());
+    EXPECT_EQ(&RootController::gameViewController(), &shell.rootController());
+}
+
+TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {
+    Options options;
+    options.bundleDir = "/some/where";
+    EXPECT_EQ(resolveBundleDirectory(options), "/some/where");
+    options.bundleDir.clear();
+    // The build tree's bundle exists while the tests run.
+    EXPECT_EQ(resolveBundleDirectory(options), testing::kBuildBundle);
+}
+
+}  // namespace
+}  // namespace nestovo::app
