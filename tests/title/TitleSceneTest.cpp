@@ -363,4 +363,36 @@ TEST_F(TitleSceneTest, AMissingNodeIsNamedOnceAndStaysInert) {
     }
 }
 
+// The bundle the baker writes at build time: its title scene must work with this class as it is.
+TEST(BakedTitleScene, BindsEveryNodeAndItsButtonsCanBeTouched) {
+    const std::filesystem::path bundle = NESTOVO_BUILD_BUNDLE_DIR;
+    if (!std::filesystem::exists(bundle / "scenes" / "GameScene.json")) GTEST_SKIP() << "no baked bundle at " << bundle;
+    registerSceneClassesOnce();
+    testkit::ServicesForTest services{bundle, "baked-title"};
+    scene::View view;
+
+    ConsoleCapture console;
+    auto titleScene = std::dynamic_pointer_cast<title::GameScene>(scene::Scene::nodeWithFileNamed("GameScene"));
+    ASSERT_NE(titleScene, nullptr);
+    view.presentScene(titleScene);
+    EXPECT_EQ(console.text(), "") << "every node the title scene needs is there";
+    ASSERT_EQ(titleScene->startButton()->parent(), titleScene.get());
+    ASSERT_EQ(titleScene->egg()->parent(), titleScene->startButton().get());
+    ASSERT_EQ(titleScene->resetButton()->parent(), titleScene.get());
+
+    advance(view, 12.8);
+    const Point resetAt = titleScene->resetButton()->convertPointToNode({0, 0}, *titleScene);
+    EXPECT_EQ(titleScene->nodeAtPoint(resetAt), titleScene->resetButton());
+    view.dispatchTouch(scene::TouchPhase::Began, 1, resetAt);
+    EXPECT_TRUE(titleScene->resetSelected());
+
+    const Point startAt = titleScene->startButton()->convertPointToNode({0, 0}, *titleScene);
+    const auto hit = titleScene->nodeAtPoint(startAt);
+    EXPECT_TRUE(hit == titleScene->startButton() || hit == titleScene->egg());
+    view.dispatchTouch(scene::TouchPhase::Began, 2, startAt);
+    advance(view, 4.5);
+    EXPECT_EQ(view.scene()->className(), "LevelOne");
+    EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+}
+
 }  // namespace
