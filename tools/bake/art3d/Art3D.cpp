@@ -7,8 +7,6 @@
 #include "tools/bake/art3d/Tower.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>

@@ -61,8 +61,8 @@ std::vector<Species> makeSpecies() {
         s.paint = [=](Part part, Vec3 p) {
             if (part == Part::Wing) {
                 const double shoulder = p.x - 0.55 * (p.y - 15);
-                if (shoulder > 0.5 && p.y > 13.0) return red;
-                if (shoulder > -1.8 && p.y > 12.2) return yellow;
+                if (shoulder > -2.5 && p.y > 14.0) return red;
+                if (shoulder > -4.8 && p.y > 13.0) return yellow;
             }
             return black;
         };
@@ -497,7 +497,7 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
             for (double side : {-1.0, 1.0}) {
                 const Mat3 spread = Mat3::rotateY(side * 0.3) * Mat3::rotateZ(std::atan2(flatter.y, flatter.x) - kPi);
                 const Vec3 mid = kTailRoot + Vec3{2, 0, 0} + (Mat3::rotateY(side * 0.3) * flatter) * (s.tailLength * 0.5);
-                addEllipsoid(mesh, b.with(tail).at(mid, spread), {s.tailLength * 0.5, 1.0, 2.2}, 14, 6);
+                addEllipsoid(mesh, b.with(tail).at(mid, spread), {s.tailLength * 0.5, 1.4, 2.2}, 14, 6);
             }
             break;
         }

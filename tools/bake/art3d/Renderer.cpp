@@ -117,11 +117,10 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
         }
         projected.push_back(std::move(pv));
     }
-    const int margin = camera.outline > 0 ? 2 : 0;
-    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1 - margin);
-    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1 - margin);
-    const int x1 = std::min(camera.width, static_cast<int>(std::ceil(maxX)) + 1 + margin);
-    const int y1 = std::min(camera.height, static_cast<int>(std::ceil(maxY)) + 1 + margin);
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int x1 = std::min(camera.width, static_cast<int>(std::ceil(maxX)) + 1);
+    const int y1 = std::min(camera.height, static_cast<int>(std::ceil(maxY)) + 1);
     if (x1 <= x0 || y1 <= y0) return image;
 
     const int bw = (x1 - x0) * ss, bh = (y1 - y0) * ss;
@@ -240,37 +239,9 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
         }
     }
 
-    // An optional soft dark rim round the silhouette keeps small pictures readable on any sky.
-    const float outline = static_cast<float>(camera.outline);
-    for (int py = 0; py < ph; ++py) {
-        for (int px = 0; px < pw; ++px) {
-            std::uint8_t* out = image.pixel(x0 + px, y0 + py);
-            const float a = alpha[static_cast<std::size_t>(py) * pw + px];
-            if (outline > 0 && a < 1.0f) {
-                float around = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int qx = px + dx, qy = py + dy;
-                        if (qx < 0 || qy < 0 || qx >= pw || qy >= ph) continue;
-                        const float w = (dx == 0 || dy == 0) ? 1.0f : 0.7f;
-                        around = std::max(around, alpha[static_cast<std::size_t>(qy) * pw + qx] * w);
-                    }
-                const float ring = around * outline;
-                if (ring > a) {
-                    // Composite the object's edge over a dark rim (straight alpha both ways).
-                    const float outA = a + ring * (1 - a);
-                    const float dark[3] = {28, 24, 30};
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const float col = (out[ch] * a + dark[ch] * ring * (1 - a)) / outA;
-                        out[ch] = static_cast<std::uint8_t>(std::lround(col));
-                    }
-                    out[3] = static_cast<std::uint8_t>(std::lround(outA * 255));
-                    continue;
-                }
-            }
-            out[3] = static_cast<std::uint8_t>(std::lround(a * 255));
-        }
-    }
+    for (int py = 0; py < ph; ++py)
+        for (int px = 0; px < pw; ++px)
+            image.pixel(x0 + px, y0 + py)[3] = static_cast<std::uint8_t>(std::lround(alpha[static_cast<std::size_t>(py) * pw + px] * 255));
     return image;
 }
 

@@ -21,7 +21,6 @@ struct Camera {
     double turn = 0;
     double elevation = 0;
     int supersample = 3;    // samples per pixel along each axis
-    double outline = 0;     // opacity of a soft dark rim drawn round the silhouette (0: none)
 };
 
 /// Renders the meshes together (sharing one z-buffer) into a transparent picture.
