@@ -51,7 +51,7 @@ public:
     const std::string& error() const { return error_; }
 
     bool fail(const std::string& where, const std::string& problem) {
-        if (error_.empty()) error_ = where + ": " + problem;
+        if (error_.empty()) error_ = where + " " + problem;
         return false;
     }
 
