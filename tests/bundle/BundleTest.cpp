@@ -304,6 +304,24 @@ TEST_F(SceneFiles, EveryLevelHoldsTheNodeTableForItsPerches) {
     }
 }
 
+// A touch finds the deepest node under it: the perches (inside Environment/Stack) must not lie
+// under the middle of the curtain, where the player touches to start.
+TEST_F(SceneFiles, TheTowerLeavesTheMiddleOfTheCurtainFree) {
+    for (const levels::LevelDefinition& level : levels::levelCatalogue()) {
+        SCOPED_TRACE(level.name);
+        const json doc = scene(level.name);
+        const json* environment = child(doc, "Environment");
+        ASSERT_NE(environment, nullptr);
+        const json* stack = child(*environment, "Stack");
+        ASSERT_NE(stack, nullptr);
+        const json* topPerch = child(*stack, "Perch-0");  // the only perch of a fresh level
+        ASSERT_NE(topPerch, nullptr);
+        const double top = (*environment)["position"][1].get<double>() + (*topPerch)["position"][1].get<double>() +
+                           (*topPerch)["size"][1].get<double>() / 2;
+        EXPECT_LT(top, 0.0);
+    }
+}
+
 TEST_F(SceneFiles, LoadThroughTheEngineAsTheirClass) {
     for (const std::string& name : sceneNames())
         scene::SceneRegistry::add(name, [] { return std::make_shared<scene::Scene>(); });

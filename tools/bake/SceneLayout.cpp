@@ -27,9 +27,9 @@ constexpr double kGameOverZ = 90;
 constexpr double kCurtainZ = 100;
 
 constexpr int kBackdropHeight = 460;
-constexpr double kPreviewY = 330;
+constexpr double kPreviewY = 290;
 constexpr double kCaptionDrop = -205;  // below the 360-point picture
-constexpr double kStrikesY = 600;
+constexpr double kStrikesY = 540;
 constexpr double kStrikePitch = 70;
 constexpr double kStrikeSize = 56;
 constexpr int kStrikeCount = 6;
@@ -103,7 +103,7 @@ json strikes(bool withHint) {
         if (j == 0 && withHint) {
             // The hint reads centred under the row of markers; it shows once the first marker
             // does, since it is that marker's child.
-            marker["children"].push_back(label("Hint", 30, -firstX, -64, 0, 1.0));
+            marker["children"].push_back(label("Hint", 30, -firstX, -60, 0, 1.0));
         }
         node["children"].push_back(marker);
     }

@@ -13,8 +13,10 @@ inline constexpr int kSceneWidth = 750;
 inline constexpr int kSceneHeight = 1334;
 
 // The tower. The Environment node is lowered so that the top perch of any tower stands here (the
-// level moves its Stack node down by 45 per perch, to y = −45 × (count − 1)).
-inline constexpr double kEnvironmentY = -130;
+// level moves its Stack node down by 45 per perch, to y = −45 × (count − 1)). A touch finds the
+// deepest node under it, so the perch frames must stay below the middle of the screen, where the
+// curtain's start label is touched.
+inline constexpr double kEnvironmentY = -140;
 inline constexpr double kPerchSpacing = 45;
 inline constexpr int kCloudSprites = 5;
 
