@@ -51,16 +51,41 @@ double millisecondsSinceProcessStart() {
     return nowMs - startTicks * 1000.0 / ticksPerSecond;
 }
 
-void traceStartup() {
-    const char* trace = std::getenv("NESTOVO_TRACE_STARTUP");
-    if (!trace || std::string(trace) != "1") return;
-    const double sinceLoad = std::chrono::duration<double, std::milli>(SteadyClock::now() - programLoaded).count();
-    const double sinceStart = millisecondsSinceProcessStart();
-    char line[160];
-    std::snprintf(line, sizeof line, "Startup: first frame presented %.1f ms after the program loaded (%.0f ms after process start)",
-                  sinceLoad, sinceStart);
-    Console::line(line);
-}
+// Start-up phases, measured when NESTOVO_TRACE_STARTUP=1, printed once the first frame is shown.
+class StartupTrace {
+public:
+    StartupTrace() {
+        const char* trace = std::getenv("NESTOVO_TRACE_STARTUP");
+        enabled_ = trace && std::string(trace) == "1";
+        last_ = programLoaded;
+    }
+    /// Ends the phase named `what`.
+    void mark(const char* what) {
+        if (!enabled_ || done_) return;
+        const auto now = SteadyClock::now();
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.1f ms", phases_.empty() ? "" : ", ", what,
+                      std::chrono::duration<double, std::milli>(now - last_).count());
+        phases_ += part;
+        last_ = now;
+    }
+    void firstFramePresented() {
+        if (!enabled_ || done_) return;
+        mark("presenting");
+        done_ = true;
+        const double sinceLoad = std::chrono::duration<double, std::milli>(SteadyClock::now() - programLoaded).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "Startup: first frame presented %.1f ms after the program loaded (%.0f ms after process start): ",
+                      sinceLoad, millisecondsSinceProcessStart());
+        Console::line(line + phases_);
+    }
+
+private:
+    bool enabled_ = false;
+    bool done_ = false;
+    SteadyClock::time_point last_;
+    std::string phases_;
+};
 
 std::vector<std::string> statLines(const scene::View& view, const sdl::FrameClock& clock, std::size_t nodes) {
     std::vector<std::string> lines;
@@ -84,6 +109,8 @@ void paceFrame(SteadyClock::time_point frameStart) {
 }
 
 int play(const Options& options) {
+    StartupTrace trace;
+    trace.mark("command line");
     std::string error;
     sdl::WindowSettings settings;
     settings.width = options.windowWidth;
@@ -95,19 +122,39 @@ int play(const Options& options) {
         return 1;
     }
     sdl::installTextMeasurer();
+    trace.mark("window");
 
     Shell shell(options);
     if (!shell.start()) return 1;
+    trace.mark("title scene");
     if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window->setIcon(icon->string());
-
-    sdl::Audio audio;
-    audio.open();
-    scene::AudioOutput::setShared(&audio);
 
     scene::View& view = shell.view();
     sdl::FrameClock clock;
     scene::DrawList picture;
-    bool presentedOnce = false;
+
+    // Draws and shows one frame of the view as it stands.
+    auto showFrame = [&] {
+        const Size pixels = window->drawableSize();
+        view.setViewportSize(pixels);
+        shell.buildDrawList(picture);
+        const scene::ScaleMode mode = view.scene() ? view.scene()->scaleMode() : scene::ScaleMode::AspectFill;
+        sdl::Renderer& renderer = window->renderer();
+        renderer.draw(picture, pixels, mode);
+        if (view.showsFPS || view.showsNodeCount)
+            renderer.drawStats(statLines(view, clock, renderer.lastCommandCount()), pixels, window->pixelScale());
+        trace.mark("drawing");
+        window->present();
+    };
+
+    // The title is on screen before the audio device opens (which can take a while); no time
+    // has passed yet, so no cue can have been missed.
+    showFrame();
+    trace.firstFramePresented();
+
+    sdl::Audio audio;
+    audio.open();
+    scene::AudioOutput::setShared(&audio);
 
     sdl::DesktopWindow::Handlers handlers;
     handlers.touch = [&](scene::TouchPhase phase, int touchId, Point pixel) {
@@ -134,20 +181,7 @@ int play(const Options& options) {
         }
         view.setPaused(false);
         shell.advance(clock.tick());
-
-        const Size pixels = window->drawableSize();
-        view.setViewportSize(pixels);
-        shell.buildDrawList(picture);
-        const scene::ScaleMode mode = view.scene() ? view.scene()->scaleMode() : scene::ScaleMode::AspectFill;
-        sdl::Renderer& renderer = window->renderer();
-        renderer.draw(picture, pixels, mode);
-        if (view.showsFPS || view.showsNodeCount)
-            renderer.drawStats(statLines(view, clock, renderer.lastCommandCount()), pixels, window->pixelScale());
-        window->present();
-        if (!presentedOnce) {
-            presentedOnce = true;
-            traceStartup();
-        }
+        showFrame();
         if (!window->hasVsync()) paceFrame(frameStart);
     }
     scene::AudioOutput::setShared(nullptr);

@@ -40,9 +40,16 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
     SDL_Renderer* renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer) renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!renderer) {
+        // Drawing in software: hand SDL's pixels straight to the window system rather than
+        // through a GL texture, whose context costs more to make than the whole rest of start-up.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    }
     if (!renderer) renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         if (error) *error = SDL_GetError();
