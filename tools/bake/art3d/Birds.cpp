@@ -112,14 +112,15 @@ std::vector<Species> makeSpecies() {
         s.crest = 1.45;
         s.gloss = 0.3;
         const Color black = hex(0x15161c), dusk = hex(0x1e2a4a), blue = hex(0x2a56b4), bright = hex(0x3f7be0),
-                    bar = hex(0x0f1530), brow = hex(0xbfd4ff);
+                    bar = hex(0x0f1530), brow = hex(0x8fb0ec);
         const double hr = s.headRadius;
         s.paint = [=](Part part, Vec3 p) {
             switch (part) {
                 case Part::Head:
                 case Part::Crest: {
                     const Vec3 u = headLocal(p, hr);
-                    if (part == Part::Head && std::abs(u.z) > 0.55 && u.x > 0.35 && u.x < 0.6 && u.y > 0.38 && u.y < 0.75)
+                    // Faint pale streaks on the forehead, above the eyes.
+                    if (part == Part::Head && std::abs(u.z) > 0.3 && std::abs(u.z) < 0.5 && u.x > 0.45 && u.y > 0.45 && u.y < 0.7)
                         return brow;
                     return black;
                 }
@@ -346,7 +347,11 @@ std::vector<Species> makeSpecies() {
                     if (p.y < 13 && p.x > 0) return salmon;
                     return mix(wing, edge, smoothstep(12.8, 11.8, p.y) * 0.7);
                 }
-                default: return mix(tailBlack, tailWhite, smoothstep(-14, -18, p.x) * smoothstep(-50, -38, p.x) * 0.85);
+                default: {
+                    // Black streamers, white toward their base underneath.
+                    const double base = smoothstep(-24, -16, p.x) * smoothstep(9, 6, p.y);
+                    return mix(tailBlack, tailWhite, base * 0.9);
+                }
             }
         };
         all.push_back(s);
@@ -495,8 +500,10 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
             addEllipsoid(mesh, b.with(tail).at(kTailRoot + tailDir * 6, tailTurn), {8, 1.5, 4.2}, 14, 8);
             const Vec3 flatter = normalize({-1, -0.28, 0});
             for (double side : {-1.0, 1.0}) {
-                const Mat3 spread = Mat3::rotateY(side * 0.3) * Mat3::rotateZ(std::atan2(flatter.y, flatter.x) - kPi);
-                const Vec3 mid = kTailRoot + Vec3{2, 0, 0} + (Mat3::rotateY(side * 0.3) * flatter) * (s.tailLength * 0.5);
+                // The scissors open sideways and a little up and down.
+                const Mat3 open = Mat3::rotateY(side * 0.3) * Mat3::rotateZ(side * 0.09);
+                const Mat3 spread = open * Mat3::rotateZ(std::atan2(flatter.y, flatter.x) - kPi);
+                const Vec3 mid = kTailRoot + Vec3{2, 0, 0} + (open * flatter) * (s.tailLength * 0.5);
                 addEllipsoid(mesh, b.with(tail).at(mid, spread), {s.tailLength * 0.5, 1.4, 2.2}, 14, 6);
             }
             break;
