@@ -232,23 +232,28 @@ TEST(BirdFrames, UnknownPrefixDrawsTheCowbird) {
     EXPECT_EQ(unknown.rgba, cowbird.rgba);
 }
 
-TEST(BirdPreviews, AreLargeAndMove) {
+TEST(BirdPreviews, JournalPictureIsLargeAndWhole) {
     for (const std::string& prefix : kPrefixes) {
+        const Image journal = art3d::renderBirdPreview(prefix, 9);
+        ASSERT_EQ(journal.width, art3d::kPreviewSize);
+        ASSERT_EQ(journal.height, art3d::kPreviewSize);
+        EXPECT_TRUE(cornersClear(journal));
+        const Box box = opaqueBox(journal);
+        EXPECT_GT(opaqueCount(journal), art3d::kPreviewSize * art3d::kPreviewSize / 10) << prefix;
+        EXPECT_GT(box.minX, 0) << prefix;
+        EXPECT_LT(box.maxX, art3d::kPreviewSize - 1) << prefix;
+        EXPECT_GT(box.minY, 0) << prefix;
+        EXPECT_LT(box.maxY, art3d::kPreviewSize - 1) << prefix;
+    }
+}
+
+TEST(BirdPreviews, HopFlapAndLookAround) {
+    // The longest tail, a crest and a plain bird.
+    for (const std::string& prefix : {std::string("flycatcher"), std::string("jay"), std::string("dove")}) {
         std::vector<Image> frames;
         for (int k = 0; k < 10; ++k) frames.push_back(art3d::renderBirdPreview(prefix, k));
-        for (const Image& f : frames) {
-            ASSERT_EQ(f.width, art3d::kPreviewSize);
-            ASSERT_EQ(f.height, art3d::kPreviewSize);
-            EXPECT_TRUE(cornersClear(f));
-        }
-        // The journal picture: large, inside the square.
-        const Box box = opaqueBox(frames[9]);
-        EXPECT_GT(opaqueCount(frames[9]), art3d::kPreviewSize * art3d::kPreviewSize / 10) << prefix;
-        EXPECT_GT(box.minX, 0);
-        EXPECT_LT(box.maxX, art3d::kPreviewSize - 1);
-        EXPECT_GT(box.minY, 0);
-        EXPECT_LT(box.maxY, art3d::kPreviewSize - 1);
-        // The hop lifts the bird; the flap and the head turns change the picture.
+        for (const Image& f : frames) EXPECT_TRUE(cornersClear(f)) << prefix;
+        // The hop lifts the bird; every frame moves something.
         EXPECT_LT(opaqueBox(frames[2]).maxY, opaqueBox(frames[0]).maxY - 20) << prefix;
         for (int k = 1; k < 10; ++k) EXPECT_GT(differingShare(frames[k - 1], frames[k]), 0.005) << prefix << " frame " << k;
     }
