@@ -34,7 +34,8 @@ struct NamedArt {
 std::span<const NamedArt> particleTextures();
 /// The interface pictures the scene files name ("strike", "curtain", "overlay-gameover", …).
 std::span<const NamedArt> interfaceArt();
-/// The application icon (512 × 512).
+inline constexpr int kIconSize = 256;
+/// The application icon (kIconSize square; also installed as the desktop icon).
 Image icon();
 
 }  // namespace nestovo::bake::art

@@ -167,6 +167,7 @@ constexpr std::array<NamedArt, 10> kInterface{{
 std::span<const NamedArt> interfaceArt() { return kInterface; }
 
 Image icon() {
+    // Painted at twice the size and scaled down once, for smooth edges at 256 × 256.
     constexpr int s = 512;
     Canvas c(s, s);
     c.fill(0, 0, s, s, [](float x, float y) { return sdf::roundRect(x, y, 16, 16, s - 16.0f, s - 16.0f, 96); },
@@ -191,7 +192,9 @@ Image icon() {
         const float y = 352 + i * 10.0f;
         c.strokeLine(256 - 160 + i * 8.0f, y, 256 + 160 - i * 8.0f, y + 4, 3.0f, rgb("#6d4422").withAlpha(0.5f));
     }
-    return c.toImage();
+    Canvas small(kIconSize, kIconSize);
+    small.drawImage(c.toImage(), 0, 0, kIconSize, kIconSize);
+    return small.toImage();
 }
 
 }  // namespace nestovo::bake::art

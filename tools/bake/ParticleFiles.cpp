@@ -62,11 +62,11 @@ nlohmann::json spring() {
 
 nlohmann::json summer() {
     auto d = base("particle-mote");
-    d.update({{"particleSize", {20, 20}}, {"birthRate", 16}, {"lifetime", 6}, {"lifetimeRange", 2},
+    d.update({{"particleSize", {14, 14}}, {"birthRate", 16}, {"lifetime", 6}, {"lifetimeRange", 2},
               {"positionRange", kScreenBox}, {"emissionAngle", kUp}, {"emissionAngleRange", 1.2}, {"speed", 14},
               {"speedRange", 10}, {"alpha", 0.9}, {"alphaRange", 0.2}, {"scale", 0.8}, {"scaleRange", 0.8},
               {"rotationRange", 2 * kPi}, {"rotationSpeed", 0.3}, {"color", "#fff2b0"}, {"colorBlendFactor", 1},
-              {"colorRamp", ramp({{0, "#000000"}, {0.25, "#fff0a0"}, {0.7, "#ffe48a"}, {1, "#000000"}})},
+              {"colorRamp", ramp({{0, "#000000"}, {0.25, "#ffd76a"}, {0.7, "#ffc446"}, {1, "#000000"}})},
               {"blendMode", "add"}});
     return d;
 }
