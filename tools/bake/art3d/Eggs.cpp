@@ -24,16 +24,16 @@ struct EggLook {
 
 const EggLook kLooks[] = {
     {"black-bird", 0xbfe0ea, 0x2b1d2e, 0, Marks::Scrawls, 50, 0.72, 0.25},
-    {"black-capped-chickadee", 0xfbf7f0, 0xb2482c, 0, Marks::Dots, 40, 0.76, 0.15},
+    {"black-capped-chickadee", 0xfcefe8, 0xb2442a, 0, Marks::Dots, 40, 0.76, 0.15},
     {"jay", 0x86bfa9, 0x6b4a2a, 0, Marks::Speckles, 52, 0.73, 0.2},
-    {"cardinal", 0xe3e2d6, 0x7a6248, 0x8d8a86, Marks::Speckles, 48, 0.73, 0.15},
+    {"cardinal", 0xdadfd2, 0x6e6650, 0x8d8a86, Marks::Speckles, 48, 0.73, 0.15},
     {"flicker", 0xffffff, 0, 0, Marks::None, 50, 0.75, 0.9},
-    {"monk-parakeet", 0xf2e9d2, 0, 0, Marks::None, 48, 0.8, 0.12},
-    {"pine-warbler", 0xf4efe6, 0x7e4a2c, 0, Marks::Wreath, 44, 0.74, 0.15},
+    {"monk-parakeet", 0xf3e4c0, 0, 0, Marks::None, 48, 0.8, 0.12},
+    {"pine-warbler", 0xdde8d6, 0x7e4a2c, 0, Marks::Wreath, 44, 0.74, 0.15},
     {"scissor-tailed-flycatcher", 0xf7f0e6, 0x9c4f34, 0xa99ab8, Marks::Blotches, 46, 0.74, 0.15},
     {"purple-finch", 0xc6e8cf, 0x2c2020, 0, Marks::Dots, 44, 0.74, 0.2},
-    {"dove", 0xfbfbf8, 0, 0, Marks::None, 52, 0.66, 0.3},
-    {"cowbird", 0xf1ece1, 0x6e4a30, 0, Marks::Speckles, 48, 0.76, 0.15},
+    {"dove", 0xf3f0e8, 0, 0, Marks::None, 52, 0.66, 0.3},
+    {"cowbird", 0xf1ece1, 0x6a4228, 0x8a5a3a, Marks::Speckles, 48, 0.76, 0.15},
     {"hummingbird", 0xfdfdf9, 0, 0, Marks::None, 24, 0.64, 0.3},
 };
 const EggLook kGeneric{"", 0xe6dcc6, 0xb9a888, 0, Marks::Dots, 48, 0.74, 0.12};
@@ -47,6 +47,7 @@ const EggLook& lookFor(std::string_view type) {
 Material eggMaterial(const EggLook& look) {
     const Color ground = hex(look.ground), mark = hex(look.mark), mark2 = hex(look.mark2);
     const Marks marks = look.marks;
+    const bool hasMark2 = look.mark2 != 0;
     const double h = look.height;
     const int seed = static_cast<int>(look.ground % 977);
     Material m;
@@ -67,7 +68,7 @@ Material eggMaterial(const EggLook& look) {
                 break;
             }
             case Marks::Dots: {
-                const SpotHit hit = spots(p, 3.2, 0.45, 0.85, 0.25 + 0.5 * large, seed + 3);
+                const SpotHit hit = spots(p, 3.0, 0.45, 0.9, 0.35 + 0.5 * large, seed + 3);
                 c = mix(c, mark, spotMask(hit, 0.3));
                 break;
             }
@@ -75,7 +76,7 @@ Material eggMaterial(const EggLook& look) {
                 const SpotHit a = spots(p, 2.6, 0.4, 0.9, 0.55 + 0.3 * large, seed + 4);
                 const SpotHit b = spots(p + Vec3{7, 3, 1}, 3.4, 0.5, 1.1, 0.3, seed + 5);
                 c = mix(c, mark, spotMask(a, 0.3) * 0.9);
-                if (look.mark2) c = mix(c, mark2, spotMask(b, 0.3) * 0.8);
+                if (hasMark2) c = mix(c, mark2, spotMask(b, 0.3) * 0.8);
                 break;
             }
             case Marks::Wreath: {
