@@ -1,4 +1,6 @@
 // The day loop of a level: day kinds, game end and restart, night and dawn, clouds.
+#include <limits>
+
 #include "levels/HexColor.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Action.h"
@@ -68,7 +70,8 @@ void LevelScene::dayStep() {
 
     auto nextDay = Action::sequence({Action::wait(game_.lengthOfDay), Action::run([this] { dayStep(); })});
     layOutPerches();
-    stack.days += 1;
+    // The day count comes from the save file; it stops at the largest count rather than wrap.
+    if (stack.days < std::numeric_limits<int>::max()) stack.days += 1;
     if (stack.days % 10 == 0) {
         game_.save();
         submitScore();

@@ -1,4 +1,6 @@
 // The day loop: day kinds, the starter bird, tenth days, game end and restart, nights, clouds.
+#include <limits>
+
 #include "birds/Bird.h"
 #include "levels/HexColor.h"
 #include "platform/scene/EmitterNode.h"
@@ -57,6 +59,7 @@ TEST_F(DayCycle, DayKinds) {
         auto level = levelOnDay(c.day, c.birdsBefore);
         console.clear();
         const int checkInsBefore = sounds("check-in.m4a");
+        level->caption()->setAlpha(1.0);
         level->dayStep();
         frame();
         SCOPED_TRACE(c.day);
@@ -70,6 +73,8 @@ TEST_F(DayCycle, DayKinds) {
         EXPECT_EQ(level->childNodeWithName("Night") != nullptr, c.night);
         EXPECT_EQ(level->childNodeWithName("Rain") != nullptr, c.rain);
         if (!c.cloudWeather) EXPECT_EQ(movingClouds(*level), 0);
+        // Only the plain-day drop clears the caption of the latest sighting.
+        EXPECT_EQ(level->caption()->alpha(), c.certainEgg ? 0.0 : 1.0);
         view().presentScene(nullptr);
     }
 }
@@ -136,6 +141,13 @@ TEST_F(DayCycle, TenthDaysSaveThenSubmitTheScore) {
         }
         view().presentScene(nullptr);
     }
+}
+
+TEST_F(DayCycle, DayCountStopsAtTheLargestCount) {
+    auto level = levelOnDay(3, 1);
+    level->game().stack.days = std::numeric_limits<int>::max();
+    level->dayStep();
+    EXPECT_EQ(level->game().stack.days, std::numeric_limits<int>::max());
 }
 
 TEST_F(DayCycle, ScoresWaitForSignIn) {

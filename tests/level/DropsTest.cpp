@@ -137,6 +137,21 @@ TEST_F(Drops, NoDropWithoutBirdsOrWithTheOverlayUp) {
     for (const auto& egg : level->eggSprites()) EXPECT_FALSE(egg->hasActions());
 }
 
+TEST_F(Drops, LevelCuesStaySilentWhenOtherAudioAsksForSilence) {
+    services::defaultAudioSession().silenceHint = true;
+    auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
+    EXPECT_FALSE(level->game().allowsAudio);
+    level->dropEggs(true);
+    advance(0.6);
+    for (const auto& egg : level->eggSprites())
+        if (egg->alpha() > 0) tap(scenePoint(*egg));  // completes the level
+    advance(0.1);
+    EXPECT_EQ(sounds("check-in.m4a"), 0);
+    EXPECT_EQ(sounds("click.m4a"), 0);
+    EXPECT_EQ(sounds("bongos.m4a"), 0);
+    EXPECT_EQ(shown()->className(), "LevelSix");
+}
+
 TEST_F(Drops, EggImageComesFromTheTypeString) {
     Random::seedShared(seedWhere([](Random& r) { return r.below(2) == 0; }));
     auto level = levelWith("LevelFive", 1, {"cowbird"});
