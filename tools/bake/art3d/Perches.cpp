@@ -141,17 +141,14 @@ void buildHouse(Mesh& mesh, int variant) {
                  x0 + 0.5, x1 - 0.5);
         addRoundedBox(mesh, roof.at({mid, yTop + 8, 0}, tilt), {length / 2 + 1, 2.4, halfZ + 7}, 0.15, 16, 8);
     } else {
-        std::vector<std::pair<double, double>> arc;
+        // A rounded gable under the barrel, kept inside the roof so the two never fight.
         const double r = halfZ + 5;
+        std::vector<std::pair<double, double>> arc;
         for (int i = 0; i <= 16; ++i) {
             const double a = kPi * i / 16;
-            arc.push_back({r * std::cos(a), yTop - 2 + r * 0.85 * std::sin(a)});
+            arc.push_back({(halfZ - 0.5) * std::cos(a), yTop - 2 + (r * 0.85 - 2.5) * std::sin(a)});
         }
-        for (int i = 16; i >= 0; --i) {
-            const double a = kPi * i / 16;
-            arc.push_back({(r - 3) * std::cos(a), yTop - 2 + (r - 3) * 0.85 * std::sin(a)});
-        }
-        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX), arc, x0 + 0.5, x1 - 0.5);
+        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX), arc, x0 + 0.5, x1 - 0.5, 30);
         std::vector<std::pair<double, double>> shell;
         for (int i = 0; i <= 16; ++i) {
             const double a = kPi * i / 16;
