@@ -1,5 +1,9 @@
 #include "app/Autoplay.h"
 
+#include <vector>
+
+#include "platform/scene/SpriteNode.h"
+
 #include "app/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
@@ -43,6 +47,32 @@ void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
     tapAt(shell, at);
 }
 
+// Where a touch starts play: the start label, else the curtain's middle, else any part of the
+// curtain that the hit test gives to the curtain (deeper nodes, like the perches, may lie under it).
+std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, const level::LevelScene& level) {
+    std::vector<Point> candidates;
+    candidates.push_back(scenePosition(*level.percMaxCaption()));
+    const auto& curtain = level.curtain();
+    if (curtain) {
+        candidates.push_back(scenePosition(*curtain));
+        if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(curtain.get())) {
+            const Size size = sprite->size();
+            const Point anchor = sprite->anchorPoint();
+            const Affine toScene = curtain->transformToScene();
+            for (int row = 1; row < 10; ++row)
+                for (int column = 1; column < 6; ++column)
+                    candidates.push_back(toScene.apply({size.width * (column / 6.0 - anchor.x),
+                                                        size.height * (row / 10.0 - anchor.y)}));
+        }
+    }
+    for (const Point& at : candidates) {
+        const auto hit = scene.nodeAtPoint(at);
+        if (hit && (hit->name() == "PerchMaximum" || hit->name() == "Curtain") && !shell.overlay().wouldTake(at))
+            return at;
+    }
+    return std::nullopt;
+}
+
 void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
     auto& level = static_cast<level::LevelScene&>(scene);
     if (!level.isReady()) return;
@@ -50,16 +80,7 @@ void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
     if (!level.loopStarted()) {
         const auto& label = level.percMaxCaption();
         if (!label || label->alpha() != 1.0) return;
-        const scene::Node* targets[] = {label.get(), level.curtain().get()};
-        for (const scene::Node* target : targets) {
-            if (!target) continue;
-            const Point at = scenePosition(*target);
-            const auto hit = scene.nodeAtPoint(at);
-            if (hit && (hit->name() == "PerchMaximum" || hit->name() == "Curtain") && !shell.overlay().wouldTake(at)) {
-                tapAt(shell, at);
-                return;
-            }
-        }
+        if (const auto at = startPoint(shell, scene, level)) tapAt(shell, *at);
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Geometry.h"
 #include "platform/scene/Node.h"
@@ -10,6 +11,11 @@
 namespace nestovo::app {
 
 class Shell;
+}  // namespace nestovo::app
+namespace nestovo::level {
+class LevelScene;
+}
+namespace nestovo::app {
 
 /// A tireless player for headless runs. In the title scene it touches the start button once the
 /// egg is fully in; in a level it touches the start label (or the curtain) once the label's
@@ -30,6 +36,7 @@ private:
     void playTitle(Shell& shell, scene::Scene& scene);
     void playLevel(Shell& shell, scene::Scene& scene);
     static void tapAt(Shell& shell, Point scenePoint);
+    static std::optional<Point> startPoint(Shell& shell, scene::Scene& scene, const level::LevelScene& level);
 
     bool enabled_ = false;
     std::weak_ptr<scene::Scene> startedTitle_;

@@ -66,10 +66,10 @@ protected:
         std::string out;
         std::vector<std::string> lines;
         /// The JSON answers, in order (console lines skipped).
-        std::vector<nlohmann::json> answers() const {
-            std::vector<nlohmann::json> list;
+        std::vector<nlohmann::ordered_json> answers() const {
+            std::vector<nlohmann::ordered_json> list;
             for (const auto& line : lines)
-                if (!line.empty() && line.front() == '{') list.push_back(nlohmann::json::parse(line));
+                if (!line.empty() && line.front() == '{') list.push_back(nlohmann::ordered_json::parse(line));
             return list;
         }
         /// The console lines (everything that is not an answer).

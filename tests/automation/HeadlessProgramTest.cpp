@@ -1,0 +1,282 @@
+#include <set>
+
+#include "AutomationTestSupport.h"
+
+namespace nestovo::app {
+namespace {
+
+using testing::AutomationTest;
+
+// These run the real program on the build bundle, the honest check of the automation contract.
+class HeadlessProgramTest : public AutomationTest {
+protected:
+    Run play(const std::string& script, const std::string& arguments = "", const std::string& dataName = "data") const {
+        return run(script, "--bundle '" + testing::kBuildBundle.string() + "' --seed 7 " + arguments, dataName);
+    }
+    static std::pair<unsigned, unsigned> pngSize(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        if (!in || std::string(reinterpret_cast<char*>(header) + 1, 3) != "PNG") return {0, 0};
+        auto big = [&](int at) {
+            return (unsigned(header[at]) << 24) | (unsigned(header[at + 1]) << 16) | (unsigned(header[at + 2]) << 8) |
+                   unsigned(header[at + 3]);
+        };
+        return {big(16), big(20)};
+    }
+};
+
+struct SignInRun {
+    const char* what;
+    const char* arguments;
+    const char* script;
+    const char* line;
+    bool enabled;
+};
+
+TEST_F(HeadlessProgramTest, EachSignInModeWritesItsLine) {
+    const SignInRun cases[] = {
+        {"local", "--game-center local", "wait 0.1\nstate\n", "Authenticated to Game Center!", true},
+        {"refused", "--game-center refused", "wait 0.1\nstate\n",
+         "Error authentication to GameCenter: Game services are not available.", false},
+        {"refused in German", "--game-center refused --locale de", "wait 0.1\nstate\n",
+         "Error authentication to GameCenter: Spieldienste sind nicht verfügbar.", false},
+        {"prompt accepted", "--game-center prompt", "wait 0.1\ntap SignIn\nwait 0.1\nstate\n",
+         "Authenticated to Game Center!", true},
+        {"prompt declined", "--game-center prompt", "wait 0.1\ntap NotNow\nwait 0.1\nstate\n",
+         "Error authentication to GameCenter: Sign-in was cancelled.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run result = play(c.script, c.arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.count(c.line), 1) << result.out;
+        const auto answers = result.answers();
+        ASSERT_FALSE(answers.empty());
+        EXPECT_EQ(answers.back()["gameCenter"]["enabled"], c.enabled);
+    }
+}
+
+TEST_F(HeadlessProgramTest, ThePromptWaitsForAnAnswerAndWritesNothingMeanwhile) {
+    const Run result = play("wait 5\nnode SignInSheet\nstate\n", "--game-center prompt");
+    EXPECT_TRUE(result.consoleLines().empty() || !result.printed("Authenticated to Game Center!"));
+    for (const auto& line : result.consoleLines()) EXPECT_EQ(line.find("authentication"), std::string::npos) << line;
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1]["node"], "SignInSheet");
+    EXPECT_EQ(answers[1]["alpha"], 1.0);
+    EXPECT_EQ(answers[2]["gameCenter"]["enabled"], false);
+}
+
+TEST_F(HeadlessProgramTest, EveryCommandAnswersAndBadOnesAnswerAnError) {
+    const std::string script =
+        "# a comment line\n"
+        "\n"
+        "drag 1 1\n"
+        "wait 0.5   # a trailing comment\n"
+        "frobnicate\n"
+        "wait\n"
+        "wait -1\n"
+        "wait soon\n"
+        "wait 2000000\n"
+        "wait nan\n"
+        "tap\n"
+        "tap NoSuchNode\n"
+        "tap Reset\n"  // still transparent
+        "touch began 1\n"
+        "touch sideways 1 2\n"
+        "touch began x 2\n"
+        "drag 1\n"
+        "node\n"
+        "node NoSuchNode\n"
+        "state now\n"
+        "autoplay maybe\n"
+        "snap picture.jpg\n"
+        "quit now\n"
+        "node Start\n"
+        "node Start/Egg\n"
+        "touch began -300 -600\n"
+        "drag 5 -3\n"
+        "touch ended -295 -603\n"
+        "tap Start/Egg\n"
+        "wait 0.1\n"
+        "autoplay on\n"
+        "autoplay off\n"
+        "state\n"
+        "quit\n"
+        "wait 1\n";
+    const Run result = play(script);
+    EXPECT_EQ(result.exitCode, 0);
+    const auto answers = result.answers();
+    const std::vector<std::string> expected = {
+        "error",   "waited",  "error",   "error",   "error",   "error",    "error",    "error", "error",
+        "error",   "error",   "error",   "error",   "error",   "error",    "error",    "error", "error",
+        "error",   "error",   "error",   "node",    "node",    "touch",    "dragged",  "touch", "tapped",
+        "waited", "autoplay", "autoplay", "scene", "quit"};
+    ASSERT_EQ(answers.size(), expected.size()) << result.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(answers[i].is_object());
+        EXPECT_TRUE(answers[i].contains(expected[i])) << answers[i].dump();
+        if (expected[i] == "error") EXPECT_TRUE(answers[i]["error"].is_string());
+    }
+    EXPECT_EQ(answers[0]["error"], "drag: no touch yet to drag from");
+    EXPECT_EQ(answers[2]["error"], "unknown command: frobnicate");
+    EXPECT_EQ(answers[9]["error"], "tap: no visible node named NoSuchNode");
+    EXPECT_EQ(answers[10]["error"], "tap: no visible node named Reset") << "a transparent node is not tapped";
+    EXPECT_EQ(answers[1]["frames"], 30);
+    EXPECT_EQ(answers[22]["node"], "Egg");
+    EXPECT_EQ(answers[24]["at"], nlohmann::ordered_json::array({-295.0, -603.0}));
+    // A child's centre is its position carried into the scene's space.
+    const auto start = answers[21]["position"], egg = answers[22]["position"];
+    EXPECT_EQ(answers[26]["at"], nlohmann::ordered_json::array({start[0].get<double>() + egg[0].get<double>(),
+                                                               start[1].get<double>() + egg[1].get<double>()}));
+    EXPECT_EQ(answers[28]["autoplay"], true);
+    EXPECT_EQ(answers[29]["autoplay"], false);
+    EXPECT_EQ(answers[30]["sounds"].value("bongos.m4a", 0), 1) << "the tap on the egg reached the title scene";
+    EXPECT_EQ(result.lines.back(), R"({"quit":true})") << "nothing runs after quit";
+}
+
+TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
+    const Run result = play("node Start\nstate\ntap Start\nwait 6\nstate\n");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 5u) << result.out;
+    EXPECT_EQ(answers[1]["sounds"], nlohmann::ordered_json::object()) << "no cue has started before the first frame";
+
+    std::vector<std::string> nodeKeys;
+    for (const auto& [key, value] : answers[0].items()) nodeKeys.push_back(key);
+    EXPECT_EQ(nodeKeys, (std::vector<std::string>{"node", "class", "position", "alpha", "scale", "zRotation",
+                                                  "texture", "text", "actions", "children"}));
+    EXPECT_EQ(answers[0]["class"], "SKSpriteNode");
+    EXPECT_EQ(answers[0]["children"], nlohmann::ordered_json::array({"Egg"}));
+    EXPECT_TRUE(answers[0]["text"].is_null());
+
+    const std::vector<std::string> stateKeys = {"scene",   "days",       "strikes",        "gracePeriod",
+                                                "loopStarted", "perchCount", "rotation",   "stackPosX",
+                                                "birds",   "journal",    "achievementIDs", "currentScene",
+                                                "gameCenter", "sounds"};
+    for (const int at : {1, 4}) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : answers[at].items()) keys.push_back(key);
+        EXPECT_EQ(keys, stateKeys);
+        std::vector<std::string> gameCenterKeys;
+        for (const auto& [key, value] : answers[at]["gameCenter"].items()) gameCenterKeys.push_back(key);
+        EXPECT_EQ(gameCenterKeys, (std::vector<std::string>{"enabled", "achievements", "scores"}));
+    }
+    const auto& title = answers[1];
+    EXPECT_EQ(title["scene"], "GameScene");
+    EXPECT_TRUE(title["strikes"].is_null()) << "the title has no strikes";
+    EXPECT_EQ(title["currentScene"], "LevelOne");
+    EXPECT_EQ(answers[4]["sounds"].value("baboon-1.m4a", 0), 1) << "the title cue, counted once";
+
+    const auto& level = answers[4];
+    EXPECT_EQ(level["scene"], "LevelOne");
+    EXPECT_EQ(level["strikes"], 0);
+    EXPECT_EQ(level["gracePeriod"], 3.0);
+    EXPECT_EQ(level["loopStarted"], false);
+    EXPECT_EQ(level["stackPosX"], 16);
+    EXPECT_EQ(level["perchCount"], 1);
+    EXPECT_EQ(level["sounds"].value("bongos.m4a", 0), 1);
+}
+
+TEST_F(HeadlessProgramTest, ASnapWritesAPngOfTheViewportSize) {
+    const struct {
+        const char* device;
+        unsigned width, height;
+    } cases[] = {{"phone", 750, 1334}, {"pad", 1536, 2048}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto file = dir() / (std::string(c.device) + ".png");
+        const Run result = play("wait 1\nsnap " + file.string() + "\n", std::string("--device ") + c.device);
+        const auto answers = result.answers();
+        ASSERT_EQ(answers.size(), 2u) << result.out;
+        EXPECT_EQ(answers[1]["snap"], file.string());
+        EXPECT_EQ(pngSize(file), std::make_pair(c.width, c.height));
+    }
+    const Run unwritable = play("snap " + (dir() / "no" / "such" / "folder.png").string() + "\n");
+    ASSERT_EQ(unwritable.answers().size(), 1u);
+    EXPECT_TRUE(unwritable.answers()[0].contains("error"));
+}
+
+TEST_F(HeadlessProgramTest, TheSameSeedGivesTheSameRun) {
+    const std::string script = "autoplay on\nwait 400\nstate\ndrag 3 4\nquit\n";
+    const Run first = play(script, "", "first");
+    const Run second = play(script, "", "second");
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_GT(first.lines.size(), 20u);
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(HeadlessProgramTest, AMissingTitleSceneEndsTheProgramWithAFailure) {
+    const Run result = run("state\n", "--bundle '" + (std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "no-title").string() + "'");
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.lines, std::vector<std::string>{"Failed to load GameScene.sks"});
+}
+
+TEST_F(HeadlessProgramTest, AnUnreadableScriptIsAFailure) {
+    const Run result = run("", "--script /no/such/script.txt");
+    EXPECT_NE(result.exitCode, 0);
+}
+
+TEST_F(HeadlessProgramTest, TextsShowInThePlayersLanguage) {
+    const struct {
+        const char* locale;
+        const char* startLabel;
+        const char* cardinal;
+        const char* jay;
+    } cases[] = {
+        {"de", "Fang die Eier.", "Rotkardinal", "Diademhäher"},
+        {"fr", "Attrape les œufs.", "Cardinal rouge", "Geai de Steller"},
+        {"it", "Catch the eggs.", "Northern cardinal", "Steller\u2019s jay"},  // no catalogue: English
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Run result = play(
+            "tap Start\nwait 5\nnode PerchMaximum\nwait 0.1\ntap AccessPoint\n"
+            "node Dashboard/Achievement-0004/Name\nnode Dashboard/Achievement-0003/Name\n",
+            std::string("--locale ") + c.locale, c.locale);
+        const auto answers = result.answers();
+        ASSERT_EQ(answers.size(), 7u) << result.out;
+        EXPECT_EQ(answers[2]["text"], c.startLabel);
+        EXPECT_EQ(answers[5]["text"], c.cardinal);
+        EXPECT_EQ(answers[6]["text"], c.jay);
+    }
+}
+
+TEST_F(HeadlessProgramTest, EachSpeciesIsReportedOnceAndNothingWhileSignedOut) {
+    const std::string script = "autoplay on\nwait 900\nstate\n";
+
+    const Run signedIn = play(script, "--game-center local", "local");
+    const auto state = signedIn.answers().back();
+    const auto reported = state["gameCenter"]["achievements"].get<std::vector<std::string>>();
+    ASSERT_GE(reported.size(), 2u) << "autoplay catches eggs of several species";
+    EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()).size(), reported.size());
+    EXPECT_EQ(signedIn.count("Achievement submitted to GameCenter"), static_cast<long>(reported.size()));
+    EXPECT_EQ(state["achievementIDs"].get<std::vector<std::string>>(), reported);
+    // The journal holds some species more than once: those were reported once all the same.
+    const auto journal = state["journal"].get<std::vector<std::string>>();
+    EXPECT_LT(std::set<std::string>(journal.begin(), journal.end()).size(), journal.size());
+    EXPECT_GE(signedIn.count("Score submitted to GameCenter"), 1);
+    EXPECT_FALSE(state["gameCenter"]["scores"].empty());
+    EXPECT_FALSE(signedIn.printed("Decoy")) << "autoplay never touches a decoy";
+
+    const Run refused = play(script, "--game-center refused", "refused");
+    const auto refusedState = refused.answers().back();
+    EXPECT_FALSE(refusedState["journal"].empty()) << "play goes on without game services";
+    EXPECT_EQ(refused.count("Achievement submitted to GameCenter"), 0);
+    EXPECT_EQ(refused.count("Score submitted to GameCenter"), 0);
+    EXPECT_TRUE(refusedState["gameCenter"]["achievements"].empty());
+    EXPECT_TRUE(refusedState["gameCenter"]["scores"].empty());
+    EXPECT_TRUE(refusedState["achievementIDs"].empty()) << "nothing is recorded while signed out";
+}
+
+TEST_F(HeadlessProgramTest, SigningOutFromTheDashboardStopsReports) {
+    const Run result = play("wait 0.1\ntap AccessPoint\ntap SignOut\nwait 0.1\nstate\ntap AccessPoint\n");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 6u) << result.out;
+    EXPECT_EQ(answers[4]["gameCenter"]["enabled"], false);
+    EXPECT_TRUE(answers[5].contains("error")) << "the access point is gone";
+}
+
+}  // namespace
+}  // namespace nestovo::app
