@@ -116,7 +116,8 @@ Image star() {
 
 Image bat() {
     Canvas c(kSize, kSize);
-    glow(c, kMid, kMid + 2, 31, rgb("#ff8a1c").withAlpha(0.75f));
+    glow(c, kMid, kMid + 2, 31, rgb("#ff8a1c"));
+    glow(c, kMid, kMid + 2, 18, rgb("#ffc24a").withAlpha(0.8f));
     const Rgba body = rgb("#1b1420");
     c.fill(0, 0, kSize, kSize,
            [](float x, float y) {

@@ -103,7 +103,7 @@ nlohmann::json night() {
 // One texture per effect: small bats with an orange glow that reads as a spark when tiny.
 nlohmann::json halloween() {
     auto d = base("particle-bat");
-    d.update({{"particleSize", {34, 34}}, {"birthRate", 18}, {"lifetime", 6}, {"lifetimeRange", 2},
+    d.update({{"particleSize", {34, 34}}, {"birthRate", 10}, {"lifetime", 6}, {"lifetimeRange", 2},
               {"positionRange", kScreenBox}, {"emissionAngle", kUp}, {"emissionAngleRange", 2.4}, {"speed", 55},
               {"speedRange", 40}, {"acceleration", {0, 6}}, {"alpha", 0.0}, {"alphaSpeed", 1.5}, {"scale", 0.75},
               {"scaleRange", 0.3}, {"scaleSpeed", -0.1}, {"rotationRange", 0.5}, {"rotationSpeed", 0},
