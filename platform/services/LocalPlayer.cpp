@@ -1,6 +1,5 @@
 #include "platform/services/LocalPlayer.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "platform/core/MainQueue.h"
@@ -20,10 +19,8 @@ LocalPlayer& LocalPlayer::local() {
     return player;
 }
 
-std::string LocalPlayer::alias() const {
-    if (const char* user = std::getenv("USER"); user && *user) return user;
-    return localized("Player");
-}
+// One fixed name: runs and screenshots stay the same on every machine, and no login name is shown.
+std::string LocalPlayer::alias() const { return localized("Player"); }
 
 void LocalPlayer::setAuthenticateHandler(AuthenticateHandler handler) {
     handler_ = std::move(handler);

@@ -31,7 +31,7 @@ public:
 
     /// True while signed in.
     bool authenticated() const { return authenticated_; }
-    /// The name the dashboard shows (the login name, or "Player").
+    /// The name the access point and the dashboard show ("Player", localised).
     std::string alias() const;
 
     /// Installs the handler and starts the sign-in; the handler runs a frame later (main queue).
