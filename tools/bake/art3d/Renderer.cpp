@@ -47,8 +47,8 @@ Color shadeSample(const Material& m, Vec3 n, Vec3 rest) {
     c = c + (s.color * 0.6 + kRimColor * 0.4) * rim;
     const double gloss = s.gloss >= 0 ? s.gloss : m.gloss;
     if (gloss > 0) {
-        const double spec = std::pow(std::max(0.0, dot(n, kHalfway)), m.shininess) * gloss;
-        c = c + kLightColor * spec;
+        const double highlight = std::pow(std::max(0.0, dot(n, kHalfway)), m.shininess) * gloss;
+        c = c + kLightColor * highlight;
     }
     if (s.glow > 0) c = mix(c, s.color, s.glow);
     return c;

@@ -3,7 +3,7 @@
 //
 // Not part of the build or of CTest; build by hand, e.g. from the repository root:
 //   g++ -std=c++20 -O2 -pthread -I. tools/bake/art3d/*.cpp tools/bake/art3d/bench/Art3DBench.cpp
-//       (plus a writePng implementation, e.g. the baker's) -lpng -o /tmp/art3d-bench
+//       tools/bake/Image.cpp -lpng -o /tmp/art3d-bench
 //   /tmp/art3d-bench [sheet-folder]
 #include <algorithm>
 #include <atomic>
