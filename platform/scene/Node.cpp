@@ -8,6 +8,12 @@
 
 namespace nestovo::scene {
 
+namespace {
+std::uint64_t busyTreeVersionCount = 0;
+}  // namespace
+
+std::uint64_t Node::busyTreeVersion() { return busyTreeVersionCount; }
+
 Node::Node() = default;
 
 Node::~Node() {
@@ -67,6 +73,7 @@ void Node::addChild(NodePtr child) {
     if (child->parent_) child->removeFromParent();
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ++busyTreeVersionCount;
 }
 
 void Node::removeFromParent() {
@@ -75,6 +82,7 @@ void Node::removeFromParent() {
     auto& siblings = parent->children_;
     const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
     parent_ = nullptr;
+    ++busyTreeVersionCount;
     if (it != siblings.end()) {
         // Keep this node alive until the erase has finished even if the parent held the last reference.
         NodePtr keep = std::move(*it);
@@ -85,6 +93,7 @@ void Node::removeFromParent() {
 void Node::removeAllChildren() {
     auto removed = std::move(children_);
     children_.clear();
+    ++busyTreeVersionCount;
     for (auto& child : removed) child->parent_ = nullptr;
 }
 
@@ -96,6 +105,7 @@ void Node::runAction(ActionPtr action, std::function<void()> completion) {
     running.completion = std::move(completion);
     running.startsAtStep = StepClock::inStep() ? StepClock::current() + 1 : 0;
     actions_.push_back(std::move(running));
+    ++busyTreeVersionCount;
 }
 
 void Node::removeAllActions() {
@@ -110,6 +120,10 @@ void Node::removeAllActions() {
 std::size_t Node::actionCount() const {
     return static_cast<std::size_t>(
         std::count_if(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.removed; }));
+}
+
+bool Node::hasActions() const {
+    return std::any_of(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.removed; });
 }
 
 bool Node::currentActionRemoved() const {

@@ -87,6 +87,21 @@ bool stillIn(const Node& node, const Scene& scene) {
 }
 }  // namespace
 
+void View::collectBusyNodes(Scene& scene) {
+    const std::uint64_t version = Node::busyTreeVersion();
+    if (busyCacheScene_ == &scene && busyCacheVersion_ == version) {
+        // Nodes collected then that have gone idle cost one empty step; none can have become busy.
+        for (const auto& weak : busyCache_)
+            if (NodePtr node = weak.lock()) stepOrder_.push_back(std::move(node));
+        return;
+    }
+    const std::size_t first = stepOrder_.size();
+    for (const auto& child : scene.children()) collectBusy(child, stepOrder_);
+    busyCache_.assign(stepOrder_.begin() + static_cast<std::ptrdiff_t>(first), stepOrder_.end());
+    busyCacheScene_ = &scene;
+    busyCacheVersion_ = version;
+}
+
 void View::stepScene(Scene& scene, double dt) {
     StepClock::beginStep();
     // The order is fixed before anything runs: actions may add, remove or free nodes, and the
@@ -96,7 +111,7 @@ void View::stepScene(Scene& scene, double dt) {
     const NodePtr root = scene.weak_from_this().lock();
     const bool sceneBusy = scene.hasActions();
     if (root && sceneBusy) stepOrder_.push_back(root);
-    for (const auto& child : scene.children()) collectBusy(child, stepOrder_);
+    collectBusyNodes(scene);
     if (!root && sceneBusy) scene.stepActions(dt);
     for (const auto& node : stepOrder_) {
         if (scene_.get() != &scene) break;  // the scene was replaced by one of its own actions

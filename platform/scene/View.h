@@ -74,7 +74,16 @@ private:
     bool paused_ = false;
     Size viewport_{750, 1334};
     std::map<int, Point> lastTouch_;
+    /// Appends the busy nodes under `scene` to stepOrder_, from the cache when no node can
+    /// have become busy since it was filled.
+    void collectBusyNodes(Scene& scene);
+
     std::vector<NodePtr> stepOrder_;           // reused each step
+    // The busy nodes of the last full walk, in tree order; weak, so that a node removed from the
+    // tree is freed as soon as its owners let go of it.
+    std::vector<std::weak_ptr<Node>> busyCache_;
+    const Scene* busyCacheScene_ = nullptr;
+    std::uint64_t busyCacheVersion_ = 0;
     mutable std::vector<const Node*> drawScratch_;  // reused each draw-list build
 };
 
