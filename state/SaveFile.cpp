@@ -75,7 +75,9 @@ SaveParseResult parseSaveFile(const std::string& bytes) {
     try {
         // The parser rejects text that is not valid UTF-8, so every string taken from it is.
         document = json::parse(bytes);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // Besides syntax errors the parser throws out_of_range for a number no double can hold
+        // ("days": 1e400); such bytes are unreadable just the same and must not end the program.
         result.notJson = true;
         result.error = error.what();
         return result;
