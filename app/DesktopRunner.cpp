@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -10,6 +12,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/InputRecorder.h"
+#include "app/Monkey.h"
+#include "app/Replay.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"
@@ -108,7 +113,19 @@ void paceFrame(SteadyClock::time_point frameStart) {
     if (spent < frame) std::this_thread::sleep_for(frame - spent);
 }
 
-int play(const Options& options) {
+int play(const Options& given) {
+    Options options = given;
+    std::optional<ReplayPlayer> replay;
+    if (!options.replayFile.empty()) {
+        std::string error;
+        auto loaded = Replay::load(options.replayFile, error);
+        if (!loaded) {
+            Console::line(error);
+            return 2;
+        }
+        options = loaded->applyTo(options);
+        replay.emplace(std::move(*loaded));
+    }
     StartupTrace trace;
     trace.mark("command line");
     std::string error;
@@ -126,6 +143,15 @@ int play(const Options& options) {
 
     Shell shell(options);
     if (!shell.start()) return 1;
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty() && !(recorder = InputRecorder::start(shell, options.recordFile))) return 2;
+    std::optional<Monkey> monkey;
+    if (options.monkeyMinutes > 0.0) monkey.emplace(shell.options().seed.value_or(0), options.monkeyMinutes);
+    // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
+    // owes), so a recording made here plays back frame for frame.
+    const bool fixedFrames = replay || monkey || recorder;
+    double owedSeconds = 0.0;
+    bool monkeyReported = false;
     trace.mark("title scene");
     if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window->setIcon(icon->string());
 
@@ -158,6 +184,8 @@ int play(const Options& options) {
 
     sdl::DesktopWindow::Handlers handlers;
     handlers.touch = [&](scene::TouchPhase phase, int touchId, Point pixel) {
+        // The player's hands wait while a replay or the monkey plays.
+        if ((replay && !replay->finished(shell)) || (monkey && !monkey->finished())) return;
         shell.touch(phase, touchId, view.sceneFromViewport(pixel));
     };
     handlers.toggleMute = [&] { audio.toggleMute(); };
@@ -180,7 +208,22 @@ int play(const Options& options) {
             continue;
         }
         view.setPaused(false);
-        shell.advance(clock.tick());
+        if (fixedFrames) {
+            owedSeconds += clock.tick();
+            for (; owedSeconds >= ReplayPlayer::kFrameSeconds * 0.999; owedSeconds -= ReplayPlayer::kFrameSeconds) {
+                if (replay) replay->deliverDue(shell);
+                shell.advance(ReplayPlayer::kFrameSeconds);
+                if (monkey && (!replay || replay->finished(shell))) monkey->afterFrame(shell);
+            }
+            if (replay) replay->deliverDue(shell);
+            if (monkey && monkey->finished() && !monkeyReported) {
+                monkeyReported = true;
+                std::fprintf(stderr, "Monkey: %llu touch events in %g virtual minutes\n",
+                             static_cast<unsigned long long>(monkey->events()), monkey->minutesPlayed());
+            }
+        } else {
+            shell.advance(clock.tick());
+        }
         showFrame();
         if (!window->hasVsync()) paceFrame(frameStart);
     }

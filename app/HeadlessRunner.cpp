@@ -1,12 +1,18 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AutomationSession.h"
+#include "app/InputRecorder.h"
+#include "app/Monkey.h"
+#include "app/Replay.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
 #include "app/SoundCounter.h"
+#include "platform/core/Console.h"
 #include "platform/scene/AudioOutput.h"
 
 namespace nestovo::app {
@@ -22,10 +28,26 @@ public:
 
 }  // namespace
 
-int runHeadless(const Options& options) {
+int runHeadless(const Options& given) {
+    Options options = given;
+    std::optional<ReplayPlayer> replay;
+    if (!options.replayFile.empty()) {
+        std::string error;
+        auto loaded = Replay::load(options.replayFile, error);
+        if (!loaded) {
+            Console::line(error);
+            std::fflush(stdout);
+            return 2;
+        }
+        options = loaded->applyTo(options);
+        replay.emplace(std::move(*loaded));
+    }
+
+    // A replay or a soak runs by itself; commands follow it only when a script is named.
+    const bool scripted = !options.script.empty() || (!replay && options.monkeyMinutes <= 0.0);
     std::ifstream file;
     const bool fromStandardInput = options.script.empty() || options.script == "-";
-    if (!fromStandardInput) {
+    if (scripted && !fromStandardInput) {
         file.open(options.script);
         if (!file) {
             std::fprintf(stderr, "nestovo: cannot read the script %s\n", options.script.c_str());
@@ -41,10 +63,26 @@ int runHeadless(const Options& options) {
         std::fflush(stdout);
         return 1;
     }
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty() && !(recorder = InputRecorder::start(shell, options.recordFile))) {
+        std::fflush(stdout);
+        return 2;
+    }
 
-    AutomationSession session(shell, sounds, stdout);
-    for (std::string line; std::getline(script, line);)
-        if (!session.execute(line)) break;
+    if (replay) replay->runToEnd(shell);
+    if (options.monkeyMinutes > 0.0) {
+        Monkey monkey(shell.options().seed.value_or(0), options.monkeyMinutes);
+        monkey.run(shell);
+        std::fflush(stdout);
+        std::fprintf(stderr, "Monkey: %llu touch events in %g virtual minutes\n",
+                     static_cast<unsigned long long>(monkey.events()), monkey.minutesPlayed());
+    }
+
+    if (scripted) {
+        AutomationSession session(shell, sounds, stdout);
+        for (std::string line; std::getline(script, line);)
+            if (!session.execute(line)) break;
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include <chrono>
 #include <memory>
 
 #include "app/ProgramSetup.h"
@@ -15,11 +16,19 @@ namespace {
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{750, 1334}; }
 
+// The options with the seed settled (the clock's when none was given), applied program-wide.
+Options settled(Options options) {
+    if (!options.seed)
+        options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    applyProgramSettings(options);
+    return options;
+}
+
 }  // namespace
 
 struct Shell::Impl {
     explicit Impl(const Options& o)
-        : options((applyProgramSettings(o), o)),
+        : options(settled(o)),
           localizer(scene::ResourceBundle::shared().localeDirectory(), o.locale),
           root(view, idiomFromOptions(o)) {
         services::Localizer::setShared(&localizer);
@@ -36,6 +45,9 @@ struct Shell::Impl {
     scene::View view;
     RootController root;
     std::unique_ptr<ServicesOverlay> overlay;
+    TouchObserver touchObserver;
+    std::uint64_t frames = 0;
+    double virtualTime = 0.0;
 };
 
 Shell::Shell(const Options& options) : impl_(std::make_unique<Impl>(options)) {
@@ -59,21 +71,29 @@ const Options& Shell::options() const { return impl_->options; }
 ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
+    ++impl_->frames;
+    impl_->virtualTime += dt;
     impl_->view.advance(dt);
     impl_->overlay->update(dt, impl_->view);
 }
 
 void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
+    if (impl_->touchObserver) impl_->touchObserver(phase, {{touchId, sceneLocation}});
     if (impl_->overlay->touch(phase, touchId, sceneLocation)) return;
     impl_->view.dispatchTouch(phase, touchId, sceneLocation);
 }
 
 void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
+    if (impl_->touchObserver) impl_->touchObserver(phase, touches);
     std::vector<std::pair<int, Point>> forGame;
     for (const auto& [id, location] : touches)
         if (!impl_->overlay->touch(phase, id, location)) forGame.emplace_back(id, location);
     if (!forGame.empty()) impl_->view.dispatchTouches(phase, forGame);
 }
+
+void Shell::setTouchObserver(TouchObserver observer) { impl_->touchObserver = std::move(observer); }
+std::uint64_t Shell::frames() const { return impl_->frames; }
+double Shell::virtualTime() const { return impl_->virtualTime; }
 
 void Shell::buildDrawList(scene::DrawList& out) const {
     impl_->view.buildDrawList(out);

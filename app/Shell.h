@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +23,8 @@ class ServicesOverlay;
 /// runner drives it with SDL; the headless runner drives it with scripted commands.
 class Shell {
 public:
+    /// Sets the program up from the options; a missing seed is taken from the clock and then
+    /// stands in `options().seed`, so the seed actually used is always known.
     explicit Shell(const Options& options);
     ~Shell();
     Shell(const Shell&) = delete;
@@ -45,6 +49,15 @@ public:
     void touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
     /// The frame's picture: the view's layers, then the overlay on top.
     void buildDrawList(scene::DrawList& out) const;
+
+    /// Sees every touch event handed to the shell, before it is delivered (recordings).
+    using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;
+    /// Installs the touch observer; an empty one removes it.
+    void setTouchObserver(TouchObserver observer);
+    /// How many times `advance` has run since the shell was made.
+    std::uint64_t frames() const;
+    /// The virtual seconds advanced since the shell was made.
+    double virtualTime() const;
 
 private:
     struct Impl;

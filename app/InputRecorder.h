@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace nestovo::app {
+
+class Shell;
+
+/// Writes a recording of a run: one JSON header line with the seed and the options that shape
+/// the game, one line per touch event with the frame it happened after, and on the way out one
+/// line with the frames and virtual seconds advanced. Every line is flushed as it is written, so a
+/// killed run keeps what it had. Sees touches at the shell, so scripts, autoplay, the monkey and
+/// the window are all recorded alike.
+class InputRecorder {
+public:
+    /// Starts recording the shell's touches to `file`. Returns null after one console line when
+    /// the file cannot be written.
+    static std::unique_ptr<InputRecorder> start(Shell& shell, const std::string& file);
+    /// Writes the closing line and stops observing the shell.
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+private:
+    InputRecorder(Shell& shell, std::FILE* out);
+    void writeLine(const std::string& text);
+
+    Shell& shell_;
+    std::FILE* out_;
+};
+
+}  // namespace nestovo::app

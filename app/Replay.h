@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "platform/core/Geometry.h"
+#include "platform/scene/Touch.h"
+
+namespace nestovo::app {
+
+class Shell;
+
+/// The recording format's name and version, as its header line carries them.
+inline constexpr const char* kReplayFormat = "nestovo-replay";
+inline constexpr int kReplayVersion = 1;
+
+/// The name of a touch phase in recordings ("began", "moved", "ended", "cancelled").
+const char* touchPhaseName(scene::TouchPhase phase);
+/// The phase of that name, if it is one.
+std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name);
+
+/// The options of a run that shape the game (device, locale, game-services mode, silence hint)
+/// as the header line keeps them.
+nlohmann::ordered_json recordedOptions(const Options& options);
+
+/// One touch event of a recording: delivered after `frame` frames had been advanced.
+struct ReplayEvent {
+    std::uint64_t frame = 0;
+    scene::TouchPhase phase = scene::TouchPhase::Began;
+    std::vector<std::pair<int, Point>> touches;
+};
+
+/// A recording read back: the seed, the recorded options, the events in order and the frame the
+/// run ended at (the last event's frame when the run was killed before it could say).
+struct Replay {
+    std::uint64_t seed = 0;
+    nlohmann::ordered_json options;
+    std::vector<ReplayEvent> events;
+    std::uint64_t endFrame = 0;
+
+    /// Reads a recording. On a missing, malformed or unsupported file returns nothing and sets
+    /// `error` to one line naming the file and what is wrong.
+    static std::optional<Replay> load(const std::string& file, std::string& error);
+
+    /// The options to run with: `base` (data and bundle folders, script) with the recording's
+    /// seed and game-shaping options.
+    Options applyTo(Options base) const;
+};
+
+/// Feeds a replay into a shell frame by frame, so that each event arrives after exactly as many
+/// frames as when it was recorded.
+class ReplayPlayer {
+public:
+    /// Seconds of one replayed frame (recordings advance in fixed 1/60 s frames).
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+
+    /// Delivers every event due at the shell's current frame count.
+    void deliverDue(Shell& shell);
+    /// Whether every event has been delivered and the recorded end frame reached.
+    bool finished(const Shell& shell) const;
+    /// Plays the whole recording as fast as possible: deliver, advance one frame, and so on.
+    void runToEnd(Shell& shell);
+
+private:
+    Replay replay_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace nestovo::app
