@@ -9,6 +9,7 @@
 #include "platform/core/Console.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SpriteNode.h"
 
 namespace nestovo::scene {
 
@@ -45,10 +46,15 @@ void searchHits(HitSearch& search, const Node& node, const Affine& toScene, int 
         const Affine childToScene = toScene * child->transformToParent();
         // Scaled to nothing: neither it nor anything under it covers any point.
         if (childToScene.a * childToScene.d - childToScene.b * childToScene.c == 0.0) continue;
-        if (child->hasFrame() && depth >= search.bestDepth &&
-            child->frameContains(childToScene.inverted().apply(search.scenePoint))) {
-            search.best = child;
-            search.bestDepth = depth;
+        if (child->hasFrame()) {
+            const bool shield = child->kind() == NodeKind::Sprite &&
+                                static_cast<const SpriteNode*>(child)->blocksTouchesBeneath();
+            // A shield hides every earlier hit, deeper or not: those nodes are drawn beneath it.
+            if ((shield || depth >= search.bestDepth) &&
+                child->frameContains(childToScene.inverted().apply(search.scenePoint))) {
+                search.best = child;
+                search.bestDepth = depth;
+            }
         }
         searchHits(search, *child, childToScene, depth + 1);
     }

@@ -222,10 +222,13 @@ NodePtr readNode(Reader& r, const json& n, const std::string& where, int depth) 
         Color color = Color::white();
         double factor = 0.0;
         BlendMode blend = BlendMode::Alpha;
+        bool blocksTouches = false;
         if (!r.pair(n, "size", at, size.width, size.height) || !r.pair(n, "anchor", at, anchor.x, anchor.y) ||
             !r.color(n, "color", at, color) || !r.number(n, "colorBlendFactor", at, factor) ||
-            !r.choice(n, "blendMode", at, {{"alpha", BlendMode::Alpha}, {"add", BlendMode::Add}}, blend))
+            !r.choice(n, "blendMode", at, {{"alpha", BlendMode::Alpha}, {"add", BlendMode::Add}}, blend) ||
+            !r.boolean(n, "blocksTouches", at, blocksTouches))
             return nullptr;
+        sprite->setBlocksTouchesBeneath(blocksTouches);
         sprite->setSize(size);
         sprite->setAnchorPoint(anchor);
         sprite->setColor(color);

@@ -28,6 +28,11 @@ public:
     void setColorBlendFactor(double f) { blendFactor_ = f; }
     BlendMode blendMode() const { return blendMode_; }
     void setBlendMode(BlendMode m) { blendMode_ = m; }
+    /// A touch shield (a curtain, a full-screen overlay): while it is shown and under a touch,
+    /// nothing drawn beneath it can be hit, however deep it sits in the tree. What is drawn on top
+    /// of it, its own children included, still can.
+    bool blocksTouchesBeneath() const { return blocksTouches_; }
+    void setBlocksTouchesBeneath(bool blocks) { blocksTouches_ = blocks; }
 
     /// The colour multiplied into the texture: mix(white, color, colorBlendFactor). Without a
     /// texture the sprite is filled with `color`.
@@ -43,6 +48,7 @@ private:
     Color color_ = Color::white();
     double blendFactor_ = 0.0;
     BlendMode blendMode_ = BlendMode::Alpha;
+    bool blocksTouches_ = false;
 };
 
 }  // namespace nestovo::scene

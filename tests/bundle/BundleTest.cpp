@@ -333,3 +333,30 @@ TEST_F(SceneFiles, LoadThroughTheEngineAsTheirClass) {
         EXPECT_EQ(loaded->size().height, 1334);
     }
 }
+
+// The curtain and the game-end page cover a tower whose perches sit deeper in the tree: a touch
+// anywhere on them must reach them (or their own children), never a perch beneath.
+TEST_F(SceneFiles, CurtainAndGameEndPageTakeEveryTouchOverTheTower) {
+    for (const auto& level : levels::levelCatalogue())
+        scene::SceneRegistry::add(level.name, [] { return std::make_shared<scene::Scene>(); });
+    for (const auto& level : levels::levelCatalogue()) {
+        SCOPED_TRACE(level.name);
+        const auto loaded = scene::files::sceneFromJson(scene(level.name), level.name);
+        ASSERT_NE(loaded, nullptr);
+        const auto stack = loaded->findDescendant("Environment/Stack");
+        ASSERT_NE(stack, nullptr);
+        for (const auto& node : stack->children()) node->setAlpha(1.0);  // the whole tower shown
+        const auto gameOver = loaded->childNodeWithName("GameOver");
+        ASSERT_NE(gameOver, nullptr);
+        for (const double y : {-600.0, -450.0, -300.0, -150.0, 0.0}) {
+            const std::string curtainHit = loaded->nodeAtPoint({20, y})->name();
+            EXPECT_TRUE(curtainHit == "Curtain" || curtainHit == "PerchMaximum") << y << ": " << curtainHit;
+        }
+        loaded->childNodeWithName("Curtain")->setAlpha(0.0);
+        gameOver->setAlpha(1.0);
+        for (const double y : {-600.0, -450.0, -300.0}) {
+            const std::string pageHit = loaded->nodeAtPoint({20, y})->name();
+            EXPECT_TRUE(pageHit == "GameOver" || pageHit.starts_with("Score-")) << y << ": " << pageHit;
+        }
+    }
+}

@@ -129,4 +129,34 @@ TEST_F(NodeAtPoint, FollowsNodesAsTheyChange) {
     EXPECT_EQ(scene->nodeAtPoint({510, 10})->name(), "Front");
 }
 
+// A curtain over a deep tower: the tower's nodes are deeper than the curtain but drawn beneath it.
+TEST(TouchShield, HidesWhatIsDrawnBeneathButNotWhatIsOnTop) {
+    auto scene = std::make_shared<Scene>();
+    auto tower = Node::make();
+    auto stack = Node::make();
+    stack->addChild(sprite("Perch", {0, -100}, {200, 100}));
+    tower->addChild(stack);
+    scene->addChild(tower);
+    auto curtain = sprite("Curtain", {0, 0}, {750, 1334}, 100);
+    curtain->addChild(sprite("Label", {0, 0}, {100, 50}, 1));
+    scene->addChild(curtain);
+    scene->addChild(sprite("Marker", {0, -100}, {20, 20}, 200));
+
+    EXPECT_EQ(scene->nodeAtPoint({50, -100})->name(), "Perch");  // not a shield yet: the deepest wins
+    curtain->setBlocksTouchesBeneath(true);
+    const struct {
+        Point at;
+        const char* hit;
+    } cases[] = {
+        {{50, -100}, "Curtain"},  // over the perch
+        {{0, 0}, "Label"},        // the shield's own child is on top of it
+        {{0, -100}, "Marker"},    // drawn above the shield
+        {{300, 500}, "Curtain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(scene->nodeAtPoint(c.at)->name(), c.hit) << c.at.x << "," << c.at.y;
+
+    curtain->setAlpha(0.0);  // a faded-out shield shields nothing
+    EXPECT_EQ(scene->nodeAtPoint({50, -100})->name(), "Perch");
+}
+
 }  // namespace

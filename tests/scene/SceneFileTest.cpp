@@ -180,6 +180,7 @@ TEST(SceneJson, MalformedDocumentsGiveNothingAndOneLine) {
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "node", "children": "none"}]})",
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "node", "children": [{"kind": "x"}]}]})",
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "sprite", "texture": 12}]})",
+        R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "sprite", "blocksTouches": "yes"}]})",
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "sprite", "size": "big"}]})",
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "sprite", "color": "red"}]})",
         R"({"format": "nestovo-scene", "version": 1, "children": [{"kind": "sprite", "blendMode": "multiply"}]})",

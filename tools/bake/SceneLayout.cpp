@@ -112,6 +112,7 @@ json strikes(bool withHint) {
 
 json gameOver() {
     json overlay = sprite("GameOver", "overlay-gameover", kSceneWidth, kSceneHeight, 0, 0, kGameOverZ, 0.0);
+    overlay["blocksTouches"] = true;  // a touch on the page must reach the page, not a perch beneath it
     json journal = group("Journal", 0, 0, 1);
     for (int n = 0; n < kJournalSlots; ++n) {
         const SlotPosition slot = journalSlot(n);
@@ -124,6 +125,7 @@ json gameOver() {
 
 json curtain(const levels::LevelDefinition& level) {
     json node = sprite("Curtain", "curtain", kSceneWidth, kSceneHeight, 0, 0, kCurtainZ, 1.0);
+    node["blocksTouches"] = true;  // the tower beneath the curtain is not touchable
     // The wash takes on some of the level's colour.
     node["color"] = level.levelColorHex;
     node["colorBlendFactor"] = 0.45;
