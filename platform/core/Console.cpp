@@ -17,6 +17,8 @@ void Console::line(std::string_view text) {
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+    // One line at a time, so a log that is piped or tailed keeps up with play.
+    std::fflush(stdout);
 }
 
 Console::Sink Console::setSink(Sink sink) {

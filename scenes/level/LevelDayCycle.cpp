@@ -20,6 +20,8 @@ constexpr double kRestartGracePeriod = 3.0;
 constexpr double kTintSeconds = 4.0;
 constexpr double kNightHoldSeconds = 10.0;
 constexpr double kPreviewNightFadeSeconds = 0.5;
+/// The landscape sprite the scene files put under the tower.
+constexpr const char* kBackdropName = "Backdrop";
 
 }  // namespace
 
@@ -99,6 +101,8 @@ void LevelScene::beginNight() {
     const auto dusk = Action::colorize(levels::blackColor(), 0.7, kTintSeconds);
     for (const auto& perch : perchSprites_) perch->runAction(dusk);
     for (const auto& bird : birdSprites_) bird->runAction(dusk);
+    // The landscape under the sky darkens with it; a scene file without one simply has none.
+    if (const auto backdrop = childNodeWithName(kBackdropName)) backdrop->runAction(dusk);
     runAction(Action::wait(kNightHoldSeconds), [this] { beginDawn(); });
 }
 
@@ -116,6 +120,7 @@ void LevelScene::restorePerchColors() {
     const auto dawn = Action::colorize(levels::whiteColor(), 1.0, kTintSeconds);
     for (const auto& perch : perchSprites_) perch->runAction(dawn);
     for (const auto& bird : birdSprites_) bird->runAction(dawn);
+    if (const auto backdrop = childNodeWithName(kBackdropName)) backdrop->runAction(dawn);
 }
 
 void LevelScene::cloudWeather(std::string_view weather) {

@@ -202,8 +202,12 @@ TEST_F(DayCycle, GameEndShowsTheJournalAndRestartsTheRun) {
 TEST_F(DayCycle, NightTintsAndDawn) {
     auto level = levelOnDay(12, 2, "LevelTwo");
     level->preview()->setAlpha(1.0);
+    auto backdrop = scene::SpriteNode::make();
+    backdrop->setName("Backdrop");
+    level->addChild(backdrop);
     level->dayStep();
     advance(4.05);
+    EXPECT_DOUBLE_EQ(backdrop->colorBlendFactor(), 0.7);  // the landscape darkens with the sky
     EXPECT_EQ(level->tintColor(), levels::nightSkyColor());
     EXPECT_EQ(level->tintBlendFactor(), 1.0);
     EXPECT_EQ(level->perchSprites()[5]->color(), levels::blackColor());  // hidden perches too
@@ -213,6 +217,7 @@ TEST_F(DayCycle, NightTintsAndDawn) {
     advance(10.05);  // 14 s: perches and birds are white again
     EXPECT_EQ(level->perchSprites()[0]->color(), levels::whiteColor());
     EXPECT_DOUBLE_EQ(level->birdSprites()[0]->colorBlendFactor(), 1.0);
+    EXPECT_EQ(backdrop->color(), levels::whiteColor());
     advance(4.1);  // 18 s: the level colour
     EXPECT_EQ(level->tintColor(), *level->levelColor());
     EXPECT_EQ(level->tintBlendFactor(), 1.0);

@@ -16,7 +16,7 @@ inline constexpr int kSceneHeight = 1334;
 // level moves its Stack node down by 45 per perch, to y = −45 × (count − 1)). A touch finds the
 // deepest node under it, so the perch frames must stay below the middle of the screen, where the
 // curtain's start label is touched.
-inline constexpr double kEnvironmentY = -140;
+inline constexpr double kEnvironmentY = -115;
 inline constexpr double kPerchSpacing = 45;
 inline constexpr int kCloudSprites = 5;
 
