@@ -3,10 +3,28 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/TouchInput.h"
 
 namespace nestovo::sdl {
+namespace {
+
+// Whether the machine has a graphics device at all. Without one the "accelerated" renderer is
+// OpenGL on a software rasteriser: it costs most of a second to start and draws no faster than
+// SDL's own software renderer.
+bool hasGraphicsDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
+
+}  // namespace
 
 struct DesktopWindow::Native {
     SDL_Window* window = nullptr;
@@ -41,9 +59,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
         return nullptr;
     }
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked && SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool software = asked ? SDL_strcasecmp(asked, "software") == 0 : !hasGraphicsDevice();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
-    SDL_Renderer* renderer = SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    SDL_Renderer* renderer =
+        software ? nullptr : SDL_CreateRenderer(made->native_->window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer) {
         // Drawing in software: hand SDL's pixels straight to the window system rather than
         // through a GL texture, whose context costs more to make than the whole rest of start-up.
