@@ -114,18 +114,10 @@ void paceFrame(SteadyClock::time_point frameStart) {
 }
 
 int play(const Options& given) {
-    Options options = given;
     std::optional<ReplayPlayer> replay;
-    if (!options.replayFile.empty()) {
-        std::string error;
-        auto loaded = Replay::load(options.replayFile, error);
-        if (!loaded) {
-            Console::line(error);
-            return 2;
-        }
-        options = loaded->applyTo(options);
-        replay.emplace(std::move(*loaded));
-    }
+    const std::optional<Options> prepared = prepareReplay(given, replay);
+    if (!prepared) return 2;
+    const Options& options = *prepared;
     StartupTrace trace;
     trace.mark("command line");
     std::string error;

@@ -29,19 +29,13 @@ public:
 }  // namespace
 
 int runHeadless(const Options& given) {
-    Options options = given;
     std::optional<ReplayPlayer> replay;
-    if (!options.replayFile.empty()) {
-        std::string error;
-        auto loaded = Replay::load(options.replayFile, error);
-        if (!loaded) {
-            Console::line(error);
-            std::fflush(stdout);
-            return 2;
-        }
-        options = loaded->applyTo(options);
-        replay.emplace(std::move(*loaded));
+    const std::optional<Options> prepared = prepareReplay(given, replay);
+    if (!prepared) {
+        std::fflush(stdout);
+        return 2;
     }
+    const Options& options = *prepared;
 
     // A replay or a soak runs by itself; commands follow it only when a script is named.
     const bool scripted = !options.script.empty() || (!replay && options.monkeyMinutes <= 0.0);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/Shell.h"
+#include "platform/core/Console.h"
 
 namespace nestovo::app {
 
@@ -153,6 +154,19 @@ void ReplayPlayer::runToEnd(Shell& shell) {
         if (finished(shell)) return;
         shell.advance(kFrameSeconds);
     }
+}
+
+std::optional<Options> prepareReplay(const Options& given, std::optional<ReplayPlayer>& player) {
+    if (given.replayFile.empty()) return given;
+    std::string error;
+    auto loaded = Replay::load(given.replayFile, error);
+    if (!loaded) {
+        Console::line(error);
+        return std::nullopt;
+    }
+    Options options = loaded->applyTo(given);
+    player.emplace(std::move(*loaded));
+    return options;
 }
 
 }  // namespace nestovo::app

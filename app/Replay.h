@@ -53,6 +53,13 @@ struct Replay {
     Options applyTo(Options base) const;
 };
 
+class ReplayPlayer;
+
+/// Loads `--replay` when the options name one: fills `player` and returns the options to run with
+/// (the recording's seed and game-shaping options). Without a replay returns `given` unchanged.
+/// On a bad recording writes its one console line and returns nothing.
+std::optional<Options> prepareReplay(const Options& given, std::optional<ReplayPlayer>& player);
+
 /// Feeds a replay into a shell frame by frame, so that each event arrives after exactly as many
 /// frames as when it was recorded.
 class ReplayPlayer {
