@@ -101,9 +101,9 @@ TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
     EXPECT_EQ(level->strikes(), 1);
     for (const auto& egg : level->eggSprites()) {
         EXPECT_EQ(egg->alpha(), 0.0);
-        EXPECT_EQ(egg->position(), Point(0, 0));
+        EXPECT_EQ(egg->position(), (Point{0, 0}));
     }
-    for (const auto& decoy : level->decoySprites()) EXPECT_EQ(decoy->position(), Point(0, 0));
+    for (const auto& decoy : level->decoySprites()) EXPECT_EQ(decoy->position(), (Point{0, 0}));
     frame();
     for (const auto& decoy : level->decoySprites()) EXPECT_EQ(decoy->zRotation(), 0.0);
 }
@@ -118,7 +118,7 @@ TEST_F(Drops, DropWithoutAnEggEndsWithoutAStrike) {
     EXPECT_EQ(level->strikes(), 0);
     for (const auto& decoy : level->decoySprites()) {
         EXPECT_EQ(decoy->alpha(), 0.0);
-        EXPECT_EQ(decoy->position(), Point(0, 0));
+        EXPECT_EQ(decoy->position(), (Point{0, 0}));
     }
 }
 
