@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "birds/Bird.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "platform/services/GameServicesRecord.h"
 
 namespace nestovo::app {

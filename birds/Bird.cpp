@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "birds/BirdFrames.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "platform/services/Localization.h"
 
 namespace nestovo::birds {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 
 namespace nestovo::birds {
 

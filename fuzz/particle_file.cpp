@@ -4,16 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/Console.h"
+#include "fuzz/Quiet.h"
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/SceneFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        nestovo::Console::setSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    silenceConsoleOnce();
     const auto document = nlohmann::json::parse(data, data + size, nullptr, false);
     if (document.is_discarded()) return 0;
     nestovo::scene::EmitterSettings settings;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "birds/Bird.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/services/GameServices.h"

@@ -7,7 +7,7 @@
 
 #include "birds/Bird.h"
 #include "birds/BirdFrames.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 
 namespace nestovo::birds {
 namespace {

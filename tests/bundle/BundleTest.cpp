@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "birds/BirdFrames.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
 #include "platform/scene/AudioOutput.h"

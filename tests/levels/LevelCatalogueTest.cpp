@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 
 namespace nestovo::levels {

@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
 #include "tools/bake/FlatArt.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
 #include "tools/bake/BitmapFont.h"

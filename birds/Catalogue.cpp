@@ -1,4 +1,4 @@
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "birds/Bird.h"
-#include "birds/Species.h"
+#include "birds/Catalogue.h"
 #include "platform/services/Localization.h"
 
 namespace nestovo::birds {
