@@ -43,7 +43,10 @@ std::filesystem::path resolveBundleDirectory(const Options& options) {
     return executableDirectory().parent_path() / "share" / "nestovo";
 }
 
-std::filesystem::path overridesDirectory() {
+std::filesystem::path overridesDirectory(const Options& options) {
+    // The overrides live beside the save file, so a run given its own data folder (a headless
+    // run, a test) reads only that folder, never the player's.
+    if (!options.dataDir.empty()) return std::filesystem::path(options.dataDir) / "overrides";
     const auto base = dataHome();
     return base.empty() ? base : base / "nestovo" / "overrides";
 }
@@ -53,7 +56,7 @@ DeviceIdiom idiomFromOptions(const Options& options) {
 }
 
 void applyProgramSettings(const Options& options) {
-    scene::ResourceBundle::setShared(scene::ResourceBundle(resolveBundleDirectory(options), overridesDirectory()));
+    scene::ResourceBundle::setShared(scene::ResourceBundle(resolveBundleDirectory(options), overridesDirectory(options)));
     services::Documents::setDirectory(options.dataDir);
     const auto seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

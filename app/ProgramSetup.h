@@ -11,8 +11,9 @@ namespace nestovo::app {
 /// installed one when it exists; else share/nestovo next to the executable's folder.
 std::filesystem::path resolveBundleDirectory(const Options& options);
 
-/// The player's image overrides: $XDG_DATA_HOME/nestovo/overrides (~/.local/share/... by default).
-std::filesystem::path overridesDirectory();
+/// The player's image overrides: the folder "overrides" in the data directory, that is
+/// DIR/overrides with --data-dir DIR, else $XDG_DATA_HOME/nestovo/overrides (~/.local/share/...).
+std::filesystem::path overridesDirectory(const Options& options);
 
 /// The device idiom the options ask for.
 DeviceIdiom idiomFromOptions(const Options& options);

@@ -1,21 +1,96 @@
 #include "platform/core/Console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nestovo {
 namespace {
+
 Console::Sink& currentSink() {
     static Console::Sink sink;
     return sink;
 }
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";     // U+2026
+
+/// The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one
+/// (stray continuation bytes, overlong forms, surrogates, code points past U+10FFFF, cut ends).
+std::size_t validSequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    return length;
+}
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+/// Appends to `out` the printable form of `text`, stopping before the character that would
+/// take `out` past `limit` bytes. Returns whether all of `text` went in.
+bool appendPrintable(std::string& out, std::string_view text, std::size_t limit) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = validSequenceLength(text, at);
+        const bool keep = length > 0 && !(length == 1 && isControl(static_cast<unsigned char>(text[at])));
+        const std::string_view piece = keep ? text.substr(at, length) : kReplacement;
+        if (out.size() + piece.size() > limit) return false;
+        out.append(piece);
+        at += length > 0 ? length : 1;
+    }
+    return true;
+}
+
+/// The printable form of `text` in at most `maxBytes` bytes, the ellipsis included when cut.
+std::string bounded(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes));
+    if (appendPrintable(out, text, maxBytes)) return out;
+    // Cut: make room for the ellipsis by dropping whole characters from the end.
+    while (!out.empty() && out.size() + kEllipsis.size() > maxBytes) {
+        std::size_t start = out.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(out[start]) & 0xC0) == 0x80) --start;
+        out.resize(start);
+    }
+    out.append(kEllipsis);
+    return out;
+}
+
 }  // namespace
 
+std::string Console::printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendPrintable(out, text, std::string::npos);
+    return out;
+}
+
+std::string Console::echo(std::string_view text, std::size_t maxBytes) { return bounded(text, maxBytes); }
+
 void Console::line(std::string_view text) {
+    const std::string safe = bounded(text, kMaxLineBytes);
     if (auto& sink = currentSink()) {
-        sink(text);
+        sink(safe);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(safe.data(), 1, safe.size(), stdout);
     std::fputc('\n', stdout);
     // One line at a time, so a log that is piped or tailed keeps up with play.
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,15 +9,33 @@ namespace nestovo {
 
 /// The one sink for the game's diagnostic lines. Lines go to standard output unless a
 /// capture is installed (tests, the headless runner). Main thread only.
+///
+/// Standard output is also the automation pipe, read by programs that decode it as UTF-8 text,
+/// one line at a time. Some lines echo outside text (a name from the save file, a parse error
+/// quoting it), so every line is made safe on its way out: valid UTF-8, no control characters,
+/// and at most kMaxLineBytes long.
 class Console {
 public:
     using Sink = std::function<void(std::string_view line)>;
 
-    /// Writes one plain line (no prefix, no level).
+    /// The longest line written, in bytes; a longer one is cut and ends in "…".
+    static constexpr std::size_t kMaxLineBytes = 1024;
+    /// The longest piece of outside text `echo` keeps, in bytes.
+    static constexpr std::size_t kMaxEchoBytes = 200;
+
+    /// Writes one plain line (no prefix, no level), made safe as the class note says.
     static void line(std::string_view text);
 
     /// Replaces the sink; an empty sink restores standard output. Returns the previous sink.
     static Sink setSink(Sink sink);
+
+    /// `text` as valid UTF-8 on one line: each byte that does not belong to a valid UTF-8
+    /// sequence, and each control character, becomes U+FFFD.
+    static std::string printable(std::string_view text);
+
+    /// Outside text (a name read from a file) ready to quote in a line: printable, and cut to at
+    /// most `maxBytes` bytes at a character boundary, followed by "…" when it was cut.
+    static std::string echo(std::string_view text, std::size_t maxBytes = kMaxEchoBytes);
 };
 
 /// Captures every console line while alive; restores the previous sink when destroyed.

@@ -2,11 +2,13 @@
 #include <string>
 
 #include "birds/Bird.h"
+#include "platform/core/Console.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
+#include "platform/services/Localization.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"
@@ -29,7 +31,6 @@ constexpr double kGraceStep = 0.25;
 constexpr double kStrikeFadeInSeconds = 1.0;
 constexpr double kStrikeShownSeconds = 3.0;
 constexpr double kStrikeFadeOutSeconds = 0.5;
-constexpr int kStrikesHidingBirds = 6;
 constexpr double kLevelCrossFadeSeconds = 2.0;
 
 }  // namespace
@@ -142,7 +143,7 @@ void LevelScene::catchEgg(Point scenePoint) {
     if (static_cast<std::size_t>(birdCandidate_) >= birdCandidates_.size()) return;
     const std::string candidate = birdCandidates_[static_cast<std::size_t>(birdCandidate_)];
     if (!game_.stack.addBird(perchMaximum_, candidate)) {
-        advanceToNextLevel();
+        advanceToNextLevel(shared::clickCue());
         return;
     }
 
@@ -156,8 +157,14 @@ void LevelScene::catchEgg(Point scenePoint) {
     game_.save();
 }
 
-void LevelScene::advanceToNextLevel() {
+void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
+    // The scene is on its way out: a touch in the frame before the next level shows would lay
+    // out a tower whose perch count is already 0.
+    handedOver_ = true;
     removeAllActions();
+    // Stopping the scene's actions stops the cues run on it this frame; a cue once started is
+    // never stopped, so the completing catch's click is run again, ahead of the bongos.
+    if (cueOfTheCatch) playCue(cueOfTheCatch);
     playCue(shared::bongosCue());
     game_.stack.currentScene = nextScene_;
     game_.stack.perchCount = 0;
@@ -169,7 +176,12 @@ void LevelScene::advanceToNextLevel() {
 
 void LevelScene::presentLevelScene(const std::string& levelName) {
     auto next = scene::Scene::nodeWithFileNamed(levelName);
-    if (!next) return;
+    if (!next) {
+        // Missing or damaged: without a way out the finished level would stand still for ever.
+        Console::line(definition_.name + ": cannot open the next level " + Console::echo(levelName));
+        showMessage(services::localized(kMissingNextLevelText));
+        return;
+    }
     next->setScaleMode(scene::ScaleMode::AspectFill);
     // The hand-over waits for this scene's next frame: a view pauses the outgoing scene for the
     // whole cross-fade, and the cue just run on this scene (the bongos) must start first.

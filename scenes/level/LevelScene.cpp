@@ -4,9 +4,12 @@
 #include <string>
 
 #include "birds/BirdFrames.h"
+#include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/ResourceBundle.h"
+#include "platform/services/Localization.h"
 #include "scenes/shared/Cues.h"
 
 namespace nestovo::level {
@@ -184,12 +187,23 @@ void LevelScene::didMoveToView(scene::View&) {
     // 1. This level is the one being played, unless the save names another.
     game_.stack.currentScene = definition_.name;
 
-    // 2 … 9.
-    if (!bindNodesAndTextures()) return;
+    // 2 … 9. A scene file without a node the engine needs cannot be played: the player gets a
+    // message on the curtain and a way back instead of a blank curtain.
+    if (!bindNodesAndTextures()) {
+        showMessage(services::localized(kDamagedLevelText));
+        return;
+    }
     bound_ = true;
 
-    // 10. The saved progress.
+    // 10. The saved progress. A saved scene this bundle cannot open (a hand-edited save, or one
+    // from a later version) is why the title has started this level instead; play saves this
+    // level from now on rather than keep sending the next launch the long way round.
     game_.load();
+    const std::string& saved = game_.stack.currentScene;
+    if (saved != definition_.name &&
+        (!levels::isLevelName(saved) || !scene::ResourceBundle::shared().sceneFilePath(saved))) {
+        game_.stack.currentScene = definition_.name;
+    }
     if (game_.stack.perchCount > perchMaximum_) {
         // A save written while another level was played can hold more perches than this one has.
         Console::line(definition_.name + ": saved perch count " + std::to_string(game_.stack.perchCount) +
@@ -267,6 +281,9 @@ void LevelScene::layOutPerches() {
     }
     const int positions = std::min<int>(perchMaximum_, static_cast<int>(perchSprites_.size()));
     const int birds = static_cast<int>(stack.birds.size());
+    // Six strikes hide the birds until the restart lays the perches out again; a drag or a day
+    // step in between turns the tower without bringing them back.
+    const double birdAlpha = strikes_ >= kStrikesHidingBirds ? 0.0 : 1.0;
     for (int i = 0; i < positions; ++i) {
         const auto& perch = perchSprites_[static_cast<std::size_t>(i)];
         const auto& bird = birdSprites_[static_cast<std::size_t>(i)];
@@ -281,7 +298,7 @@ void LevelScene::layOutPerches() {
                 // lists, without building a new list for every perch on every drag event.
                 const auto& frames = birds::rotationTextureTable(stack.birds[static_cast<std::size_t>(i)].type());
                 bird->runAction(Action::setTexture(frames[static_cast<std::size_t>(f)]));
-                bird->setAlpha(1.0);
+                bird->setAlpha(birdAlpha);
             }
         } else {
             perch->setAlpha(0.0);

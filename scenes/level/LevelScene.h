@@ -80,10 +80,14 @@ public:
     /// A touch on a flying egg at `scenePoint`: adds a bird of the drop's species, or completes
     /// the level when the stack is full.
     void catchEgg(Point scenePoint);
-    /// Completes the level: saves the next level as the current one and presents it.
-    void advanceToNextLevel();
-    /// Loads the scene file `levelName` and presents it with a 2 s cross-fade (nothing when the
-    /// bundle has no such scene).
+    /// Completes the level: saves the next level as the current one and presents it. From then
+    /// on this scene takes no touches. `cueOfTheCatch`, when given, is a cue run this frame for
+    /// the catch that completes the level: it is run again after the scene's actions are stopped,
+    /// so that it is still heard.
+    void advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch = nullptr);
+    /// Loads the scene file `levelName` and presents it with a 2 s cross-fade. When the bundle
+    /// cannot give that scene, the curtain comes back with a message, and a touch returns to the
+    /// title.
     void presentLevelScene(const std::string& levelName);
 
     // ---- Sightings ----------------------------------------------------------------------------
@@ -107,6 +111,19 @@ public:
     void showEffect(std::string_view name, Point point = {});
     /// Removes the scene's first child called `name`.
     void removeEffect(std::string_view name);
+
+    // ---- A level that cannot be played ------------------------------------------------------
+    /// Player-facing texts (English; shown through the translations).
+    static constexpr const char* kDamagedLevelText = "This level could not be opened.";
+    static constexpr const char* kMissingNextLevelText = "The next level could not be opened.";
+    static constexpr const char* kReturnToTitleText = "Touch to return to the title.";
+    /// Names of the message's two labels.
+    static constexpr const char* kMessageName = "Message";
+    static constexpr const char* kMessagePromptName = "MessagePrompt";
+    /// True while the curtain shows the message; the next touch returns to the title.
+    bool showsMessage() const { return showsMessage_; }
+    /// True once advanceToNextLevel has run: the scene is on its way out and takes no touches.
+    bool handedOver() const { return handedOver_; }
 
     // ---- Read access (automation, tests) ------------------------------------------------------
     /// True once the set-up has completed; a level whose scene file lacks a node never gets here.
@@ -150,6 +167,8 @@ public:
     static const std::vector<std::string>& journalSlotNames();
     /// Slots on the journal page.
     static constexpr int kJournalSlots = 108;
+    /// Strikes that hide the birds until the restart.
+    static constexpr int kStrikesHidingBirds = 6;
 
 protected:
     // ---- Hook points for the levels that depart from the engine ------------------------------
@@ -222,6 +241,14 @@ private:
     void touchMoved(const scene::Touch& touch);
     /// Touch-ended handling of one touch.
     void touchEnded(const scene::Touch& touch);
+    /// The node a touch at `scenePoint` is on: the deepest node there, except that on the journal
+    /// page a point inside the grid of slots belongs to the grid (see the definition).
+    scene::NodePtr nodeUnderTouch(Point scenePoint);
+    /// Brings the curtain back with `headline` and a prompt to touch; the next touch returns to
+    /// the title.
+    void showMessage(const std::string& headline);
+    /// Presents the title scene (once).
+    void returnToTitle();
 
     const levels::LevelDefinition& definition_;
     shared::EffectPlayer effects_;
@@ -229,6 +256,9 @@ private:
     bool bound_ = false;
     bool ready_ = false;
     bool reportedMissingSlot_ = false;
+    bool handedOver_ = false;
+    bool showsMessage_ = false;
+    bool returningToTitle_ = false;
 };
 
 }  // namespace nestovo::level

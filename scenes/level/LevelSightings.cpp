@@ -119,12 +119,13 @@ void LevelScene::revealJournalEntry(const std::string& nodeName) {
     if (match == names.end()) return;
     const auto n = static_cast<std::size_t>(match - names.begin());
 
+    // A slot past the last entry (also every slot of an empty journal) has nothing to reveal:
+    // its touch is ignored, without a sound, like a touch on nothing.
     const auto& entries = game_.stack.journalTextures;
-    if (entries.empty()) return;
+    if (n >= entries.size()) return;
     playCue(shared::clickCue());
     const scene::NodePtr slot = journal_->childNodeWithName(nodeName);
-    // A slot past the last entry has nothing to reveal.
-    if (n >= entries.size() || !slot) return;
+    if (!slot) return;
     const auto frames = birds::Bird(entries[n]).previewTextures();
     if (frames.empty()) return;
     slot->runAction(Action::setTexture(frames.back()));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Console.h"
+#include "platform/scene/SpriteNode.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"
@@ -22,17 +23,21 @@ constexpr double kZoomMax = 1.5;
 }  // namespace
 
 void LevelScene::touchesBegan(const std::vector<scene::Touch>& touches) {
-    if (!ready_) return;
+    if (showsMessage_) {
+        returnToTitle();
+        return;
+    }
+    if (!ready_ || handedOver_) return;
     for (const auto& touch : touches) touchBegan(touch);
 }
 
 void LevelScene::touchesMoved(const std::vector<scene::Touch>& touches) {
-    if (!ready_) return;
+    if (!ready_ || handedOver_) return;
     for (const auto& touch : touches) touchMoved(touch);
 }
 
 void LevelScene::touchesEnded(const std::vector<scene::Touch>& touches) {
-    if (!ready_) return;
+    if (!ready_ || handedOver_) return;
     for (const auto& touch : touches) touchEnded(touch);
 }
 
@@ -40,7 +45,7 @@ void LevelScene::touchesCancelled(const std::vector<scene::Touch>&) {}
 
 void LevelScene::touchBegan(const scene::Touch& touch) {
     const Point location = touch.locationInNode(*this);
-    const scene::NodePtr node = nodeAtPoint(location);
+    const scene::NodePtr node = nodeUnderTouch(location);
     if (!node || node->name().empty()) return;
     const std::string name = node->name();  // the node may leave the tree below
     Console::line(name);
@@ -85,12 +90,48 @@ void LevelScene::touchMoved(const scene::Touch& touch) {
 }
 
 void LevelScene::touchEnded(const scene::Touch& touch) {
-    const scene::NodePtr node = nodeAtPoint(touch.locationInNode(*this));
+    const scene::NodePtr node = nodeUnderTouch(touch.locationInNode(*this));
     if (!node || node->name().empty()) return;
     const std::string name = node->name();
     Console::line(name);
     if (name == "GameOver") clearJournal();
     revealJournalEntry(name);
+}
+
+scene::NodePtr LevelScene::nodeUnderTouch(Point scenePoint) {
+    scene::NodePtr node = nodeAtPoint(scenePoint);
+    if (node != gameEndedOverlay_ && node != journal_) return node;
+
+    // On the journal page. Empty slots are fully transparent, so the hit test passes through them
+    // to the page, and a touch on the page clears the journal: a touch meant for the grid of eggs
+    // would wipe them all. So the grid takes every touch inside it: a slot under the touch has
+    // it, empty or not, and a point between slots belongs to the journal itself (which does
+    // nothing). Only a touch on the page outside the grid reaches the page.
+    const Point onPage = journal_->convertPointFromNode(scenePoint, *this);
+    bool anySlot = false;
+    Point low{0, 0}, high{0, 0};
+    for (const auto& name : journalSlotNames()) {
+        const scene::NodePtr slot = journal_->childNodeWithName(name);
+        if (!slot || slot->kind() != scene::NodeKind::Sprite) continue;
+        if (slot->frameContains(slot->convertPointFromNode(scenePoint, *this))) return slot;
+        const auto& sprite = static_cast<const scene::SpriteNode&>(*slot);
+        const Size size = sprite.size();
+        const Point anchor = sprite.anchorPoint();
+        for (const Point corner : {Point{-anchor.x * size.width, -anchor.y * size.height},
+                                   Point{(1 - anchor.x) * size.width, (1 - anchor.y) * size.height},
+                                   Point{-anchor.x * size.width, (1 - anchor.y) * size.height},
+                                   Point{(1 - anchor.x) * size.width, -anchor.y * size.height}}) {
+            const Point at = slot->convertPointToNode(corner, *journal_);
+            if (!anySlot) {
+                low = high = at;
+                anySlot = true;
+            }
+            low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+            high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+        }
+    }
+    const bool inGrid = anySlot && onPage.x >= low.x && onPage.x <= high.x && onPage.y >= low.y && onPage.y <= high.y;
+    return inGrid ? journal_ : node;
 }
 
 }  // namespace nestovo::level

@@ -10,6 +10,7 @@
 #include "levels/LevelCatalogue.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
 #include "scenes/shared/Cues.h"
@@ -34,9 +35,10 @@ const Color& transitionColor() {
     return color;
 }
 
-/// A name from the save file, quoted and escaped so that a hostile value stays on one line.
+/// A name from the save file, shortened, quoted and escaped so that a hostile value stays one
+/// short line.
 std::string quotedName(const std::string& name) {
-    return nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(Console::echo(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -82,11 +84,20 @@ void GameScene::bindNodes() {
 
 void GameScene::takeSavedScene() {
     if (!game_.load()) return;
-    nextSceneName_ = game_.stack.currentScene;
-    // The name came from a file on disk. It is only ever resolved by the resource bundle, which
-    // refuses anything path-like; say so when it is not one of our levels.
-    if (!levels::isLevelName(nextSceneName_))
-        Console::line("Saved scene is not a level: " + quotedName(nextSceneName_));
+    // The name came from a file on disk: a hand-edited save, or one written by a later version
+    // with levels this bundle lacks. Starting a scene that cannot be opened would leave the
+    // player on an empty start button, so such a save starts LevelOne. The save itself stays as
+    // it is until play writes the next one.
+    const std::string& saved = game_.stack.currentScene;
+    if (!levels::isLevelName(saved)) {
+        Console::line("Saved scene is not a level: " + quotedName(saved) + "; starting " + nextSceneName_);
+        return;
+    }
+    if (!scene::ResourceBundle::shared().sceneFilePath(saved)) {
+        Console::line("Saved level " + quotedName(saved) + " has no scene file; starting " + nextSceneName_);
+        return;
+    }
+    nextSceneName_ = saved;
 }
 
 void GameScene::touchesBegan(const std::vector<scene::Touch>& touches) {
@@ -126,6 +137,13 @@ void GameScene::startGame() {
 
 void GameScene::presentNextScene() {
     auto next = scene::Scene::nodeWithFileNamed(nextSceneName_);
+    if (!next && nextSceneName_ != levels::kFirstLevel) {
+        // The saved level's file is there but cannot be read (the loader has named the fault):
+        // the first level rather than a title that no longer answers.
+        Console::line("Starting " + std::string(levels::kFirstLevel) + " instead of " + quotedName(nextSceneName_));
+        nextSceneName_ = std::string(levels::kFirstLevel);
+        next = scene::Scene::nodeWithFileNamed(nextSceneName_);
+    }
     if (!next) return;
     next->setScaleMode(scene::ScaleMode::AspectFill);
     if (auto* presenter = view())

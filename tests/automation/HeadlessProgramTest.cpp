@@ -26,6 +26,25 @@ protected:
     }
 };
 
+/// Whether `text` is well-formed UTF-8 (no stray, overlong, surrogate or out-of-range sequences).
+bool isValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
 struct SignInRun {
     const char* what;
     const char* arguments;
@@ -240,6 +259,37 @@ TEST_F(HeadlessProgramTest, TextsShowInThePlayersLanguage) {
         EXPECT_EQ(answers[2]["text"], c.startLabel);
         EXPECT_EQ(answers[5]["text"], c.cardinal);
         EXPECT_EQ(answers[6]["text"], c.jay);
+    }
+}
+
+// Drivers decode standard output as UTF-8 lines: bytes from a hostile save never reach it raw,
+// and a huge name read from it is echoed short.
+TEST_F(HeadlessProgramTest, OutputIsValidUtf8AndConsoleLinesShortWhateverTheSaveHolds) {
+    const struct {
+        const char* what;
+        std::string save;
+        const char* lineStart;
+    } cases[] = {
+        {"bytes that are not UTF-8", "{\"days\": 3, \"currentScene\": \"Level\xFF\xFE\xC3", "No file found: "},
+        {"an 8 MB scene name",
+         "{\"days\":3,\"journalTextures\":[],\"currentScene\":\"" + std::string(8 * 1024 * 1024, 'x') + "\"}",
+         "Saved scene is not a level: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data = dir() / c.what;
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "nestovo20.json", std::ios::binary) << c.save;
+        const Run result = play("state\ntap Start\nwait 5\nstate\n", "", c.what);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(isValidUtf8(result.out));
+        bool found = false;
+        for (const auto& line : result.consoleLines()) {
+            EXPECT_LE(line.size(), 1024u);
+            if (line.rfind(c.lineStart, 0) == 0) found = true;
+        }
+        EXPECT_TRUE(found) << result.out.substr(0, 2000);
+        EXPECT_EQ(result.answers().size(), 4u);
     }
 }
 

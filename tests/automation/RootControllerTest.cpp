@@ -184,5 +184,20 @@ TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {
     EXPECT_EQ(resolveBundleDirectory(options), testing::kBuildBundle);
 }
 
+// A run given its own data folder must not read the player's image overrides: the overrides
+// come from DIR/overrides then, beside the save.
+TEST_F(RootControllerTest, ImageOverridesComeFromTheDataFolder) {
+    const auto data = dir() / "data";
+    std::filesystem::create_directories(data / "overrides");
+    std::ofstream(data / "overrides" / "dot.png") << "stands for a picture";
+    Options options = fixtureOptions();
+    {
+        Shell shell(options);
+        EXPECT_EQ(scene::ResourceBundle::shared().imagePath("dot"), data / "overrides" / "dot.png");
+        EXPECT_EQ(scene::ResourceBundle::shared().imagePath("empty"), testing::kFixtureBundle / "images" / "empty.png");
+    }
+    scene::ResourceBundle::setShared(scene::ResourceBundle());
+}
+
 }  // namespace
 }  // namespace nestovo::app

@@ -61,6 +61,14 @@ TEST(KillWhileSaving, SaveFileIsAlwaysTheOldOrTheNewDocument) {
     const fs::path dir = fs::temp_directory_path() / ("nestovo-kill-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // Removed however the test ends (a failed assertion returns early).
+    struct RemoveOnExit {
+        fs::path path;
+        ~RemoveOnExit() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } cleanup{dir};
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> delayMicros(0, 15000);
 
@@ -75,5 +83,4 @@ TEST(KillWhileSaving, SaveFileIsAlwaysTheOldOrTheNewDocument) {
         expectWholeDocument(dir / "nestovo20.json", round);
         if (HasFatalFailure()) break;
     }
-    fs::remove_all(dir);
 }

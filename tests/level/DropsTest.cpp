@@ -230,7 +230,8 @@ TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
     auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
     level->runAction(scene::Action::wait(100.0));  // stands for the pending day step
     level->catchEgg({0, 0});
-    EXPECT_EQ(level->actionCount(), 2u);  // the day step and the effect timer are gone: the bongos and the hand-over
+    // The day step and the effect timer are gone: the catch's click, the bongos and the hand-over.
+    EXPECT_EQ(level->actionCount(), 3u);
     const json saved = readSave();
     EXPECT_EQ(saved["currentScene"], "LevelSix");
     EXPECT_EQ(saved["perchCount"], 0);
@@ -239,6 +240,7 @@ TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
 
     frame();
     EXPECT_EQ(sounds("bongos.m4a"), 1);
+    EXPECT_EQ(sounds("click.m4a"), 1);  // the completing catch is heard like any other
     EXPECT_TRUE(view().inTransition());
     auto next = shown();
     ASSERT_TRUE(next);
@@ -247,6 +249,24 @@ TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
     EXPECT_EQ(next->game().stack.perchCount, 1);
     advance(2.1);
     EXPECT_FALSE(view().inTransition());
+}
+
+// The next level shows one frame after the completing catch; until then the finished level
+// must not lay out a tower whose perch count is already 0, nor catch again.
+TEST_F(Drops, TheFinishedLevelTakesNoTouchesBeforeItsHandOver) {
+    auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
+    frame();
+    level->catchEgg({0, 0});
+    ASSERT_TRUE(level->handedOver());
+    began({0, -600});
+    moved({60, -600});  // sideways
+    ended({60, -600});
+    EXPECT_EQ(level->stackPosX(), 16);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), 1.0) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(level->birdSprites()[i]->alpha(), 1.0) << i;
+    frame();
+    EXPECT_EQ(shown()->className(), "LevelSix");
+    EXPECT_EQ(sounds("bongos.m4a"), 1);
 }
 
 TEST_F(Drops, PerchCountAfterARelaunch) {
@@ -260,13 +280,24 @@ TEST_F(Drops, PerchCountAfterARelaunch) {
     EXPECT_EQ(readSave()["perchCount"], 5);
 }
 
-TEST_F(Drops, MissingNextSceneLeavesTheLevelStopped) {
+TEST_F(Drops, MissingNextSceneBringsTheCurtainBackWithAWayToTheTitle) {
     // A name the bundle has no scene file for.
     auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
+    console.clear();
     level->presentLevelScene("LevelNowhere");
     advance(0.1);
     EXPECT_EQ(shown(), level);
     EXPECT_FALSE(view().inTransition());
+    EXPECT_EQ(lines(console.text()), std::vector<std::string>{"LevelFive: cannot open the next level LevelNowhere"});
+    EXPECT_TRUE(level->showsMessage());
+    EXPECT_EQ(level->curtain()->alpha(), 1.0);
+    const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), "The next level could not be opened.");
+
+    tap({200, 200});
+    EXPECT_TRUE(view().inTransition());
+    EXPECT_EQ(view().scene()->className(), "GameScene");
 }
 
 }  // namespace

@@ -117,10 +117,13 @@ inline json particleDocument(const std::string& effect) {
                 {"birthRate", 5}, {"lifetime", 1}};
 }
 
-/// Writes a bundle with the thirteen generated level scenes and the particle files to `root`.
+/// Writes a bundle with the thirteen generated level scenes, an empty title scene (a level that
+/// cannot be played offers the way back to it) and the particle files to `root`.
 inline void writeLevelBundle(const std::filesystem::path& root) {
     for (const auto& level : levels::levelCatalogue())
         writeJson(root / "scenes" / (level.name + ".json"), levelSceneDocument(level));
+    writeJson(root / "scenes" / "GameScene.json", json{{"format", "nestovo-scene"}, {"version", 1}, {"class", "GameScene"},
+                                                        {"size", {750, 1334}}, {"children", json::array()}});
     for (const char* effect : {"Poof", "Rain", "Winter", "Spring", "Summer", "Autumn", "Night", "Halloween"})
         writeJson(root / "particles" / (std::string(effect) + ".json"), particleDocument(effect));
 }

@@ -34,20 +34,37 @@ namespace nestovo::level::testing_support {
 
 using nlohmann::json;
 
+/// A folder that lives as long as the test process and is removed when it ends, whether its
+/// tests passed or failed.
+struct ProcessTempFolder {
+    std::filesystem::path path;
+    ~ProcessTempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 /// The generated bundle, written once per test process.
 inline const std::filesystem::path& fixtureBundle() {
-    static const std::filesystem::path root = [] {
+    static const ProcessTempFolder root{[] {
         auto dir = std::filesystem::temp_directory_path() / ("nestovo-level-bundle-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         fixture::writeLevelBundle(dir);
         return dir;
-    }();
-    return root;
+    }()};
+    return root.path;
 }
+
+/// Stands in for the title scene, which the level engine knows only by its name.
+class TitleStandIn : public scene::Scene {
+public:
+    TitleStandIn() { setClassName("GameScene"); }
+};
 
 inline void registerLevelsOnce() {
     static const bool done = [] {
         registerLevelScenes();
+        scene::SceneRegistry::add("GameScene", [] { return std::make_shared<TitleStandIn>(); });
         return true;
     }();
     (void)done;

@@ -1,5 +1,6 @@
 // Set-up of a level scene: binding, saved progress, start label, perch layout and texture sets.
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "birds/Bird.h"
@@ -53,6 +54,26 @@ TEST_F(SetUp, SaveNamingAnotherSceneReplacesTheOwnName) {
     writeSave({{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelNine"}, {"perchCount", 1}});
     auto level = present("LevelFive");
     EXPECT_EQ(level->game().stack.currentScene, "LevelNine");
+}
+
+// The title starts LevelOne when the save names a scene it cannot open; the level then saves
+// itself, and the save keeps what it held until that next save.
+TEST_F(SetUp, SaveNamingASceneTheBundleLacksKeepsTheOwnName) {
+    for (const char* saved : {"LevelFourteen", "LevelNowhere", "../scenes/LevelNine"}) {
+        SCOPED_TRACE(saved);
+        std::ofstream(saveFile(), std::ios::binary)
+            << R"({"days":4,"journalTextures":["jay"],"currentScene":")" << saved << R"(","perchCount":2})";
+        const auto before = std::filesystem::last_write_time(saveFile());
+        auto level = present("LevelFive");
+        ASSERT_TRUE(level && level->isReady());
+        EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
+        EXPECT_EQ(level->game().stack.days, 4);
+        EXPECT_EQ(level->game().stack.perchCount, 2);
+        EXPECT_EQ(std::filesystem::last_write_time(saveFile()), before);  // not written by the set-up
+        level->game().save();
+        EXPECT_EQ(readSave()["currentScene"], "LevelFive");
+        EXPECT_EQ(readSave()["journalTextures"], json({"jay"}));
+    }
 }
 
 TEST_F(SetUp, SavedPerchCountAboveTheLevelsPerchesIsLowered) {
@@ -216,10 +237,22 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
     EXPECT_FALSE(level->isReady());
     EXPECT_EQ(countLines(console.text(), c.line), 1) << console.text();
     EXPECT_FALSE(std::filesystem::exists(saveFile()));  // nothing past the missing node ran
-    // Touches anywhere are ignored; time passes without harm.
+
+    // The curtain tells the player, instead of standing blank for ever.
+    EXPECT_TRUE(level->showsMessage());
+    if (const auto curtain = level->childNodeWithName("Curtain")) EXPECT_EQ(curtain->alpha(), 1.0);
+    const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
+    const auto prompt = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("MessagePrompt"));
+    ASSERT_TRUE(message && prompt);
+    EXPECT_EQ(message->text(), "This level could not be opened.");
+    EXPECT_EQ(prompt->text(), "Touch to return to the title.");
+    EXPECT_EQ(level->nodeAtPoint(message->position()), message);  // on top of whatever the file holds
+
+    // Time passes without harm; a touch anywhere goes back to the title.
     advance(3.0);
-    tap(fixture::kCurtainTouch);
     began({0, 0});
+    EXPECT_TRUE(view().inTransition());
+    EXPECT_EQ(view().scene()->className(), "GameScene");
     moved({40, 0});
     ended({40, 0});
     advance(13.0);

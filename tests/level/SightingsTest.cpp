@@ -143,7 +143,7 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
     } steps[] = {
         {"Score-3", 1, "cardinal-preview-09"},  // revealed
         {"Score-3", 1, "cardinal-preview-09"},  // again: the same picture
-        {"Score-10", 1, "cardinal-preview-09"}, // past the entries: a click, nothing else
+        {"Score-10", 0, "cardinal-preview-09"}, // past the entries: nothing, not even a sound
         {"Score-03", 0, "cardinal-preview-09"}, // not a slot name
         {"Score-", 0, "cardinal-preview-09"},
         {"Score-108", 0, "cardinal-preview-09"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,8 +96,10 @@ const json kSaveInLevelSeven = {{"days", 4},
                                 {"achievementIDs", {"0003", "0007"}},
                                 {"currentScene", "LevelSeven"},
                                 {"perchCount", 3}};
-// A level the fixture bundle has no scene file for: the title scene then stays.
+// A level the fixture bundle has no scene file for.
 const json kSaveInLevelWithoutFile = {{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelNine"}};
+// A level whose scene file is cut short (LevelEight.json).
+const json kSaveInDamagedLevel = {{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelEight"}};
 
 TEST_F(TitleSceneTest, FieldsStartAsPlaceholdersAndLevelOne) {
     const title::GameScene fresh;
@@ -278,46 +281,67 @@ TEST_F(TitleSceneTest, ResetThenStartPresentsLevelOne) {
     EXPECT_EQ(sceneClass(), "LevelOne");
 }
 
-TEST_F(TitleSceneTest, AMissingNextSceneFileLeavesTheTitleWithSoundAndAnimationsOnly) {
-    writeSave(kSaveInLevelWithoutFile);
-    const auto before = readSave();
-    auto titleScene = presentTitle();
-    ASSERT_NE(titleScene, nullptr);
-    EXPECT_EQ(titleScene->nextSceneName(), "LevelNine");
-    advance(view, 2.5);
+// A save naming a level the bundle cannot open (hand-edited, or from a later version) would
+// leave the player on an empty start button: LevelOne starts instead, and the save stays as it
+// is (the level writes the next one).
+TEST_F(TitleSceneTest, ASavedLevelThatCannotBeOpenedStartsLevelOne) {
+    const struct {
+        const char* what;
+        json save;
+        const char* setUpLine;     // written at set-up ("" for none)
+        const char* presentLine;   // written when Start is touched ("" for none)
+    } cases[] = {
+        {"no scene file", kSaveInLevelWithoutFile, "Saved level \"LevelNine\" has no scene file; starting LevelOne", ""},
+        {"a damaged scene file", kSaveInDamagedLevel, "", "Starting LevelOne instead of \"LevelEight\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.audio.counts.clear();
+        writeSave(c.save);
+        std::ifstream saved(saveFile(), std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        ConsoleCapture console;
+        auto titleScene = presentTitle();
+        ASSERT_NE(titleScene, nullptr);
+        EXPECT_EQ(countLines(console.text(), c.setUpLine), *c.setUpLine ? 1 : 0) << console.text();
+        advance(view, 2.5);
 
-    ConsoleCapture console;
-    touch(kStartPoint);
-    advance(view, 0.3);
-    EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
-    EXPECT_EQ(textureOf(titleScene->startButton()), "empty");
-    EXPECT_EQ(titleScene->egg()->alpha(), 0.0);
-
-    advance(view, 5.0);
-    EXPECT_EQ(view.scene(), titleScene.get());
-    EXPECT_FALSE(view.inTransition());
-    EXPECT_EQ(console.text(), "");
-    EXPECT_EQ(readSave(), before);
+        touch(kStartPoint);
+        advance(view, 0.3);
+        EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+        advance(view, 2.0);
+        EXPECT_TRUE(view.inTransition());
+        EXPECT_EQ(sceneClass(), "LevelOne");
+        EXPECT_EQ(titleScene->nextSceneName(), "LevelOne");
+        if (*c.presentLine) EXPECT_EQ(countLines(console.text(), c.presentLine), 1) << console.text();
+        std::ifstream after(saveFile(), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+        advance(view, 2.5);
+    }
 }
 
 TEST_F(TitleSceneTest, SavedSceneNamesThatAreNotLevelsNeverLeaveTheBundle) {
-    const char* hostile[] = {"../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", ""};
-    for (const char* name : hostile) {
-        SCOPED_TRACE(name);
+    const std::string huge(8 * 1024 * 1024, 'x');
+    const std::string hostile[] = {"../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", "",
+                                   "GameScene", huge};
+    for (const auto& name : hostile) {
+        SCOPED_TRACE(name.substr(0, 40));
         writeSave({{"days", 5}, {"journalTextures", json::array()}, {"currentScene", name}});
         ConsoleCapture console;
         auto titleScene = presentTitle();
         ASSERT_NE(titleScene, nullptr);
-        EXPECT_EQ(titleScene->nextSceneName(), name);
-        // One line, on one line however the name is made.
+        EXPECT_EQ(titleScene->nextSceneName(), "LevelOne");
+        // One short line, on one line however the name is made.
         EXPECT_EQ(countLines(console.text(), "Data found in file."), 1);
         EXPECT_NE(console.text().find("Saved scene is not a level: "), std::string::npos);
+        EXPECT_NE(console.text().find("; starting LevelOne\n"), std::string::npos);
         EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 2);
+        EXPECT_LT(console.text().size(), 400u);
 
         advance(view, 2.0);
         touch(kStartPoint);
         advance(view, 5.0);
-        EXPECT_EQ(view.scene(), titleScene.get());
+        EXPECT_EQ(sceneClass(), "LevelOne");
     }
 }
 
