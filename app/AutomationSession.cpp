@@ -8,6 +8,7 @@
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/SoundCounter.h"
+#include "platform/scene/Touch.h"
 #include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
@@ -38,6 +39,12 @@ std::optional<double> number(const std::string& text) {
 
 nlohmann::ordered_json point(Point p) { return nlohmann::ordered_json::array({p.x, p.y}); }
 
+// The range every scripted touch coordinate keeps, as the error answers say it.
+std::string touchRange() {
+    const auto limit = std::to_string(static_cast<int>(scene::kTouchCoordinateLimit));
+    return "-" + limit + " to " + limit;
+}
+
 }  // namespace
 
 AutomationSession::AutomationSession(Shell& shell, const SoundCounter& sounds, std::FILE* out)
@@ -51,6 +58,10 @@ void AutomationSession::answer(const Answer& json) {
 }
 
 void AutomationSession::error(const std::string& message) { answer({{"error", message}}); }
+
+void AutomationSession::refuseLongLine() {
+    error("line too long: at most " + std::to_string(kLongestLine) + " bytes");
+}
 
 bool AutomationSession::execute(std::string_view line) {
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -115,7 +126,7 @@ void AutomationSession::tap(const std::string& name) {
 }
 
 void AutomationSession::touch(const std::vector<std::string>& args) {
-    static const char* usage = "touch: expected began|moved|ended X Y";
+    const std::string usage = "touch: expected began|moved|ended X Y, X and Y from " + touchRange();
     if (args.size() != 3) return error(usage);
     scene::TouchPhase phase;
     if (args[0] == "began")
@@ -127,7 +138,7 @@ void AutomationSession::touch(const std::vector<std::string>& args) {
     else
         return error(usage);
     const auto x = number(args[1]), y = number(args[2]);
-    if (!x || !y) return error(usage);
+    if (!x || !y || !scene::isTouchLocation({*x, *y})) return error(usage);
     const Point at{*x, *y};
     shell_.touch(phase, kTouchId, at);
     lastTouch_ = at;
@@ -140,6 +151,7 @@ void AutomationSession::drag(const std::vector<std::string>& args) {
     if (!dx || !dy) return error("drag: expected DX DY");
     if (!lastTouch_) return error("drag: no touch yet to drag from");
     const Point at = *lastTouch_ + Point{*dx, *dy};
+    if (!scene::isTouchLocation(at)) return error("drag: the touch would leave the range " + touchRange());
     shell_.touch(scene::TouchPhase::Moved, kTouchId, at);
     lastTouch_ = at;
     answer({{"dragged", point({*dx, *dy})}, {"at", point(at)}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -30,11 +31,15 @@ public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     /// The longest single wait, in seconds (about two weeks of play).
     static constexpr double kLongestWait = 1.0e6;
+    /// The longest command line, in bytes; a longer one is answered with an error and skipped.
+    static constexpr std::size_t kLongestLine = 64 * 1024;
 
     AutomationSession(Shell& shell, const SoundCounter& sounds, std::FILE* out);
 
     /// Runs one line. Returns false once `quit` has run.
     bool execute(std::string_view line);
+    /// Answers a line that was cut off at `kLongestLine` bytes: an error, and the session goes on.
+    void refuseLongLine();
 
 private:
     using Answer = nlohmann::ordered_json;

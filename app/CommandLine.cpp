@@ -1,9 +1,29 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+
+#include "app/Monkey.h"
 
 namespace nestovo::app {
+
+namespace {
+
+// The soak's length: a plain number of minutes within the monkey's range. Not a number, infinity
+// and 1e308 minutes would never end; a negative one is no soak at all.
+std::optional<double> monkeyMinutes(const std::string& text) {
+    double minutes = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, minutes);
+    if (failure != std::errc() || stop != end || !std::isfinite(minutes)) return std::nullopt;
+    if (minutes < 0.0 || minutes > Monkey::kLongestMinutes) return std::nullopt;
+    return minutes;
+}
+
+}  // namespace
 
 std::string versionText() { return std::string("nestovo ") + NESTOVO_VERSION; }
 
@@ -26,8 +46,9 @@ int parseCommandLine(int argc, char** argv, Options& out) {
     cli.add_option("--window", window, "Window size WxH, e.g. 450x800");
     cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
     cli.add_option("--replay", out.replayFile, "Play back a recording");
-    cli.add_option("--monkey", out.monkeyMinutes, "Play with random touches for MINUTES of virtual time")
-        ->check(CLI::NonNegativeNumber);
+    std::string monkey;
+    cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +
+                                           std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
 
     try {
         cli.parse(argc, argv);
@@ -41,6 +62,15 @@ int parseCommandLine(int argc, char** argv, Options& out) {
         }
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (!monkey.empty()) {
+        const auto minutes = monkeyMinutes(monkey);
+        if (!minutes) {
+            std::fprintf(stderr, "nestovo: --monkey: expected minutes from 0 to %ld, for example --monkey 600\n",
+                         static_cast<long>(Monkey::kLongestMinutes));
+            return 2;
+        }
+        out.monkeyMinutes = *minutes;
     }
     return -1;
 }

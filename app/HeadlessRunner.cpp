@@ -1,11 +1,14 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/AutomationSession.h"
+#include "app/BoundedLines.h"
 #include "app/InputRecorder.h"
 #include "app/Monkey.h"
 #include "app/Replay.h"
@@ -42,6 +45,12 @@ int runHeadless(const Options& given) {
     std::ifstream file;
     const bool fromStandardInput = options.script.empty() || options.script == "-";
     if (scripted && !fromStandardInput) {
+        std::error_code failure;
+        // A folder opens as a stream that reads nothing; without this check it ran as an empty script.
+        if (std::filesystem::is_directory(options.script, failure)) {
+            std::fprintf(stderr, "nestovo: cannot read the script %s: it is a folder\n", options.script.c_str());
+            return 2;
+        }
         file.open(options.script);
         if (!file) {
             std::fprintf(stderr, "nestovo: cannot read the script %s\n", options.script.c_str());
@@ -74,8 +83,13 @@ int runHeadless(const Options& given) {
 
     if (scripted) {
         AutomationSession session(shell, sounds, stdout);
-        for (std::string line; std::getline(script, line);)
-            if (!session.execute(line)) break;
+        std::string line;
+        for (LineRead read; (read = readBoundedLine(script, line, AutomationSession::kLongestLine)) != LineRead::End;) {
+            if (read == LineRead::TooLong)
+                session.refuseLongLine();
+            else if (!session.execute(line))
+                break;
+        }
     }
     std::fflush(stdout);
     return 0;

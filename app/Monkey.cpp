@@ -1,6 +1,8 @@
 #include "app/Monkey.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
@@ -19,7 +21,9 @@ constexpr std::uint64_t kMonkeySalt = 0x6d6f6e6b6579ULL;
 
 Monkey::Monkey(std::uint64_t seed, double minutes)
     : random_(seed ^ kMonkeySalt),
-      framesToPlay_(minutes > 0.0 ? static_cast<std::uint64_t>(std::llround(minutes * 60.0 / kFrameSeconds)) : 0) {}
+      framesToPlay_(minutes > 0.0 ? static_cast<std::uint64_t>(
+                                        std::llround(std::min(minutes, kLongestMinutes) * 60.0 / kFrameSeconds))
+                                  : 0) {}
 
 void Monkey::run(Shell& shell) {
     while (!finished()) {
@@ -57,7 +61,22 @@ void Monkey::tap(Shell& shell, Point at) {
 Point Monkey::anywhere(const scene::Node& scene) {
     Size size{750, 1334};
     if (const auto* asScene = dynamic_cast<const scene::Scene*>(&scene)) size = asScene->size();
+    if (random_.below(20) == 0) return {edgeCoordinate(size.width), edgeCoordinate(size.height)};
     return {(random_.unit() - 0.5) * size.width, (random_.unit() - 0.5) * size.height};
+}
+
+// One coordinate at an edge of the touch arithmetic: the scene's border, the farthest a touch may
+// lie, or far past it and not even a number (which the shell must bring back into range).
+double Monkey::edgeCoordinate(double extent) {
+    const double sign = random_.bit() ? 1.0 : -1.0;
+    switch (random_.below(6)) {
+        case 0: return sign * extent / 2.0;
+        case 1: return sign * scene::kTouchCoordinateLimit;
+        case 2: return sign * 1.0e308;
+        case 3: return sign * std::numeric_limits<double>::infinity();
+        case 4: return std::numeric_limits<double>::quiet_NaN();
+        default: return (random_.unit() - 0.5) * extent;
+    }
 }
 
 void Monkey::collectVisible(const scene::Node& node, bool namedOnly) {

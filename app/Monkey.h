@@ -12,8 +12,9 @@ namespace nestovo::app {
 
 class Shell;
 
-/// A soak player: random taps anywhere, taps on random named nodes, on eggs and decoys, the
-/// curtain, the start label and the journal, short drags both ways and two-finger touches, for a
+/// A soak player: random taps anywhere (now and then on the scene's edge, at the farthest a touch
+/// may lie or far beyond it), taps on random named nodes, on eggs and decoys, the curtain, the
+/// start label and the journal, short drags both ways and two-finger touches, for a
 /// given span of virtual time. It draws from its own random source, seeded from the game's seed,
 /// so a soak is repeatable and yet leaves the game's own draws alone. It keeps no history:
 /// memory stays flat however long it plays.
@@ -24,6 +25,8 @@ public:
     static constexpr int kSecondTouchId = 4;
     /// Seconds of one frame the monkey plays in.
     static constexpr double kFrameSeconds = 1.0 / 60.0;
+    /// The longest soak, in virtual minutes: a year of play, about half an hour of CPU.
+    static constexpr double kLongestMinutes = 525600.0;
 
     /// A monkey that plays `minutes` of virtual time, its draws seeded from `seed`.
     Monkey(std::uint64_t seed, double minutes);
@@ -45,6 +48,7 @@ private:
     void send(Shell& shell, scene::TouchPhase phase, Point at);
     void tap(Shell& shell, Point at);
     Point anywhere(const scene::Node& scene);
+    double edgeCoordinate(double extent);
     bool tapRandomVisible(Shell& shell, const scene::Node& root, bool namedOnly);
     void collectVisible(const scene::Node& node, bool namedOnly);
 

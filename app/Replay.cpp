@@ -1,10 +1,10 @@
 #include "app/Replay.h"
 
-#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
-#include "app/Shell.h"
-#include "platform/core/Console.h"
+#include "app/BoundedLines.h"
 
 namespace nestovo::app {
 
@@ -19,6 +19,38 @@ bool isFrame(const Json& value) {
     return value.is_number_unsigned() && value.get<std::uint64_t>() <= kLongestRecording;
 }
 
+bool isText(const Json& object, const char* key, const char* text) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() && found->get_ref<const std::string&>() == text;
+}
+
+// Reads the header line into `replay`; returns what is wrong with it, or nothing. Every field is
+// type-checked before it is read: a header is hostile input like any other line.
+std::optional<std::string> readHeader(const Json& line, Replay& replay) {
+    if (!isText(line, "format", kReplayFormat)) return "not a nestovo recording";
+    const auto version = line.find("version");
+    if (version == line.end() || !version->is_number_integer() || *version != kReplayVersion)
+        return "unsupported version (this program plays version " + std::to_string(kReplayVersion) + ")";
+    const auto seed = line.find("seed");
+    if (seed == line.end() || !seed->is_number_unsigned()) return "expected a seed";
+    replay.seed = seed->get<std::uint64_t>();
+    const auto options = line.find("options");
+    replay.options = options != line.end() && options->is_object() ? *options : Json::object();
+    if (const auto device = line.find("device"); device != line.end()) replay.options["device"] = *device;
+    for (const char* key : {"device", "locale", "gameCenter"})
+        if (replay.options.contains(key) && !replay.options[key].is_string())
+            return std::string("expected text for ") + key;
+    if (replay.options.contains("device") && !isText(replay.options, "device", "phone") &&
+        !isText(replay.options, "device", "pad"))
+        return "expected the device phone or pad";
+    if (replay.options.contains("gameCenter") && !isText(replay.options, "gameCenter", "local") &&
+        !isText(replay.options, "gameCenter", "prompt") && !isText(replay.options, "gameCenter", "refused"))
+        return "expected the game-center mode local, prompt or refused";
+    if (replay.options.contains("silenceHint") && !replay.options["silenceHint"].is_boolean())
+        return "expected true or false for silenceHint";
+    return std::nullopt;
+}
+
 // Reads one event line; returns what is wrong with it, or nothing.
 std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
@@ -30,13 +62,15 @@ std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     event.phase = *phase;
     if (!line.contains("touches") || !line["touches"].is_array() || line["touches"].empty())
         return "expected touches as [[id, x, y], ...]";
+    if (line["touches"].size() > Replay::kMostTouchesPerEvent)
+        return "more than " + std::to_string(Replay::kMostTouchesPerEvent) + " touches in one event";
     for (const auto& touch : line["touches"]) {
         if (!touch.is_array() || touch.size() != 3 || !touch[0].is_number_integer() || !touch[1].is_number() ||
             !touch[2].is_number())
             return "expected touches as [[id, x, y], ...]";
         const double x = touch[1].get<double>(), y = touch[2].get<double>();
         const auto id = touch[0].get<long long>();
-        if (!std::isfinite(x) || !std::isfinite(y) || id < -1000000 || id > 1000000)
+        if (!scene::isTouchLocation({x, y}) || id < -1000000 || id > 1000000)
             return "a touch is out of range";
         event.touches.emplace_back(static_cast<int>(id), Point{x, y});
     }
@@ -67,42 +101,36 @@ nlohmann::ordered_json recordedOptions(const Options& options) {
 }
 
 std::optional<Replay> Replay::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
+    std::error_code failure;
+    std::ifstream in;
+    // A folder opens as a stream that reads nothing: say so instead of calling it empty.
+    if (!std::filesystem::is_directory(file, failure)) in.open(file, std::ios::binary);
     if (!in) {
         error = "Cannot read the replay " + file;
         return std::nullopt;
     }
+    return read(in, file, error);
+}
+
+std::optional<Replay> Replay::read(std::istream& in, const std::string& name, std::string& error) {
     Replay replay;
     bool ended = false;
     std::size_t number = 0;
+    std::size_t touchCount = 0;
     auto fail = [&](const std::string& what) {
-        error = "Cannot replay " + file + ", line " + std::to_string(number) + ": " + what;
+        error = "Cannot replay " + name + ", line " + std::to_string(number) + ": " + what;
         return std::nullopt;
     };
-    for (std::string text; std::getline(in, text);) {
+    std::string text;
+    for (LineRead read; (read = readBoundedLine(in, text, kLongestLine)) != LineRead::End;) {
         ++number;
+        if (read == LineRead::TooLong)
+            return fail("longer than " + std::to_string(kLongestLine) + " bytes");
         if (text.empty() && number > 1) continue;
         const Json line = Json::parse(text, nullptr, false);
         if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
         if (number == 1) {
-            if (line.value("format", "") != kReplayFormat) return fail("not a nestovo recording");
-            if (!line.contains("version") || line["version"] != kReplayVersion)
-                return fail("unsupported version (this program plays version " + std::to_string(kReplayVersion) + ")");
-            if (!line.contains("seed") || !line["seed"].is_number_unsigned()) return fail("expected a seed");
-            replay.seed = line["seed"].get<std::uint64_t>();
-            replay.options = line.contains("options") && line["options"].is_object() ? line["options"] : Json::object();
-            if (line.contains("device")) replay.options["device"] = line["device"];
-            for (const char* key : {"device", "locale", "gameCenter"})
-                if (replay.options.contains(key) && !replay.options[key].is_string())
-                    return fail(std::string("expected text for ") + key);
-            if (replay.options.contains("device") && replay.options["device"] != "phone" &&
-                replay.options["device"] != "pad")
-                return fail("expected the device phone or pad");
-            if (replay.options.contains("gameCenter") && replay.options["gameCenter"] != "local" &&
-                replay.options["gameCenter"] != "prompt" && replay.options["gameCenter"] != "refused")
-                return fail("expected the game-center mode local, prompt or refused");
-            if (replay.options.contains("silenceHint") && !replay.options["silenceHint"].is_boolean())
-                return fail("expected true or false for silenceHint");
+            if (const auto wrong = readHeader(line, replay)) return fail(*wrong);
             continue;
         }
         if (ended) return fail("nothing may follow the end line");
@@ -114,10 +142,14 @@ std::optional<Replay> Replay::load(const std::string& file, std::string& error) 
             ended = true;
             continue;
         }
+        if (replay.events.size() == kMostEvents)
+            return fail("more than " + std::to_string(kMostEvents) + " touch events");
         ReplayEvent event;
         if (const auto wrong = readEvent(line, event)) return fail(*wrong);
         if (!replay.events.empty() && event.frame < replay.events.back().frame)
             return fail("frames must not go back");
+        touchCount += event.touches.size();
+        if (touchCount > kMostTouches) return fail("more than " + std::to_string(kMostTouches) + " touches");
         replay.events.push_back(std::move(event));
     }
     if (number == 0) return fail("empty file");
@@ -132,41 +164,6 @@ Options Replay::applyTo(Options base) const {
     base.gameCenter = options.value("gameCenter", base.gameCenter);
     base.silenceHint = options.value("silenceHint", base.silenceHint);
     return base;
-}
-
-void ReplayPlayer::deliverDue(Shell& shell) {
-    for (; next_ < replay_.events.size() && replay_.events[next_].frame <= shell.frames(); ++next_) {
-        const ReplayEvent& event = replay_.events[next_];
-        if (event.touches.size() == 1)
-            shell.touch(event.phase, event.touches.front().first, event.touches.front().second);
-        else
-            shell.touches(event.phase, event.touches);
-    }
-}
-
-bool ReplayPlayer::finished(const Shell& shell) const {
-    return next_ == replay_.events.size() && shell.frames() >= replay_.endFrame;
-}
-
-void ReplayPlayer::runToEnd(Shell& shell) {
-    for (;;) {
-        deliverDue(shell);
-        if (finished(shell)) return;
-        shell.advance(kFrameSeconds);
-    }
-}
-
-std::optional<Options> prepareReplay(const Options& given, std::optional<ReplayPlayer>& player) {
-    if (given.replayFile.empty()) return given;
-    std::string error;
-    auto loaded = Replay::load(given.replayFile, error);
-    if (!loaded) {
-        Console::line(error);
-        return std::nullopt;
-    }
-    Options options = loaded->applyTo(given);
-    player.emplace(std::move(*loaded));
-    return options;
 }
 
 }  // namespace nestovo::app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,9 +46,19 @@ struct Replay {
     std::vector<ReplayEvent> events;
     std::uint64_t endFrame = 0;
 
+    /// The longest line a recording may hold, in bytes (a header or one touch event).
+    static constexpr std::size_t kLongestLine = 64 * 1024;
+    /// The most touch events, touches in all, and touches in one event a recording may hold: with
+    /// these any recording loads in well under 100 MB, and still a soak of a day of monkey play fits.
+    static constexpr std::size_t kMostEvents = 500'000;
+    static constexpr std::size_t kMostTouches = 1'000'000;
+    static constexpr std::size_t kMostTouchesPerEvent = 16;
+
     /// Reads a recording. On a missing, malformed or unsupported file returns nothing and sets
     /// `error` to one line naming the file and what is wrong.
     static std::optional<Replay> load(const std::string& file, std::string& error);
+    /// Reads a recording from `in`; `name` names it in the error line.
+    static std::optional<Replay> read(std::istream& in, const std::string& name, std::string& error);
 
     /// The options to run with: `base` (data and bundle folders, script) with the recording's
     /// seed and game-shaping options.

@@ -78,12 +78,17 @@ void Shell::advance(double dt) {
 }
 
 void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
+    // Every touch enters here (window, script, autoplay, monkey, replay): one far outside any
+    // screen, or not a number, would overflow the game's integer arithmetic on touches.
+    sceneLocation = scene::clampedTouchLocation(sceneLocation);
     if (impl_->touchObserver) impl_->touchObserver(phase, {{touchId, sceneLocation}});
     if (impl_->overlay->touch(phase, touchId, sceneLocation)) return;
     impl_->view.dispatchTouch(phase, touchId, sceneLocation);
 }
 
-void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
+void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& given) {
+    std::vector<std::pair<int, Point>> touches = given;
+    for (auto& touch : touches) touch.second = scene::clampedTouchLocation(touch.second);
     if (impl_->touchObserver) impl_->touchObserver(phase, touches);
     std::vector<std::pair<int, Point>> forGame;
     for (const auto& [id, location] : touches)

@@ -43,9 +43,10 @@ public:
 
     /// Advances virtual time: the view (actions, particles, main queue) and the overlay.
     void advance(double dt);
-    /// One touch in scene coordinates; the overlay sees it first.
+    /// One touch in scene coordinates; the overlay sees it first. A location beyond
+    /// scene::kTouchCoordinateLimit is brought to the limit (and one that is not a number to 0).
     void touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
-    /// Several touches of one event.
+    /// Several touches of one event, each brought into range as above.
     void touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
     /// The frame's picture: the view's layers, then the overlay on top.
     void buildDrawList(scene::DrawList& out) const;

@@ -1,11 +1,11 @@
 #include "platform/sdl/DesktopWindow.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/TouchInput.h"
 
@@ -148,7 +148,8 @@ void DesktopWindow::toggleFullscreen() {
 void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
 
 bool DesktopWindow::setIcon(const std::string& pngPath) {
-    SDL_Surface* icon = IMG_Load(pngPath.c_str());
+    std::string problem;
+    SDL_Surface* icon = loadPngFile(pngPath, problem);
     if (!icon) return false;
     SDL_SetWindowIcon(native_->window, icon);
     SDL_FreeSurface(icon);

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/core/Console.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlLibraries.h"
 
@@ -58,8 +58,8 @@ bool snapshotToPng(const scene::DrawList& list, int width, int height, const std
     }
     current->renderer->draw(list, {static_cast<double>(width), static_cast<double>(height)}, mode);
     SDL_RenderPresent(current->sdlRenderer);
-    if (IMG_SavePNG(current->surface, path.c_str()) != 0) {
-        Console::line("Snapshot could not be written: " + path + " (" + IMG_GetError() + ")");
+    if (std::string problem; !savePngFile(current->surface, path, problem)) {
+        Console::line("Snapshot could not be written: " + path + " (" + problem + ")");
         return false;
     }
     return true;

@@ -3,10 +3,10 @@
 #include <set>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "platform/core/Console.h"
 #include "platform/scene/ResourceBundle.h"
+#include "platform/sdl/PngFile.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -48,8 +48,9 @@ SDL_Texture* TextureCache::load(const scene::Texture& texture) {
     std::string problem;
     SDL_Surface* surface = nullptr;
     if (const auto path = locator_ ? locator_(name) : std::nullopt) {
-        surface = IMG_Load(path->string().c_str());
-        if (!surface) problem = "Image could not be read: " + name + " (" + IMG_GetError() + ")";
+        std::string why;
+        surface = loadPngFile(path->string(), why);
+        if (!surface) problem = "Image could not be read: " + name + " (" + why + ")";
     } else {
         problem = "Image not found: " + name;
     }

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <libintl.h>
 
+#include "platform/core/Console.h"
+#include "platform/services/LocaleName.h"
+
 // gettext's own counter of catalogue changes: raising it makes gettext forget the translations it
 // has looked up, which it must after LANGUAGE changes (the GNU gettext manual's advice).
 extern "C" int _nl_msg_cat_cntr;
@@ -21,13 +24,22 @@ std::string environment(const char* name) {
 std::string languagesFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const std::string value = environment(name);
-        if (value.empty()) continue;
+        if (value.empty() || !isLocaleName(value)) continue;
         const std::string language = GettextLocalizer::languageFromLocaleName(value);
         if (language.empty()) return "";  // C or POSIX: English, whatever LANGUAGE says
-        const std::string list = environment("LANGUAGE");
+        const std::string list = wellFormedLocales(environment("LANGUAGE"));
         return list.empty() ? language : list;
     }
-    return GettextLocalizer::languageFromLocaleName(environment("LANGUAGE"));
+    return GettextLocalizer::languageFromLocaleName(wellFormedLocales(environment("LANGUAGE")));
+}
+
+// The language asked for, when it has the usual shape of a locale name (or a list of them);
+// otherwise one console line and the environment's choice. gettext makes file paths of it.
+std::string chosenLanguages(const std::string& language) {
+    if (language.empty()) return languagesFromEnvironment();
+    if (isLocaleList(language)) return GettextLocalizer::languageFromLocaleName(language);
+    Console::line("Unknown locale name, using the default language: " + shownLocaleName(language));
+    return languagesFromEnvironment();
 }
 
 // gettext ignores LANGUAGE while LC_MESSAGES is "C"; C.UTF-8 is always there and is not "C".
@@ -48,7 +60,7 @@ std::string GettextLocalizer::languageFromLocaleName(const std::string& localeNa
 }
 
 GettextLocalizer::GettextLocalizer(const std::filesystem::path& localeDirectory, const std::string& language)
-    : languages_(language.empty() ? languagesFromEnvironment() : languageFromLocaleName(language)) {
+    : languages_(chosenLanguages(language)) {
     // An empty LANGUAGE would let the locale decide; "C" keeps every text in English.
     ::setenv("LANGUAGE", languages_.empty() ? "C" : languages_.c_str(), 1);
     chooseMessagesLocale();

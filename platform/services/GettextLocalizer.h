@@ -21,7 +21,8 @@ public:
     static constexpr const char* kDomain = "nestovo";
 
     /// `language` like "de" or "fr_CA"; empty: from the environment (LANGUAGE, LC_ALL,
-    /// LC_MESSAGES, LANG, in that order).
+    /// LC_MESSAGES, LANG, in that order). A language that is not of the usual shape of a locale
+    /// name (see isLocaleName) writes one console line and the environment decides.
     GettextLocalizer(const std::filesystem::path& localeDirectory, const std::string& language);
 
     std::string localizedString(const std::string& english) const override;

@@ -218,6 +218,31 @@ TEST_F(ReplayProgramTest, ABadRecordingIsOneConsoleLineAndAFailedExit) {
         {"an endless run", header + "\n" R"({"end":true,"frame":1e300})" "\n", "expected a frame number"},
         {"lines after the end", header + "\n" R"({"end":true,"frame":5})" "\n" R"({"frame":6,"phase":"began","touches":[[1,0,0]]})" "\n",
          "nothing may follow the end line"},
+        // Fields of the wrong type are refused like any other bad line, never an abort.
+        {"a numeric format", R"({"format":5,"version":1,"seed":5})" "\n", "line 1: not a nestovo recording"},
+        {"a null format", R"({"format":null,"version":1,"seed":5})" "\n", "line 1: not a nestovo recording"},
+        {"a format list", R"({"format":["nestovo-replay"],"version":1,"seed":5})" "\n", "not a nestovo recording"},
+        {"a text version", R"({"format":"nestovo-replay","version":"1","seed":5})" "\n", "unsupported version"},
+        {"a null version", R"({"format":"nestovo-replay","version":null,"seed":5})" "\n", "unsupported version"},
+        {"a text seed", R"({"format":"nestovo-replay","version":1,"seed":"5"})" "\n", "expected a seed"},
+        {"a numeric locale", R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"locale":5}})" "\n",
+         "expected text for locale"},
+        {"a null device", R"({"format":"nestovo-replay","version":1,"seed":5,"device":null})" "\n", "expected text for device"},
+        {"a numeric hint", R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"silenceHint":1}})" "\n",
+         "expected true or false"},
+        {"a text frame", header + "\n" R"({"frame":"3","phase":"began","touches":[[1,0,0]]})" "\n", "expected a frame number"},
+        {"a numeric phase", header + "\n" R"({"frame":3,"phase":1,"touches":[[1,0,0]]})" "\n", "expected a phase"},
+        {"a null end frame", header + "\n" R"({"end":true,"frame":null})" "\n", "expected a frame number"},
+        // Touches the game could not take, and inputs past the caps.
+        {"a touch far away", header + "\n" R"({"frame":3,"phase":"began","touches":[[1,1e308,0]]})" "\n", "out of range"},
+        {"a touch past the edge", header + "\n" R"({"frame":3,"phase":"began","touches":[[1,0,-100001]]})" "\n", "out of range"},
+        {"seventeen fingers", header + "\n" R"({"frame":3,"phase":"began","touches":[)" + [] {
+             std::string list;
+             for (int i = 0; i < 17; ++i) list += std::string(i ? "," : "") + "[" + std::to_string(i) + ",0,0]";
+             return list;
+         }() + "]}\n",
+         "line 2: more than 16 touches in one event"},
+        {"an endless line", header + "\n" + std::string(70000, ' ') + "\n", "line 2: longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

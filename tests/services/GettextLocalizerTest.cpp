@@ -1,10 +1,15 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Console.h"
 #include "platform/services/GettextLocalizer.h"
+#include "platform/services/LocaleName.h"
 
 namespace nestovo::services {
 namespace {
@@ -99,6 +104,46 @@ TEST_F(GettextLocalizerTest, WithoutALanguageTheEnvironmentDecides) {
         const GettextLocalizer localizer(kLocaleDir, "");
         EXPECT_EQ(localizer.localizedString("Dove"), c.shown);
     }
+}
+
+// gettext makes a file path of the language: only names of the usual shape may reach it.
+TEST_F(GettextLocalizerTest, ANameOfAnotherShapeIsOneLineAndTheDefaultLanguage) {
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("nestovo-locale-escape-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside / "LC_MESSAGES");
+    std::filesystem::copy_file(kLocaleDir / "de" / "LC_MESSAGES" / "nestovo.mo", outside / "LC_MESSAGES" / "nestovo.mo",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string upward;
+    for (int i = 0; i < 40; ++i) upward += "../";
+    const std::string escape = upward + outside.string().substr(1);
+    const std::string cases[] = {
+        "zz:" + escape, escape, "de/../de", "../de", "de:fr/x", "de_DE/", "/de", "de\\x", "d", "deutsch",
+        "de_de", "de_DE.UTF-8/x", "de@", "de.", "de:", ":de", std::string(300, 'd'), std::string("de\0x", 4), "de\n",
+    };
+    for (const auto& name : cases) {
+        SCOPED_TRACE(name.substr(0, 60));
+        for (const char* variable : kNames) ::unsetenv(variable);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ConsoleCapture console;
+        const GettextLocalizer localizer(kLocaleDir, name);
+        EXPECT_EQ(localizer.localizedString("Dove"), "Dove");
+        EXPECT_EQ(console.text().rfind("Unknown locale name, using the default language: ", 0), 0u) << console.text();
+        EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1) << console.text();
+        EXPECT_LT(console.text().size(), 120u);
+    }
+    std::filesystem::remove_all(outside);
+}
+
+TEST(LocaleNameTest, AcceptsTheUsualShapesOnly) {
+    for (const char* good : {"de", "fr", "ast", "de_DE", "es_419", "de_DE.UTF-8", "de_DE.utf8", "ca_ES@valencia",
+                             "de_DE.ISO-8859-15@euro", "sr@latin", "C", "POSIX", "C.UTF-8"})
+        EXPECT_TRUE(isLocaleName(good)) << good;
+    for (const char* bad : {"", "d", "dddd", "DE", "de_D", "de_DEU", "de_12", "de-DE", "de_DE@", "de_DE.", "de/x",
+                            "..", "de_DE@euro.UTF-8", "C_DE", "de:fr", "de\n"})
+        EXPECT_FALSE(isLocaleName(bad)) << bad;
+    EXPECT_TRUE(isLocaleList("fr:de_AT:de"));
+    EXPECT_FALSE(isLocaleList("fr::de"));
+    EXPECT_EQ(wellFormedLocales("fr:../x:de:"), "fr:de");
 }
 
 TEST(GettextLanguageNameTest, StripsCodesetAndModifier) {

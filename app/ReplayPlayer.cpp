@@ -1,0 +1,43 @@
+#include "app/Replay.h"
+
+#include "app/Shell.h"
+#include "platform/core/Console.h"
+
+namespace nestovo::app {
+
+void ReplayPlayer::deliverDue(Shell& shell) {
+    for (; next_ < replay_.events.size() && replay_.events[next_].frame <= shell.frames(); ++next_) {
+        const ReplayEvent& event = replay_.events[next_];
+        if (event.touches.size() == 1)
+            shell.touch(event.phase, event.touches.front().first, event.touches.front().second);
+        else
+            shell.touches(event.phase, event.touches);
+    }
+}
+
+bool ReplayPlayer::finished(const Shell& shell) const {
+    return next_ == replay_.events.size() && shell.frames() >= replay_.endFrame;
+}
+
+void ReplayPlayer::runToEnd(Shell& shell) {
+    for (;;) {
+        deliverDue(shell);
+        if (finished(shell)) return;
+        shell.advance(kFrameSeconds);
+    }
+}
+
+std::optional<Options> prepareReplay(const Options& given, std::optional<ReplayPlayer>& player) {
+    if (given.replayFile.empty()) return given;
+    std::string error;
+    auto loaded = Replay::load(given.replayFile, error);
+    if (!loaded) {
+        Console::line(error);
+        return std::nullopt;
+    }
+    Options options = loaded->applyTo(given);
+    player.emplace(std::move(*loaded));
+    return options;
+}
+
+}  // namespace nestovo::app
