@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
+#include "platform/scene/ParsedDocuments.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 
@@ -49,9 +50,9 @@ std::shared_ptr<EmitterNode> EmitterNode::nodeWithFileNamed(std::string_view fil
         Console::line("Could not read particle file " + std::string(fileName));
         return nullptr;
     }
-    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto document = parsedDocument(*path, std::move(text).str());
     EmitterSettings settings;
-    if (!files::emitterSettingsFromJson(document, settings, fileName)) return nullptr;
+    if (!files::emitterSettingsFromJson(*document, settings, fileName)) return nullptr;
     return make(std::move(settings));
 }
 
@@ -70,21 +71,28 @@ void EmitterNode::advanceSelf(double dt) {
     if (!(dt > 0.0)) return;
     const EmitterSettings& s = settings_;
 
-    // Age and move the living.
-    std::erase_if(particles_, [dt](Particle& p) {
+    // Age the living, drop the dead and move the rest, in one pass that keeps their order.
+    // The rates are read once: the compiler cannot know that writing particles leaves them be.
+    const double ax = s.acceleration.x * dt, ay = s.acceleration.y * dt;
+    const double alphaStep = s.alphaSpeed * dt, scaleStep = s.scaleSpeed * dt, turnStep = s.rotationSpeed * dt;
+    const bool ramp = !s.colorRamp.empty();
+    std::size_t kept = 0;
+    for (std::size_t i = 0, n = particles_.size(); i < n; ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
-        return p.age >= p.lifetime;
-    });
-    for (Particle& p : particles_) {
-        p.velocity.x += s.acceleration.x * dt;
-        p.velocity.y += s.acceleration.y * dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity.x += ax;
+        p.velocity.y += ay;
         p.position.x += p.velocity.x * dt;
         p.position.y += p.velocity.y * dt;
-        p.alpha += s.alphaSpeed * dt;
-        p.scale += s.scaleSpeed * dt;
-        p.rotation += s.rotationSpeed * dt;
-        if (!s.colorRamp.empty()) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+        p.alpha += alphaStep;
+        p.scale += scaleStep;
+        p.rotation += turnStep;
+        if (ramp) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
+    particles_.resize(kept);
 
     // Births.
     const bool unlimited = s.numParticlesToEmit <= 0;

@@ -112,15 +112,21 @@ void View::stepScene(Scene& scene, double dt) {
     const bool sceneBusy = scene.hasActions();
     if (root && sceneBusy) stepOrder_.push_back(root);
     collectBusyNodes(scene);
+    // Every collected node is in the scene now; only once an action has changed the tree can
+    // one have left it, and only then is the walk up to the root worth doing.
+    const std::uint64_t treeAsCollected = Node::busyTreeVersion();
     if (!root && sceneBusy) scene.stepActions(dt);
+    const auto inScene = [&](const Node& node) {
+        return Node::busyTreeVersion() == treeAsCollected || stillIn(node, scene);
+    };
     for (const auto& node : stepOrder_) {
         if (scene_.get() != &scene) break;  // the scene was replaced by one of its own actions
-        if (node.get() != &scene && !stillIn(*node, scene)) continue;
+        if (node.get() != &scene && !inScene(*node)) continue;
         node->stepActions(dt);
     }
     for (const auto& node : stepOrder_) {
         if (scene_.get() != &scene) break;
-        if (node->kind() == NodeKind::Emitter && stillIn(*node, scene)) node->advanceSelf(dt);
+        if (node->kind() == NodeKind::Emitter && inScene(*node)) node->advanceSelf(dt);
     }
     if (scene_.get() == &scene) scene.update(time_);
     StepClock::endStep();
