@@ -18,6 +18,8 @@ namespace {
 // Bounds that keep a wild particle file (or a huge frame time) from stalling a frame.
 constexpr int kMaxBirthsPerStep = 4096;
 constexpr std::size_t kMaxLiveParticles = 50000;
+// Steps of motion a particle may be owed before all of them are worked out anyway.
+constexpr std::size_t kMaxOwedSteps = 8192;
 
 Color colorAt(const std::vector<std::pair<double, Color>>& ramp, double t) {
     if (t <= ramp.front().first) return ramp.front().second;
@@ -63,36 +65,57 @@ Node* EmitterNode::targetNode() const {
 
 void EmitterNode::resetSimulation() {
     particles_.clear();
+    owedSteps_.clear();
     birthDebt_ = 0.0;
     emitted_ = 0;
+}
+
+void EmitterNode::catchUp() const {
+    if (owedSteps_.empty()) return;
+    const EmitterSettings& s = settings_;
+    const bool ramp = !s.colorRamp.empty();
+    const std::size_t owed = owedSteps_.size();
+    for (Particle& p : particles_) {
+        if (p.movedThrough >= owed) continue;
+        // Step by step, each with its own time: exactly the sums moving every step would make.
+        for (std::size_t k = p.movedThrough; k < owed; ++k) {
+            const double dt = owedSteps_[k];
+            p.velocity.x += s.acceleration.x * dt;
+            p.velocity.y += s.acceleration.y * dt;
+            p.position.x += p.velocity.x * dt;
+            p.position.y += p.velocity.y * dt;
+            p.alpha += s.alphaSpeed * dt;
+            p.scale += s.scaleSpeed * dt;
+            p.rotation += s.rotationSpeed * dt;
+        }
+        // The ramp's colour follows the age the particle has now, as its last step set it.
+        if (ramp) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+    }
+    for (Particle& p : particles_) p.movedThrough = 0;
+    owedSteps_.clear();
 }
 
 void EmitterNode::advanceSelf(double dt) {
     if (!(dt > 0.0)) return;
     const EmitterSettings& s = settings_;
 
-    // Age the living, drop the dead and move the rest, in one pass that keeps their order.
-    // The rates are read once: the compiler cannot know that writing particles leaves them be.
-    const double ax = s.acceleration.x * dt, ay = s.acceleration.y * dt;
-    const double alphaStep = s.alphaSpeed * dt, scaleStep = s.scaleSpeed * dt, turnStep = s.rotationSpeed * dt;
-    const bool ramp = !s.colorRamp.empty();
-    std::size_t kept = 0;
-    for (std::size_t i = 0, n = particles_.size(); i < n; ++i) {
-        Particle& p = particles_[i];
+    // Age the living and drop the dead, keeping the order; the living are owed this step's move.
+    std::erase_if(particles_, [dt](Particle& p) {
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity.x += ax;
-        p.velocity.y += ay;
-        p.position.x += p.velocity.x * dt;
-        p.position.y += p.velocity.y * dt;
-        p.alpha += alphaStep;
-        p.scale += scaleStep;
-        p.rotation += turnStep;
-        if (ramp) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
-        if (kept != i) particles_[kept] = p;
-        ++kept;
+        return p.age >= p.lifetime;
+    });
+    if (particles_.empty()) {
+        owedSteps_.clear();
+    } else {
+        // Steps that even the oldest particle has moved by are no longer owed to anyone.
+        if (const std::size_t done = particles_.front().movedThrough; done >= 1024) {
+            owedSteps_.erase(owedSteps_.begin(), owedSteps_.begin() + static_cast<std::ptrdiff_t>(done));
+            for (Particle& p : particles_) p.movedThrough -= done;
+        }
+        owedSteps_.push_back(dt);
+        // A particle that lives on and on would keep every step owed: move them all now and then.
+        if (owedSteps_.size() >= kMaxOwedSteps) catchUp();
     }
-    particles_.resize(kept);
 
     // Births.
     const bool unlimited = s.numParticlesToEmit <= 0;
@@ -124,6 +147,7 @@ void EmitterNode::advanceSelf(double dt) {
         p.scale = spread(s.scale, s.scaleRange);
         p.rotation = spread(s.rotation, s.rotationRange);
         p.color = s.colorRamp.empty() ? s.color : s.colorRamp.front().second;
+        p.movedThrough = owedSteps_.size();  // born after this step's move
         if (p.lifetime <= 0.0 || particles_.size() >= kMaxLiveParticles) continue;
         particles_.push_back(p);
     }
