@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/scene/SpriteNode.h"
@@ -24,10 +25,25 @@ void Autoplay::afterFrame(Shell& shell) {
     if (view.inTransition() || shell.overlay().isModal()) return;
     const auto scene = view.sceneRef();
     if (!scene) return;
+    switch (kindOf(scene)) {
+        case SceneKind::Title: playTitle(shell, *scene); break;
+        case SceneKind::Level: playLevel(shell, *scene); break;
+        case SceneKind::Other: break;
+    }
+}
+
+Autoplay::SceneKind Autoplay::kindOf(const std::shared_ptr<scene::Scene>& scene) {
+    // Same scene as last frame: neither expired (so its address is not a new scene's) nor another.
+    if (!classified_.expired() && !classified_.owner_before(scene) && !scene.owner_before(classified_))
+        return classifiedKind_;
+    classified_ = scene;
     if (dynamic_cast<title::GameScene*>(scene.get()))
-        playTitle(shell, *scene);
+        classifiedKind_ = SceneKind::Title;
     else if (dynamic_cast<level::LevelScene*>(scene.get()))
-        playLevel(shell, *scene);
+        classifiedKind_ = SceneKind::Level;
+    else
+        classifiedKind_ = SceneKind::Other;
+    return classifiedKind_;
 }
 
 void Autoplay::tapAt(Shell& shell, Point scenePoint) {
@@ -85,20 +101,24 @@ void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
     }
 
     // An egg hovers once it is fully faded in and has stopped where its fling left it.
-    std::map<const scene::Node*, Point> seen;
+    seen_.clear();
     for (const auto& egg : level.eggSprites()) {
         if (!egg || !egg->hasActions() || egg->alpha() != 1.0 || !isVisible(*egg)) continue;
         const Point at = egg->position();
-        seen[egg.get()] = at;
-        const auto before = eggPositions_.find(egg.get());
+        const auto same = [&egg](const auto& entry) { return entry.first == egg.get(); };
+        if (auto it = std::find_if(seen_.begin(), seen_.end(), same); it != seen_.end())
+            it->second = at;
+        else
+            seen_.emplace_back(egg.get(), at);
+        const auto before = std::find_if(eggPositions_.begin(), eggPositions_.end(), same);
         if (before == eggPositions_.end() || before->second != at) continue;
         const Point scenePoint = scenePosition(*egg);
         if (scene.nodeAtPoint(scenePoint) != egg || shell.overlay().wouldTake(scenePoint)) continue;
         tapAt(shell, scenePoint);
-        seen.clear();  // the catch resets every launched sprite
+        seen_.clear();  // the catch resets every launched sprite
         break;
     }
-    eggPositions_ = std::move(seen);
+    std::swap(eggPositions_, seen_);
 }
 
 }  // namespace nestovo::app

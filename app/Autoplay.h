@@ -1,8 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 #include "platform/scene/Node.h"
@@ -38,9 +39,16 @@ private:
     static void tapAt(Shell& shell, Point scenePoint);
     static std::optional<Point> startPoint(Shell& shell, scene::Scene& scene, const level::LevelScene& level);
 
+    enum class SceneKind { Other, Title, Level };
+    /// What the shown scene is, worked out once per scene rather than with casts every frame.
+    SceneKind kindOf(const std::shared_ptr<scene::Scene>& scene);
+
     bool enabled_ = false;
     std::weak_ptr<scene::Scene> startedTitle_;
-    std::map<const scene::Node*, Point> eggPositions_;  // last frame's position of each flying egg
+    std::weak_ptr<scene::Scene> classified_;
+    SceneKind classifiedKind_ = SceneKind::Other;
+    // Last frame's position of each flying egg, and this frame's (kept to reuse its storage).
+    std::vector<std::pair<const scene::Node*, Point>> eggPositions_, seen_;
 };
 
 }  // namespace nestovo::app

@@ -1,6 +1,7 @@
 // One frame of 400 rotated, textured sprites: through our renderer (scene -> draw list -> SDL
 // geometry) against a plain SDL loop drawing the same sprites with SDL_RenderCopyEx. Run both in
-// one process so the machine's noise hits them alike; the figure that matters is their ratio.
+// one process, alternating, so the machine's noise hits them alike; the figure that matters is
+// their ratio.
 //
 //   xvfb-run -a ./bench_render_sdl      (or SDL_VIDEODRIVER=offscreen ./bench_render_sdl)
 
@@ -157,12 +158,28 @@ void PlainSdlLoop(benchmark::State& state) {
     state.SetLabel(s.rendererName);
 }
 
-BENCHMARK(OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(PlainSdlLoop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(OurRendererReadyList)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(PlainSdlLoop)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Name("PlainSdlLoop/again");
-BENCHMARK(OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Name("OurRenderer/again");
+// Five rounds, each side once a round, so that a load change on this shared machine falls on
+// both alike; scripts/bench takes the median round of each side. CPU time is the whole process's
+// (the GL rasteriser draws on worker threads), wall time is real time.
+void registerRounds() {
+    for (int round = 1; round <= 5; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("OurRenderer" + suffix).c_str(), OurRenderer)
+            ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+        benchmark::RegisterBenchmark(("PlainSdlLoop" + suffix).c_str(), PlainSdlLoop)
+            ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("OurRendererReadyList", OurRendererReadyList)
+        ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerRounds();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

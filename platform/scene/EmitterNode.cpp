@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
+#include "platform/scene/ParsedDocuments.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 
@@ -17,6 +18,8 @@ namespace {
 // Bounds that keep a wild particle file (or a huge frame time) from stalling a frame.
 constexpr int kMaxBirthsPerStep = 4096;
 constexpr std::size_t kMaxLiveParticles = 50000;
+// Steps of motion a particle may be owed before all of them are worked out anyway.
+constexpr std::size_t kMaxOwedSteps = 8192;
 
 Color colorAt(const std::vector<std::pair<double, Color>>& ramp, double t) {
     if (t <= ramp.front().first) return ramp.front().second;
@@ -49,9 +52,9 @@ std::shared_ptr<EmitterNode> EmitterNode::nodeWithFileNamed(std::string_view fil
         Console::line("Could not read particle file " + std::string(fileName));
         return nullptr;
     }
-    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto document = parsedDocument(*path, std::move(text).str());
     EmitterSettings settings;
-    if (!files::emitterSettingsFromJson(document, settings, fileName)) return nullptr;
+    if (!files::emitterSettingsFromJson(*document, settings, fileName)) return nullptr;
     return make(std::move(settings));
 }
 
@@ -62,28 +65,56 @@ Node* EmitterNode::targetNode() const {
 
 void EmitterNode::resetSimulation() {
     particles_.clear();
+    owedSteps_.clear();
     birthDebt_ = 0.0;
     emitted_ = 0;
+}
+
+void EmitterNode::catchUp() const {
+    if (owedSteps_.empty()) return;
+    const EmitterSettings& s = settings_;
+    const bool ramp = !s.colorRamp.empty();
+    const std::size_t owed = owedSteps_.size();
+    for (Particle& p : particles_) {
+        if (p.movedThrough >= owed) continue;
+        // Step by step, each with its own time: exactly the sums moving every step would make.
+        for (std::size_t k = p.movedThrough; k < owed; ++k) {
+            const double dt = owedSteps_[k];
+            p.velocity.x += s.acceleration.x * dt;
+            p.velocity.y += s.acceleration.y * dt;
+            p.position.x += p.velocity.x * dt;
+            p.position.y += p.velocity.y * dt;
+            p.alpha += s.alphaSpeed * dt;
+            p.scale += s.scaleSpeed * dt;
+            p.rotation += s.rotationSpeed * dt;
+        }
+        // The ramp's colour follows the age the particle has now, as its last step set it.
+        if (ramp) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+    }
+    for (Particle& p : particles_) p.movedThrough = 0;
+    owedSteps_.clear();
 }
 
 void EmitterNode::advanceSelf(double dt) {
     if (!(dt > 0.0)) return;
     const EmitterSettings& s = settings_;
 
-    // Age and move the living.
+    // Age the living and drop the dead, keeping the order; the living are owed this step's move.
     std::erase_if(particles_, [dt](Particle& p) {
         p.age += dt;
         return p.age >= p.lifetime;
     });
-    for (Particle& p : particles_) {
-        p.velocity.x += s.acceleration.x * dt;
-        p.velocity.y += s.acceleration.y * dt;
-        p.position.x += p.velocity.x * dt;
-        p.position.y += p.velocity.y * dt;
-        p.alpha += s.alphaSpeed * dt;
-        p.scale += s.scaleSpeed * dt;
-        p.rotation += s.rotationSpeed * dt;
-        if (!s.colorRamp.empty()) p.color = colorAt(s.colorRamp, p.lifetime > 0.0 ? p.age / p.lifetime : 1.0);
+    if (particles_.empty()) {
+        owedSteps_.clear();
+    } else {
+        // Steps that even the oldest particle has moved by are no longer owed to anyone.
+        if (const std::size_t done = particles_.front().movedThrough; done >= 1024) {
+            owedSteps_.erase(owedSteps_.begin(), owedSteps_.begin() + static_cast<std::ptrdiff_t>(done));
+            for (Particle& p : particles_) p.movedThrough -= done;
+        }
+        owedSteps_.push_back(dt);
+        // A particle that lives on and on would keep every step owed: move them all now and then.
+        if (owedSteps_.size() >= kMaxOwedSteps) catchUp();
     }
 
     // Births.
@@ -116,6 +147,7 @@ void EmitterNode::advanceSelf(double dt) {
         p.scale = spread(s.scale, s.scaleRange);
         p.rotation = spread(s.rotation, s.rotationRange);
         p.color = s.colorRamp.empty() ? s.color : s.colorRamp.front().second;
+        p.movedThrough = owedSteps_.size();  // born after this step's move
         if (p.lifetime <= 0.0 || particles_.size() >= kMaxLiveParticles) continue;
         particles_.push_back(p);
     }

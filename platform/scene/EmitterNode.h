@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -40,11 +41,18 @@ struct Particle {
     double age = 0.0, lifetime = 1.0;
     double alpha = 1.0, scale = 1.0, rotation = 0.0;
     Color color = Color::white();
+    /// Engine internal: how many of the emitter's owed steps this particle has already moved by.
+    std::size_t movedThrough = 0;
 };
 
 /// A particle emitter. Particles are born at the emitter and live in the target node's space
 /// (the emitter's own space when no target is set). Its random draws come from an injectable
 /// source so runs are deterministic.
+///
+/// Each step ages the particles at once (their deaths and the births are due then), but their
+/// motion, fading, turning and colour are only worked out when someone looks: a headless run
+/// never draws them, and most die unseen. Catching up applies the same steps in the same order,
+/// so the particles come out bit for bit as if they had moved every step.
 class EmitterNode : public Node {
 public:
     static std::shared_ptr<EmitterNode> make(EmitterSettings settings = {});
@@ -56,7 +64,11 @@ public:
     NodeKind kind() const override { return NodeKind::Emitter; }
 
     const EmitterSettings& settings() const { return settings_; }
-    EmitterSettings& settings() { return settings_; }
+    /// For changes: the particles first catch up under the settings they moved by so far.
+    EmitterSettings& settings() {
+        catchUp();
+        return settings_;
+    }
 
     void setTargetNode(Node* target) { target_ = target ? target->weak_from_this() : std::weak_ptr<Node>{}; }
     /// The node whose space the particles live in (this emitter when none is set).
@@ -65,16 +77,25 @@ public:
     /// The random source for births; Random::shared() by default.
     void setRandom(Random* random) { random_ = random; }
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        catchUp();
+        return particles_;
+    }
     void resetSimulation();
 
     void advanceSelf(double dt) override;
 
 private:
+    /// Moves every particle by the steps it is owed.
+    void catchUp() const;
+
     EmitterSettings settings_;
     std::weak_ptr<Node> target_;
     Random* random_ = nullptr;
-    std::vector<Particle> particles_;
+    mutable std::vector<Particle> particles_;
+    /// The time of each step since the particles last caught up; a particle is owed the steps
+    /// from its `movedThrough` on.
+    mutable std::vector<double> owedSteps_;
     double birthDebt_ = 0.0;
     int emitted_ = 0;
 };

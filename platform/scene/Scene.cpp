@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
+#include "platform/scene/ParsedDocuments.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
@@ -81,8 +82,8 @@ std::shared_ptr<Scene> Scene::nodeWithFileNamed(std::string_view name) {
         Console::line("Could not read scene file " + std::string(name));
         return nullptr;
     }
-    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
-    return files::sceneFromJson(document, name);
+    const auto document = parsedDocument(*path, std::move(text).str());
+    return files::sceneFromJson(*document, name);
 }
 
 void Scene::didMoveToView(View&) {}

@@ -74,12 +74,6 @@ void View::advance(double dt) {
 }
 
 namespace {
-// Only nodes with something to step: running actions, or particles to move.
-void collectBusy(const NodePtr& node, std::vector<NodePtr>& out) {
-    if (node->hasActions() || node->kind() == NodeKind::Emitter) out.push_back(node);
-    for (const auto& child : node->children()) collectBusy(child, out);
-}
-
 bool stillIn(const Node& node, const Scene& scene) {
     const Node* at = &node;
     while (at->parent()) at = at->parent();
@@ -87,44 +81,54 @@ bool stillIn(const Node& node, const Scene& scene) {
 }
 }  // namespace
 
-void View::collectBusyNodes(Scene& scene) {
+void View::refreshBusyNodes(Scene& scene) {
     const std::uint64_t version = Node::busyTreeVersion();
-    if (busyCacheScene_ == &scene && busyCacheVersion_ == version) {
-        // Nodes collected then that have gone idle cost one empty step; none can have become busy.
-        for (const auto& weak : busyCache_)
-            if (NodePtr node = weak.lock()) stepOrder_.push_back(std::move(node));
-        return;
-    }
-    const std::size_t first = stepOrder_.size();
-    for (const auto& child : scene.children()) collectBusy(child, stepOrder_);
-    busyCache_.assign(stepOrder_.begin() + static_cast<std::ptrdiff_t>(first), stepOrder_.end());
+    // Nodes listed then that have gone idle cost one empty step; none can have become busy.
+    if (busyCacheScene_ == &scene && busyCacheVersion_ == version) return;
+    busyNodes_.clear();
+    // Only nodes with something to step: running actions, or particles to move.
+    const auto collect = [this](const auto& self, const NodePtr& node) -> void {
+        const bool emitter = node->kind() == NodeKind::Emitter;
+        if (emitter || node->hasActions()) busyNodes_.push_back({node.get(), node, emitter});
+        for (const auto& child : node->children()) self(self, child);
+    };
+    for (const auto& child : scene.children()) collect(collect, child);
     busyCacheScene_ = &scene;
     busyCacheVersion_ = version;
 }
 
+void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t treeAsListed, bool particles) {
+    for (std::size_t i = 0; i < busyNodes_.size(); ++i) {
+        if (scene_.get() != &scene) return;  // the scene was replaced by one of its own actions
+        const BusyNode& busy = busyNodes_[i];
+        if (particles && !busy.emitter) continue;
+        NodePtr held;  // keeps the node alive while it steps, once the tree has changed
+        Node* node = busy.node;
+        if (Node::busyTreeVersion() != treeAsListed) {
+            held = busy.weak.lock();
+            if (!held || !stillIn(*held, scene)) continue;
+            node = held.get();
+        }
+        if (particles)
+            node->advanceSelf(dt);
+        else
+            node->stepActions(dt);
+    }
+}
+
 void View::stepScene(Scene& scene, double dt) {
     StepClock::beginStep();
-    // The order is fixed before anything runs: actions may add, remove or free nodes, and the
-    // collected references keep every visited node alive until the step is over. A node that
-    // gets its first action during the step would not start it before the next step anyway.
-    stepOrder_.clear();
+    // The order is fixed before anything runs: actions may add, remove or free nodes. A node
+    // that gets its first action during the step would not start it before the next step anyway.
     const NodePtr root = scene.weak_from_this().lock();
     const bool sceneBusy = scene.hasActions();
-    if (root && sceneBusy) stepOrder_.push_back(root);
-    collectBusyNodes(scene);
-    if (!root && sceneBusy) scene.stepActions(dt);
-    for (const auto& node : stepOrder_) {
-        if (scene_.get() != &scene) break;  // the scene was replaced by one of its own actions
-        if (node.get() != &scene && !stillIn(*node, scene)) continue;
-        node->stepActions(dt);
-    }
-    for (const auto& node : stepOrder_) {
-        if (scene_.get() != &scene) break;
-        if (node->kind() == NodeKind::Emitter && stillIn(*node, scene)) node->advanceSelf(dt);
-    }
+    refreshBusyNodes(scene);
+    const std::uint64_t treeAsListed = Node::busyTreeVersion();
+    if (sceneBusy) scene.stepActions(dt);
+    stepBusyNodes(scene, dt, treeAsListed, false);
+    stepBusyNodes(scene, dt, treeAsListed, true);
     if (scene_.get() == &scene) scene.update(time_);
     StepClock::endStep();
-    stepOrder_.clear();
 }
 
 // ---- touches ---------------------------------------------------------------------------------

@@ -74,14 +74,22 @@ private:
     bool paused_ = false;
     Size viewport_{750, 1334};
     std::map<int, Point> lastTouch_;
-    /// Appends the busy nodes under `scene` to stepOrder_, from the cache when no node can
-    /// have become busy since it was filled.
-    void collectBusyNodes(Scene& scene);
+    /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
+    /// some node may have become busy since the last walk.
+    void refreshBusyNodes(Scene& scene);
+    /// Steps the actions (or, with `particles`, the particles) of every listed node still in `scene`.
+    void stepBusyNodes(Scene& scene, double dt, std::uint64_t treeAsListed, bool particles);
 
-    std::vector<NodePtr> stepOrder_;           // reused each step
-    // The busy nodes of the last full walk, in tree order; weak, so that a node removed from the
-    // tree is freed as soon as its owners let go of it.
-    std::vector<std::weak_ptr<Node>> busyCache_;
+    // A node with actions or particles, in tree order. While no node has gained an action or a
+    // child or left its parent since the list was made, every listed node is alive and in the
+    // tree and is reached by `node`; once something changed, by `weak`, so that a node removed
+    // from the tree is freed as soon as its owners let go of it.
+    struct BusyNode {
+        Node* node;
+        std::weak_ptr<Node> weak;
+        bool emitter;
+    };
+    std::vector<BusyNode> busyNodes_;
     const Scene* busyCacheScene_ = nullptr;
     std::uint64_t busyCacheVersion_ = 0;
     mutable std::vector<const Node*> drawScratch_;  // reused each draw-list build

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -173,3 +174,40 @@ TEST(Emitter, ParticlesAreBornAtTheEmitterInTheTargetsSpace) {
 }
 
 }  // namespace
+
+// Particles move only when looked at; looking every step or once at the end must give the same
+// particles bit for bit: with uneven steps, a colour ramp, more owed steps than are ever kept,
+// and a change of settings half way.
+TEST(Emitter, ParticlesLookedAtLateAreTheSameAsLookedAtEveryStep) {
+    EmitterSettings s = busySettings();
+    s.lifetime = 40;  // particles outlive the 1024 owed steps kept before old ones are dropped
+    s.birthRate = 5;
+    s.acceleration = {3, -7};
+    s.alphaSpeed = -0.1;
+    s.scaleSpeed = 0.05;
+    s.rotationSpeed = 1.3;
+    s.colorRamp = {{0.0, Color{0, 0, 0, 1}}, {0.4, Color{1, 0.5, 0.25, 1}}, {1.0, Color{0, 0, 1, 0.5}}};
+    Random first(11), second(11);
+    auto watched = EmitterNode::make(s), unwatched = EmitterNode::make(s);
+    watched->setRandom(&first);
+    unwatched->setRandom(&second);
+    for (int i = 0; i < 3000; ++i) {
+        const double dt = (i % 3 == 0) ? 1.0 / 60 : (i % 3 == 1) ? 1.0 / 30 : 0.011;
+        watched->advanceSelf(dt);
+        unwatched->advanceSelf(dt);
+        (void)watched->particles();
+        if (i == 1500) {
+            watched->settings().acceleration = {-2, 1};
+            unwatched->settings().acceleration = {-2, 1};
+        }
+    }
+    const auto& a = watched->particles();
+    const auto& b = unwatched->particles();
+    ASSERT_GT(a.size(), 100u);
+    EXPECT_TRUE(sameParticles(a, b));
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        EXPECT_EQ(a[i].age, b[i].age);
+        EXPECT_TRUE(a[i].color.r == b[i].color.r && a[i].color.g == b[i].color.g && a[i].color.b == b[i].color.b &&
+                    a[i].color.a == b[i].color.a);
+    }
+}

@@ -1,0 +1,264 @@
+// The game's own picture at 60 frames a second against a plain SDL loop drawing the same frame.
+// LevelTwelve on the real bundle with twelve perches and their birds and an egg drop in the air,
+// in the desktop game's window (same renderer choice: SDL's software renderer when the machine
+// has no graphics device). Each side runs paced at 60 frames a second, five rounds alternating,
+// and the figure is the process's CPU time (user + system, every thread) per second of play:
+//
+//   game   View::advance(1/60) + draw-list build + our Renderer + present, as the desktop loop
+//   ours   our Renderer drawing the frame's ready draw list + present (no simulation)
+//   plain  the same frame through SDL_RenderCopyExF, one call a sprite, particle and label + present
+//
+// Prints one line a side: "<side> cpu_ms_per_s <median> wall_ms_per_frame <median> rounds ...".
+//
+//   xvfb-run -a ./bench_render_level [SECONDS_PER_ROUND]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/View.h"
+#include "platform/services/Documents.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/ViewportMapping.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/level/Registration.h"
+
+using namespace nestovo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kRounds = 5;
+const std::vector<std::string> kSpecies = {"dove", "scissor-tailed-flycatcher", "cardinal", "jay"};
+
+double processCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// The plain loop's own textures: one SDL texture per image, loaded straight from the bundle,
+/// and one per label text, made once before timing.
+class PlainFrame {
+public:
+    PlainFrame(SDL_Renderer* renderer, sdl::TextCache& texts, const scene::DrawLayer& layer, Size pixels)
+        : renderer_(renderer), layer_(layer), pixels_(pixels) {
+        const Affine toPixels = sdl::sceneToViewport(scene::ScaleMode::AspectFill, layer.sceneSize, pixels);
+        for (const scene::DrawCommand& c : layer.commands) {
+            Item item;
+            const Affine m = toPixels * c.transform;
+            // Position, size and turn of the rectangle on screen, as a plain program keeps them.
+            const double sx = std::hypot(m.a, m.b), det = m.a * m.d - m.b * m.c;
+            const double sy = sx > 0.0 ? std::abs(det) / sx : 0.0;
+            const Point centre = m.apply({c.x + c.width / 2, c.y + c.height / 2});
+            item.dst = {static_cast<float>(centre.x - c.width * sx / 2), static_cast<float>(centre.y - c.height * sy / 2),
+                        static_cast<float>(c.width * sx), static_cast<float>(c.height * sy)};
+            item.degrees = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+            item.flip = det > 0.0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;  // scene y grows up, pixels down
+            item.color = {channel(c.modulation.r), channel(c.modulation.g), channel(c.modulation.b),
+                          channel(c.modulation.a)};
+            item.blend = c.blend == scene::BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            if (c.kind == scene::DrawCommand::Kind::Label) {
+                item.texture = texts.get(c.text, c.fontName, static_cast<int>(std::lround(c.fontSize * sy))).texture;
+            } else if (!c.texture.isNull()) {
+                item.texture = image(c.texture.name());
+            }
+            items_.push_back(item);
+        }
+    }
+    ~PlainFrame() {
+        for (auto& [name, texture] : images_)
+            if (texture) SDL_DestroyTexture(texture);
+    }
+
+    void draw() {
+        const Color bg = layer_.background;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
+        SDL_RenderClear(renderer_);
+        for (const Item& item : items_) {
+            if (!item.texture) {
+                SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+                SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+                SDL_RenderFillRectF(renderer_, &item.dst);
+                continue;
+            }
+            SDL_SetTextureColorMod(item.texture, item.color.r, item.color.g, item.color.b);
+            SDL_SetTextureAlphaMod(item.texture, item.color.a);
+            SDL_SetTextureBlendMode(item.texture, item.blend);
+            SDL_RenderCopyExF(renderer_, item.texture, nullptr, &item.dst, -item.degrees, nullptr, item.flip);
+        }
+    }
+
+private:
+    struct Item {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        double degrees = 0.0;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+    static Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+    SDL_Texture* image(const std::string& name) {
+        if (auto it = images_.find(name); it != images_.end()) return it->second;
+        SDL_Texture* texture = nullptr;
+        if (const auto path = scene::ResourceBundle::shared().imagePath(name))
+            texture = IMG_LoadTexture(renderer_, path->string().c_str());
+        return images_[name] = texture;
+    }
+
+    SDL_Renderer* renderer_;
+    const scene::DrawLayer& layer_;
+    Size pixels_;
+    std::vector<Item> items_;
+    std::unordered_map<std::string, SDL_Texture*> images_;
+};
+
+/// Runs `frame` paced at 60 frames a second for `seconds`; CPU ms per second and wall ms per frame.
+std::pair<double, double> paced(double seconds, const std::function<void()>& frame) {
+    const double cpuBefore = processCpuSeconds();
+    const auto start = Clock::now();
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+    auto next = start;
+    int frames = 0;
+    double busy = 0.0;
+    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+        const auto began = Clock::now();
+        frame();
+        ++frames;
+        busy += std::chrono::duration<double>(Clock::now() - began).count();
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return {(processCpuSeconds() - cpuBefore) * 1000.0 / elapsed, busy * 1000.0 / std::max(1, frames)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double roundSeconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const auto documents = std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(documents);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } cleanup{documents};
+    scene::ResourceBundle::setShared(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
+    services::Documents::setDirectory(documents);
+    level::registerLevelScenes();
+    Console::setSink([](std::string_view) {});
+
+    std::vector<std::string> journal;
+    for (int i = 0; i < 20; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
+    std::ofstream(documents / "nestovo20.json") << nlohmann::json{{"days", 40},
+                                                                  {"journalTextures", journal},
+                                                                  {"currentScene", "LevelTwelve"},
+                                                                  {"perchCount", 12},
+                                                                  {"achievementIDs", nlohmann::json::array()}}
+                                                       .dump();
+
+    std::string error;
+    auto window = sdl::DesktopWindow::open(sdl::WindowSettings{}, &error);
+    if (!window) {
+        std::fprintf(stderr, "bench_render_level: no window: %s\n", error.c_str());
+        return 1;
+    }
+    sdl::installTextMeasurer();
+    auto level = std::dynamic_pointer_cast<level::LevelScene>(scene::Scene::nodeWithFileNamed("LevelTwelve"));
+    if (!level) {
+        std::fprintf(stderr, "bench_render_level: LevelTwelve is not in the bundle\n");
+        return 1;
+    }
+    const Size pixels = window->drawableSize();
+    scene::View view;
+    view.setViewportSize(pixels);
+    view.presentScene(level);
+    view.advance(0.0);
+    auto& birds = level->game().stack.birds;
+    while (static_cast<int>(birds.size()) < level->perchMaximum()) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    level->layOutPerches();
+    level->dropEggs(true);
+    for (int i = 0; i < 45; ++i) view.advance(kFrame);  // the eggs flung out and hovering
+
+    sdl::Renderer& renderer = window->renderer();
+    scene::DrawList frame;
+    view.buildDrawList(frame);
+    PlainFrame plain(renderer.sdlRenderer(), renderer.texts(), frame.layers.at(0), pixels);
+    scene::DrawList playing;
+    int played = 0;
+    const auto drawGame = [&] {
+        // The drop starts again every 1.5 s so that eggs are always in the air.
+        if (++played % 90 == 0) {
+            level->resetFallingSprites();
+            level->dropEggs(true);
+        }
+        view.advance(kFrame);
+        view.buildDrawList(playing);
+        renderer.draw(playing, pixels);
+        window->present();
+    };
+    const auto drawOurs = [&] {
+        renderer.draw(frame, pixels);
+        window->present();
+    };
+    const auto drawPlain = [&] {
+        plain.draw();
+        window->present();
+    };
+    for (int i = 0; i < 10; ++i) drawGame(), drawOurs(), drawPlain();  // textures decoded, caches warm
+
+    struct Side {
+        const char* name;
+        std::function<void()> frame;
+        std::vector<double> cpu, wall;
+    };
+    std::vector<Side> sides = {{"game", drawGame, {}, {}}, {"ours", drawOurs, {}, {}}, {"plain", drawPlain, {}, {}}};
+    for (int round = 0; round < kRounds; ++round)
+        for (Side& side : sides) {
+            const auto [cpu, wall] = paced(roundSeconds, side.frame);
+            side.cpu.push_back(cpu);
+            side.wall.push_back(wall);
+        }
+    std::printf("renderer %s commands %zu\n", window->rendererName().c_str(), frame.layers.at(0).commands.size());
+    for (const Side& side : sides) {
+        std::printf("%s cpu_ms_per_s %.2f wall_ms_per_frame %.3f rounds", side.name, median(side.cpu), median(side.wall));
+        for (double c : side.cpu) std::printf(" %.1f", c);
+        std::printf("\n");
+    }
+    return 0;
+}
