@@ -24,6 +24,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FrameClock.h"
+#include "platform/sdl/FrameLoop.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -187,17 +188,18 @@ int play(const Options& given) {
         view.showsNodeCount = show;
     };
 
-    for (;;) {
+    // One frame: events, time, picture. False once the window has been closed.
+    auto frame = [&]() -> bool {
         const auto frameStart = SteadyClock::now();
         view.setViewportSize(window->drawableSize());
-        if (!window->processEvents(handlers)) break;
+        if (!window->processEvents(handlers)) return false;
 
         if (window->isMinimised()) {
             // Nothing is shown: no action advances and no time passes until the window returns.
             view.setPaused(true);
             clock.restart();
             window->waitForEvents(100);
-            continue;
+            return true;
         }
         view.setPaused(false);
         if (fixedFrames) {
@@ -218,7 +220,9 @@ int play(const Options& given) {
         }
         showFrame();
         if (!window->hasVsync()) paceFrame(frameStart);
-    }
+        return true;
+    };
+    sdl::runFrames(frame);
     scene::AudioOutput::setShared(nullptr);
     return 0;
 }

@@ -7,11 +7,23 @@
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
 #include "platform/scene/ResourceBundle.h"
+#ifdef __EMSCRIPTEN__
+#include "app/PageHook.h"
+#include "platform/services/MoFileLocalizer.h"
+#else
 #include "platform/services/GettextLocalizer.h"
+#endif
 
 namespace nestovo::app {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's C library has no working gettext: the catalogues are read directly.
+using TextLocalizer = services::MoFileLocalizer;
+#else
+using TextLocalizer = services::GettextLocalizer;
+#endif
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{750, 1334}; }
@@ -41,7 +53,7 @@ struct Shell::Impl {
     }
 
     Options options;
-    services::GettextLocalizer localizer;
+    TextLocalizer localizer;
     scene::View view;
     RootController root;
     std::unique_ptr<ServicesOverlay> overlay;
@@ -55,9 +67,16 @@ Shell::Shell(const Options& options) : impl_(std::make_unique<Impl>(options)) {
         impl_->overlay->presentSignInSheet(std::move(sheet), animated);
     });
     impl_->overlay->setDashboardFinished([this] { impl_->root.gameCenterViewControllerDidFinish(); });
+#ifdef __EMSCRIPTEN__
+    attachToPage(*this);
+#endif
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+#ifdef __EMSCRIPTEN__
+    detachFromPage(*this);
+#endif
+}
 
 bool Shell::start() {
     const bool loaded = impl_->root.viewDidLoad();

@@ -16,6 +16,9 @@ namespace {
 // OpenGL on a software rasteriser: it costs most of a second to start and draws no faster than
 // SDL's own software renderer.
 bool hasGraphicsDevice() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page has checked for WebGL before the game starts
+#endif
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
         const std::string name = entry.path().filename().string();
@@ -81,6 +84,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
         made->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         made->rendererName_ = info.name ? info.name : "";
     }
+#ifdef __EMSCRIPTEN__
+    made->vsync_ = true;  // the browser runs each frame at the display's pace
+#endif
     made->renderer_ = std::make_unique<Renderer>(renderer);
     return made;
 }
@@ -131,7 +137,13 @@ void DesktopWindow::handleKey(const void* keyEvent, const Handlers& handlers) {
     }
 }
 
-void DesktopWindow::waitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void DesktopWindow::waitForEvents(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    (void)milliseconds;  // a page must never block: the browser stops its frames while hidden anyway
+#else
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+#endif
+}
 
 bool DesktopWindow::isMinimised() const {
     return (SDL_GetWindowFlags(native_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;

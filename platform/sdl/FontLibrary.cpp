@@ -7,7 +7,11 @@
 #include <vector>
 
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include <filesystem>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "platform/core/Console.h"
 #include "platform/scene/LabelNode.h"
@@ -49,6 +53,26 @@ std::pair<std::string, std::string> splitFamilyAndStyle(const std::string& name)
     return {family, style};
 }
 
+#ifdef __EMSCRIPTEN__
+// The page ships its fonts in its data, in the folder where Debian keeps them, named the way
+// DejaVu names its files: "DejaVu Sans" + "Bold Oblique" is DejaVuSans-BoldOblique.ttf.
+std::string matchFile(const std::string& family, const std::string& style) {
+    std::string file;
+    for (char c : family)
+        if (c != ' ') file += c;
+    if (!style.empty()) {
+        file += '-';
+        std::istringstream words(style);
+        for (std::string word; words >> word;) {
+            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            file += word;
+        }
+    }
+    const std::filesystem::path path = std::filesystem::path(fallbackFile).parent_path() / (file + ".ttf");
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? path.string() : std::string();
+}
+#else
 // The file fontconfig picks for family + style, but only when it really is that family
 // (fontconfig always answers with something).
 std::string matchFile(const std::string& family, const std::string& style) {
@@ -73,6 +97,7 @@ std::string matchFile(const std::string& family, const std::string& style) {
     FcPatternDestroy(pattern);
     return file;
 }
+#endif
 
 }  // namespace
 

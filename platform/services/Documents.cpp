@@ -19,6 +19,11 @@ std::filesystem::path& overrideDirectory() {
     return dir;
 }
 
+std::function<void(const std::filesystem::path&)>& writtenObserver() {
+    static std::function<void(const std::filesystem::path&)> observer;
+    return observer;
+}
+
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
@@ -90,7 +95,12 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     // The new document is in place. Syncing the folder makes the rename itself survive a power
     // loss; if that sync fails the file on disk is still whole (old or new), so the write counts.
     syncDirectory(dir);
+    if (writtenObserver()) writtenObserver()(path);
     return true;
+}
+
+void setDocumentWrittenObserver(std::function<void(const std::filesystem::path&)> observer) {
+    writtenObserver() = std::move(observer);
 }
 
 }  // namespace nestovo::services

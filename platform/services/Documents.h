@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace nestovo::services {
@@ -19,5 +20,9 @@ public:
 /// a temporary file in the same folder, flushed to disk, then renamed over the old one.
 /// Returns false (and leaves the old file) on any failure.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+/// Called with the path after every successful writeFileAtomically, so that a runner whose file
+/// system is only a copy of lasting storage (the browser's) can write it back. Empty: nobody.
+void setDocumentWrittenObserver(std::function<void(const std::filesystem::path&)> observer);
 
 }  // namespace nestovo::services

@@ -9,7 +9,7 @@
 
 #include "platform/core/Console.h"
 #include "platform/services/GettextLocalizer.h"
-#include "platform/services/LocaleName.h"
+#include "platform/services/LocaleNames.h"
 
 namespace nestovo::services {
 namespace {

@@ -1,6 +1,10 @@
-#include "platform/services/LocaleName.h"
+#include "platform/services/LocaleNames.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+
+#include "platform/core/Console.h"
 
 namespace nestovo::services {
 
@@ -26,6 +30,16 @@ bool optionalPart(std::string_view& text, char mark) {
     text.remove_prefix(1);
     const std::size_t length = takeWhile(text, isWordChar);
     return length >= 1 && length <= 32;
+}
+
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void addOnce(std::vector<std::string>& names, const std::string& name) {
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
 }  // namespace
@@ -80,6 +94,49 @@ std::string shownLocaleName(std::string_view text) {
         shown += std::iscntrl(static_cast<unsigned char>(c)) ? '?' : c;
     if (text.size() > kShown) shown += "...";
     return shown;
+}
+
+
+std::string languageFromLocaleName(const std::string& localeName) {
+    std::string name = localeName;
+    if (const auto cut = name.find_first_of(".@"); cut != std::string::npos && name.find(':') == std::string::npos)
+        name.erase(cut);
+    if (name == "C" || name == "POSIX") return "";
+    return name;
+}
+
+std::string languagesFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::string value = environment(name);
+        if (value.empty() || !isLocaleName(value)) continue;
+        const std::string language = languageFromLocaleName(value);
+        if (language.empty()) return "";  // C or POSIX: English, whatever LANGUAGE says
+        const std::string list = wellFormedLocales(environment("LANGUAGE"));
+        return list.empty() ? language : list;
+    }
+    return languageFromLocaleName(wellFormedLocales(environment("LANGUAGE")));
+}
+
+std::string chosenLanguages(const std::string& language) {
+    if (language.empty()) return languagesFromEnvironment();
+    if (isLocaleList(language)) return languageFromLocaleName(language);
+    Console::line("Unknown locale name, using the default language: " + shownLocaleName(language));
+    return languagesFromEnvironment();
+}
+
+std::vector<std::string> catalogueCandidates(const std::string& languages) {
+    std::vector<std::string> names;
+    std::string::size_type start = 0;
+    while (start <= languages.size()) {
+        const auto end = std::min(languages.find(':', start), languages.size());
+        const std::string language = languageFromLocaleName(languages.substr(start, end - start));
+        addOnce(names, language);
+        // A country variant without its own catalogue falls back to the language.
+        if (const auto underscore = language.find('_'); underscore != std::string::npos)
+            addOnce(names, language.substr(0, underscore));
+        start = end + 1;
+    }
+    return names;
 }
 
 }  // namespace nestovo::services

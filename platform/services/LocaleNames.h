@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nestovo::services {
 
@@ -20,5 +21,22 @@ std::string wellFormedLocales(std::string_view list);
 
 /// `text` as a console line may show it: at most 40 characters, control characters as '?'.
 std::string shownLocaleName(std::string_view text);
+
+
+/// "de_DE.UTF-8@euro" → "de_DE"; "C" and "POSIX" → "" (English). A colon list is kept whole.
+std::string languageFromLocaleName(const std::string& localeName);
+
+/// The languages the environment asks for, the way gettext reads them: LC_ALL, LC_MESSAGES, LANG
+/// (the first one set), replaced by the LANGUAGE list unless that locale is C. A colon list such as
+/// "fr:de"; "" means English.
+std::string languagesFromEnvironment();
+
+/// The languages to use for `language` as the player or a recording asked for it: the environment's
+/// choice when empty; the list itself when every entry has the usual shape; otherwise one console
+/// line and the environment's choice.
+std::string chosenLanguages(const std::string& language);
+
+/// The catalogue names to try for a colon list of languages, best first: "de_AT:fr" → de_AT, de, fr.
+std::vector<std::string> catalogueCandidates(const std::string& languages);
 
 }  // namespace nestovo::services

@@ -1,0 +1,85 @@
+#include "app/PageHook.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include "app/AutomationQueries.h"
+#include "app/ServicesOverlay.h"
+#include "app/Shell.h"
+#include "platform/services/Documents.h"
+
+namespace nestovo::app {
+
+namespace {
+
+Shell* attached = nullptr;
+
+nlohmann::ordered_json error(const std::string& message) { return {{"error", message}}; }
+
+// `where NAME`: where `tap NAME` would touch, in scene points and in the canvas's drawable pixels
+// (y down), so that a test can touch it as a player would.
+nlohmann::ordered_json where(const std::string& name) {
+    scene::NodePtr target;
+    if (const scene::Scene* scene = attached->view().scene()) target = findVisibleNode(*scene, name);
+    if (!target) target = findVisibleNode(attached->overlay().root(), name);
+    if (!target) return error("where: no visible node named " + name);
+    const Point at = scenePosition(*target);
+    const Point pixel = attached->view().viewportFromScene(at);
+    return {{"where", name}, {"at", {at.x, at.y}}, {"pixel", {pixel.x, pixel.y}}};
+}
+
+nlohmann::ordered_json answer(const std::string& line) {
+    if (!attached) return error("the game is not running");
+    std::istringstream words(line);
+    std::string command, rest;
+    words >> command;
+    std::getline(words >> std::ws, rest);
+    const scene::Scene* scene = attached->view().scene();
+    if (command == "state") {
+        // No cue counter runs beside the browser's audio: "sounds" stays empty here.
+        return describeState(scene, {});
+    }
+    if (command == "node") {
+        scene::NodePtr node = scene ? findNode(*scene, rest) : nullptr;
+        if (!node) node = findNode(attached->overlay().root(), rest);
+        return node ? describeNode(*node) : error("node: no node named " + rest);
+    }
+    if (command == "where") return where(rest);
+    return error("the page answers state, node NAME and where NAME");
+}
+
+}  // namespace
+
+void attachToPage(Shell& shell) {
+    attached = &shell;
+    // The data folder is the browser's storage mounted in memory: each document written is copied
+    // back to it at once, so a reload or a closed tab finds it.
+    services::setDocumentWrittenObserver([](const std::filesystem::path&) {
+        EM_ASM({
+            if (Module.nestovoStore) Module.nestovoStore();
+        });
+    });
+}
+
+void detachFromPage(const Shell& shell) {
+    if (attached != &shell) return;
+    attached = nullptr;
+    services::setDocumentWrittenObserver({});
+}
+
+}  // namespace nestovo::app
+
+/// The page's query hook: one line (`state`, `node NAME`, `where NAME`) in, one JSON object out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nestovo_query(const char* line) {
+    static std::string text;
+    text = nestovo::app::answer(line ? line : "").dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return text.c_str();
+}
+
+#endif

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/services/Localization.h"
+
+namespace nestovo::services {
+
+/// A Localizer that reads the game's compiled catalogues `<localeDirectory>/<ll>/LC_MESSAGES/nestovo.mo`
+/// itself, for builds whose C library has no working gettext. It reads the same files and picks
+/// the same catalogue as GettextLocalizer: `language` ("de", "fr_CA", "de_DE.UTF-8", a colon
+/// list), or the environment when empty; a country variant without a catalogue falls back to its
+/// language. Without a catalogue or an entry the English text comes back.
+class MoFileLocalizer : public Localizer {
+public:
+    MoFileLocalizer(const std::filesystem::path& localeDirectory, const std::string& language);
+
+    std::string localizedString(const std::string& english) const override;
+
+    /// The catalogue in use ("de"), empty when every text stays English.
+    const std::string& catalogue() const { return catalogue_; }
+
+    /// The singular translations of one .mo file by msgid; nothing when the file is missing or
+    /// not a well-formed catalogue (a damaged file is never read past its end).
+    static std::optional<std::unordered_map<std::string, std::string>> read(const std::filesystem::path& moFile);
+
+private:
+    std::string catalogue_;
+    std::unordered_map<std::string, std::string> translations_;
+};
+
+}  // namespace nestovo::services

@@ -1,0 +1,48 @@
+// Runs inside the game's script, before main. The game's documents folder (/data) is the
+// browser's storage (IndexedDB): read back into memory before main starts, and written back after
+// every document the game writes (the game calls Module.nestovoStore), so progress survives a reload.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('nestovo-documents');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('Nestovo: the saved game could not be read from the browser storage: ' + error);
+    removeRunDependency('nestovo-documents');
+  });
+});
+
+(function () {
+  var storing = false;
+  var again = false;
+  // How many writes to the browser storage have finished; tests wait on it before a reload.
+  Module['nestovoStores'] = 0;
+  Module['nestovoStore'] = function () {
+    // One write at a time; writes asked for meanwhile become one more after it.
+    if (storing) {
+      again = true;
+      return;
+    }
+    storing = true;
+    FS.syncfs(false, function (error) {
+      storing = false;
+      if (error) console.warn('Nestovo: the game could not be saved in the browser storage: ' + error);
+      Module['nestovoStores']++;
+      if (again) {
+        again = false;
+        Module['nestovoStore']();
+      }
+    });
+  };
+  Module['nestovoStoring'] = function () { return storing || again; };
+
+  // The time each frame of the game takes in the browser (ms), the latest 600.
+  var frameStart = 0;
+  Module['nestovoFrameTimes'] = [];
+  Module['preMainLoop'] = function () { frameStart = performance.now(); };
+  Module['postMainLoop'] = function () {
+    var times = Module['nestovoFrameTimes'];
+    times.push(performance.now() - frameStart);
+    if (times.length > 600) times.shift();
+  };
+})();
