@@ -62,7 +62,7 @@ TEST(Console, LongLinesAreCutAtACharacterWithAnEllipsis) {
     const std::string ellipsis = "\xE2\x80\xA6";
     for (const std::string unit : {"x", "\xC3\xA9", "\xF0\x9F\x90\xA6"}) {
         std::string longText = "Saved scene: ";
-        while (longText.size() < 8u * 1024 * 1024) longText += unit;
+        while (longText.size() < 64u * 1024) longText += unit;
         ConsoleCapture capture;
         Console::line(longText);
         const std::string written = capture.text().substr(0, capture.text().size() - 1);

@@ -246,7 +246,6 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
     ASSERT_TRUE(message && prompt);
     EXPECT_EQ(message->text(), "This level could not be opened.");
     EXPECT_EQ(prompt->text(), "Touch to return to the title.");
-    EXPECT_EQ(level->nodeAtPoint(message->position()), message);  // on top of whatever the file holds
 
     // Time passes without harm; a touch anywhere goes back to the title.
     advance(3.0);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
@@ -193,9 +194,10 @@ TEST_F(TitleSceneTest, StartOrEggPresentsTheSavedLevelAfterTheStartAnimation) {
 }
 
 TEST_F(TitleSceneTest, StartBeforeTheDrawingEndsCancelsTheResetButtonForGood) {
-    writeSave(kSaveInLevelWithoutFile);
     auto titleScene = presentTitle();
     ASSERT_NE(titleScene, nullptr);
+    // No level can be opened from here on, so the title stays and its own timeline shows.
+    scene::ResourceBundle::setShared(scene::ResourceBundle());
     advance(view, 1.0);
     titleScene->resetButton()->setAlpha(0.5);  // so that "at once" shows
     touch(kStartPoint);
@@ -211,9 +213,10 @@ TEST_F(TitleSceneTest, StartBeforeTheDrawingEndsCancelsTheResetButtonForGood) {
 }
 
 TEST_F(TitleSceneTest, StartAfterTheDrawingEndsLeavesThePendingResetFadeIn) {
-    writeSave(kSaveInLevelWithoutFile);
     auto titleScene = presentTitle();
     ASSERT_NE(titleScene, nullptr);
+    // No level can be opened from here on, so the title stays and its own timeline shows.
+    scene::ResourceBundle::setShared(scene::ResourceBundle());
     advance(view, 2.0);
     touch(kStartPoint);
     EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
