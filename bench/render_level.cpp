@@ -8,7 +8,8 @@
 //   ours   our Renderer drawing the frame's ready draw list + present (no simulation)
 //   plain  the same frame through SDL_RenderCopyExF, one call a sprite, particle and label + present
 //
-// Prints one line a side: "<side> cpu_ms_per_s <median> wall_ms_per_frame <median> rounds ...".
+// Prints one line a side: "<side> cpu_ms_per_frame M cpu_ms_per_s M fps M rounds ..." (medians,
+// then each round's CPU ms per frame).
 //
 //   xvfb-run -a ./bench_render_level [SECONDS_PER_ROUND]
 
@@ -145,24 +146,28 @@ private:
     std::unordered_map<std::string, SDL_Texture*> images_;
 };
 
-/// Runs `frame` paced at 60 frames a second for `seconds`; CPU ms per second and wall ms per frame.
-std::pair<double, double> paced(double seconds, const std::function<void()>& frame) {
+struct Paced {
+    double cpuMsPerSecond, cpuMsPerFrame, framesPerSecond;
+};
+
+/// Runs `frame` paced at 60 frames a second for `seconds`. On a loaded machine a frame can take
+/// longer than 1/60 s; CPU time per frame is then the figure that still compares.
+Paced paced(double seconds, const std::function<void()>& frame) {
     const double cpuBefore = processCpuSeconds();
     const auto start = Clock::now();
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
     auto next = start;
     int frames = 0;
-    double busy = 0.0;
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-        const auto began = Clock::now();
         frame();
         ++frames;
-        busy += std::chrono::duration<double>(Clock::now() - began).count();
         next += period;
+        if (next < Clock::now()) next = Clock::now();  // late: no burst of frames to catch up
         std::this_thread::sleep_until(next);
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    return {(processCpuSeconds() - cpuBefore) * 1000.0 / elapsed, busy * 1000.0 / std::max(1, frames)};
+    const double cpu = processCpuSeconds() - cpuBefore;
+    return {cpu * 1000.0 / elapsed, cpu * 1000.0 / std::max(1, frames), frames / elapsed};
 }
 
 }  // namespace
@@ -245,19 +250,21 @@ int main(int argc, char** argv) {
     struct Side {
         const char* name;
         std::function<void()> frame;
-        std::vector<double> cpu, wall;
+        std::vector<double> perSecond, perFrame, fps;
     };
-    std::vector<Side> sides = {{"game", drawGame, {}, {}}, {"ours", drawOurs, {}, {}}, {"plain", drawPlain, {}, {}}};
+    std::vector<Side> sides = {{"game", drawGame, {}, {}, {}}, {"ours", drawOurs, {}, {}, {}}, {"plain", drawPlain, {}, {}, {}}};
     for (int round = 0; round < kRounds; ++round)
         for (Side& side : sides) {
-            const auto [cpu, wall] = paced(roundSeconds, side.frame);
-            side.cpu.push_back(cpu);
-            side.wall.push_back(wall);
+            const Paced p = paced(roundSeconds, side.frame);
+            side.perSecond.push_back(p.cpuMsPerSecond);
+            side.perFrame.push_back(p.cpuMsPerFrame);
+            side.fps.push_back(p.framesPerSecond);
         }
     std::printf("renderer %s commands %zu\n", window->rendererName().c_str(), frame.layers.at(0).commands.size());
     for (const Side& side : sides) {
-        std::printf("%s cpu_ms_per_s %.2f wall_ms_per_frame %.3f rounds", side.name, median(side.cpu), median(side.wall));
-        for (double c : side.cpu) std::printf(" %.1f", c);
+        std::printf("%s cpu_ms_per_frame %.3f cpu_ms_per_s %.1f fps %.1f rounds", side.name, median(side.perFrame),
+                    median(side.perSecond), median(side.fps));
+        for (double c : side.perFrame) std::printf(" %.3f", c);
         std::printf("\n");
     }
     return 0;

@@ -156,6 +156,7 @@ void PlainSdlLoop(benchmark::State& state) {
     }
     SDL_DestroyTexture(texture);
     state.SetLabel(s.rendererName);
+    state.counters["sprites"] = static_cast<double>(s.sprites.size());
 }
 
 // Five rounds, each side once a round, so that a load change on this shared machine falls on

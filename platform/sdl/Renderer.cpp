@@ -116,7 +116,13 @@ void Renderer::drawCommand(const scene::DrawCommand& command, const Affine& toPi
                 command.modulation, alphaFactor);
         return;
     }
-    SDL_Texture* texture = textures_.get(command.texture);
+    // Runs of one texture are the common case (particles, a bird's frames): look it up once a run.
+    if (command.texture.id() != lastTextureId_ || !lastTextureKnown_) {
+        lastTexture_ = textures_.get(command.texture);
+        lastTextureId_ = command.texture.id();
+        lastTextureKnown_ = true;
+    }
+    SDL_Texture* texture = lastTexture_;
     if (!command.texture.isNull() && !texture) return;
     addQuad(texture, blend, localToPixels, command.x, command.y, command.width, command.height, command.modulation,
             alphaFactor);
@@ -139,7 +145,10 @@ void Renderer::addQuad(SDL_Texture* texture, int blend, const Affine& localToPix
         vertices_.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, tint,
                                        SDL_FPoint{c.u, c.v}});
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    // The index pattern of every quad is the same frame after frame: it is written once for the
+    // most quads a batch has held and only grows.
+    if (indices_.size() < vertices_.size() / 4 * 6)
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
 void Renderer::flush() {
@@ -151,9 +160,8 @@ void Renderer::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+                       indices_.data(), static_cast<int>(vertices_.size() / 4 * 6));
     vertices_.clear();
-    indices_.clear();
 }
 
 void Renderer::drawStats(const std::vector<std::string>& lines, Size pixels, double pixelScale) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    // The last sprite texture looked up, by texture id.
+    std::uint32_t lastTextureId_ = 0;
+    bool lastTextureKnown_ = false;
+    SDL_Texture* lastTexture_ = nullptr;
     int batchBlend_ = 0;
     SDL_Texture* layerTarget_ = nullptr;
     int layerTargetWidth_ = 0, layerTargetHeight_ = 0;
