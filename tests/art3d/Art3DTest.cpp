@@ -201,13 +201,20 @@ TEST(BirdFrames, StandOnTheFrontEndOfTheirPerch) {
             const Box box = opaqueBox(image);
             EXPECT_LE(box.minX, stand.x) << prefix << " frame " << k;
             EXPECT_GE(box.maxX, stand.x) << prefix << " frame " << k;
-            // Feet on the perch: right above the stand point, the lowest solid pixel is at it (a long
-            // tail may hang lower further back).
+            // Feet on the perch: right above the stand point the bird reaches down to it, not short of
+            // it (a long tail may hang lower: behind the feet when the bird faces the viewer, and
+            // further back otherwise).
             int feet = -1;
+            bool touches = false;
             for (int y = 0; y < image.height; ++y)
                 for (int x = static_cast<int>(stand.x) - 5; x <= static_cast<int>(stand.x) + 5; ++x)
-                    if (alphaAt(image, x, y) >= 128) feet = y;
-            EXPECT_NEAR(feet, stand.y, 4) << prefix << " frame " << k;
+                    if (alphaAt(image, x, y) >= 128) {
+                        feet = y;
+                        touches = touches || std::abs(y - stand.y) <= 4;
+                    }
+            EXPECT_TRUE(touches) << prefix << " frame " << k;
+            EXPECT_GE(feet, stand.y - 4) << prefix << " frame " << k;
+            EXPECT_LT(box.maxY, image.height - 1) << prefix << " frame " << k;
             // Tall enough to read on the tower, short of the frame's top.
             EXPECT_GE(stand.y - box.minY, 30) << prefix;
             EXPECT_GT(box.minY, 0) << prefix;

@@ -27,6 +27,7 @@
 #include "platform/scene/View.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"
+#include "tools/bake/measure/Report.h"
 
 namespace fs = std::filesystem;
 using namespace nestovo;
@@ -203,10 +204,43 @@ TEST(Bundle, CuesAreShortCleanAndBelowFullScale) {
         int peak = 0;
         for (std::int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_LT(peak, 32767) << stem;  // no clipping
-        EXPECT_GT(peak, 26000) << stem;  // normalised near −1 dBFS, not silent
+        EXPECT_GT(peak, 6000) << stem;   // not silent
         // Faded ends: no click when a cue starts or stops.
         EXPECT_LT(std::abs(static_cast<int>(wav.samples.front())), 200) << stem;
         EXPECT_LT(std::abs(static_cast<int>(wav.samples.back())), 200) << stem;
+    }
+}
+
+// Cues are mastered by how loud they sound, not by their peaks: a catch's short click must be
+// heard as well as a level's bongos, and the hello at launch is not the loudest thing played.
+TEST(Bundle, CuesSitTogetherInLoudness) {
+    const std::vector<bake::measure::CueRow> cues = bake::measure::cueLoudness(kBundle);
+    ASSERT_EQ(cues.size(), 7u);
+    double quietest = 1e9, loudest = -1e9, title = 0, othersLoudest = -1e9;
+    for (const bake::measure::CueRow& cue : cues) {
+        SCOPED_TRACE(cue.stem);
+        EXPECT_LT(cue.seconds, 2.0);
+        quietest = std::min(quietest, cue.loudness.active);
+        loudest = std::max(loudest, cue.loudness.active);
+        if (cue.stem == "baboon-1")
+            title = cue.loudness.active;
+        else
+            othersLoudest = std::max(othersLoudest, cue.loudness.active);
+        // Heard as a whole: no cue so short that a 400 ms listen finds it much quieter.
+        EXPECT_GT(cue.loudness.momentaryMax, cue.loudness.active - 3.0);
+    }
+    EXPECT_LE(loudest - quietest, 3.0);
+    EXPECT_LT(title, othersLoudest);
+}
+
+// The journal shows the species side by side: each must have a shape of its own, not only colours.
+TEST(Bundle, JournalPicturesHaveTheirOwnSilhouettes) {
+    const bake::measure::OverlapTable table = bake::measure::journalSilhouetteOverlap(kBundle);
+    ASSERT_EQ(table.names.size(), birds::frameSets().size());
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+        EXPECT_NEAR(table.overlap[i][i], 1.0, 1e-9) << table.names[i] << " could not be read";
+        for (std::size_t j = i + 1; j < table.names.size(); ++j)
+            EXPECT_LT(table.overlap[i][j], 0.8) << table.names[i] << " / " << table.names[j];
     }
 }
 
@@ -259,6 +293,28 @@ TEST_F(SceneFiles, TitleSceneHoldsItsButtons) {
     walk(*reset, "", [&](const json& node, const std::string&) { inReset.insert(node.value("name", "")); });
     EXPECT_EQ(inStart, std::set<std::string>{"Egg"});
     EXPECT_TRUE(inReset.empty() || inReset == std::set<std::string>{""});
+}
+
+// The game's name sits in the title's sky: above the clouds, below the top edge, and clear of the
+// corners where the game services' access point (72 points, 20 from the edges) is shown.
+TEST_F(SceneFiles, TitleShowsTheGamesNameInTheSky) {
+    const json doc = scene(kTitleScene);
+    const json* name = nullptr;
+    double cloudsTop = -1e9;
+    for (const json& node : doc["children"]) {
+        const std::string texture = node.value("texture", "");
+        const double y = node["position"][1].get<double>(), halfHeight = node["size"][1].get<double>() / 2;
+        if (texture == "title-name") name = &node;
+        if (texture.rfind("nimbostratus-", 0) == 0) cloudsTop = std::max(cloudsTop, y + halfHeight);
+    }
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(fs::exists(kBundle / "images" / "title-name.png"));
+    const double x = (*name)["position"][0].get<double>(), y = (*name)["position"][1].get<double>();
+    const double halfWidth = (*name)["size"][0].get<double>() / 2, halfHeight = (*name)["size"][1].get<double>() / 2;
+    const double sceneHalfWidth = doc["size"][0].get<double>() / 2, sceneHalfHeight = doc["size"][1].get<double>() / 2;
+    EXPECT_GE(y - halfHeight, cloudsTop - 10);  // the pictures' soft transparent rims may touch
+    EXPECT_LE(y + halfHeight, sceneHalfHeight);
+    EXPECT_LE(std::abs(x) + halfWidth, sceneHalfWidth - (20 + 72));
 }
 
 TEST_F(SceneFiles, EveryLevelHoldsTheNodeTableForItsPerches) {

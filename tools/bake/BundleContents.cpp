@@ -56,6 +56,7 @@ std::vector<ImageJob> imageJobs() {
 
     add(std::string(kEmptyImage), art::empty);
     for (int k = 0; k < art::kTitleFrameCount; ++k) add(titleFrameImage(k), [k] { return art::titleFrame(k); });
+    add(std::string(art::kTitleNameImage), art::titleName);
     for (int k = 0; k < static_cast<int>(levels::cloudNames().size()); ++k)
         add(levels::cloudNames()[static_cast<std::size_t>(k)], [k] { return art::cloud(k); });
     for (const art::NamedArt& item : art::particleTextures()) add(std::string(item.name), item.paint);

@@ -21,6 +21,14 @@ Image empty();
 /// Title frame k (0…11) of the start button: a dotted circle, a nest and the word START drawn dot
 /// by dot; frame 11 is the finished button.
 Image titleFrame(int k);
+/// The game's name as the title scene shows it in its sky.
+inline constexpr std::string_view kGameName = "Nestovo";
+inline constexpr std::string_view kTitleNameImage = "title-name";
+inline constexpr float kTitleNameCell = 9.5f;
+inline constexpr int kTitleNameWidth = 420;
+inline constexpr int kTitleNameHeight = 90;
+/// The name drawn dot by dot in the start ring's white.
+Image titleName();
 /// Cloud k (0…2): a soft grey-white rain cloud.
 Image cloud(int k);
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSize = 64;
+constexpr int kDropWidth = 28;
+constexpr int kDropHeight = 96;
 constexpr float kMid = kSize / 2.0f;
 
 /// A soft round glow: full at the centre, fading to nothing at `radius`.
@@ -92,10 +94,21 @@ Image spark() {
     return c.toImage();
 }
 
+// Three streaks of different lengths side by side, so each rain particle reads as a bit of a
+// shower rather than one lonely line. Painted white; the rain's own colour tints it.
 Image drop() {
-    Canvas c(12, 72);
-    c.fill(0, 0, 12, 72, [](float x, float y) { return sdf::segment(x, y, 6, 4, 6, 66, 3.2f); },
-           [](float, float y) { return rgb("#eef6ff").withAlpha(std::clamp(y / 72.0f, 0.0f, 1.0f) * 0.9f); });
+    Canvas c(kDropWidth, kDropHeight);
+    struct Streak {
+        float x, top, bottom, width, alpha;
+    };
+    const std::array<Streak, 3> streaks{{{5, 4, 70, 2.2f, 0.95f}, {14, 30, 92, 1.8f, 0.8f}, {22, 10, 52, 1.6f, 0.7f}}};
+    for (const Streak& s : streaks)
+        c.fill(0, 0, kDropWidth, kDropHeight, [=](float x, float y) { return sdf::segment(x, y, s.x, s.top, s.x, s.bottom, s.width); },
+               [=](float, float y) {
+                   // Brightest at the leading (lower) end, fading out up the trail.
+                   const float along = std::clamp((y - s.top) / (s.bottom - s.top), 0.0f, 1.0f);
+                   return rgb("#ffffff").withAlpha(s.alpha * (0.25f + 0.75f * along));
+               });
     return c.toImage();
 }
 
@@ -145,10 +158,11 @@ Image dust() {
     return c.toImage();
 }
 
+// A summer mote: a seed of pollen with a soft halo, painted white for the effect to warm.
 Image mote() {
     Canvas c(kSize, kSize);
-    glow(c, kMid, kMid, 30, rgb("#ffffff").withAlpha(0.7f));
-    glow(c, kMid, kMid, 10, rgb("#ffffff"));
+    glow(c, kMid, kMid, 28, rgb("#ffffff").withAlpha(0.5f));
+    c.fillCircle(kMid, kMid, 8, rgb("#ffffff"), 2.5f);
     return c.toImage();
 }
 

@@ -60,14 +60,16 @@ nlohmann::json spring() {
     return d;
 }
 
+// Warm pollen drifting up through the summer air: drawn over the sky (not added to it, which
+// would wash out to white), fading in as they rise and shrinking away before their life ends.
 nlohmann::json summer() {
     auto d = base("particle-mote");
-    d.update({{"particleSize", {14, 14}}, {"birthRate", 16}, {"lifetime", 6}, {"lifetimeRange", 2},
-              {"positionRange", kScreenBox}, {"emissionAngle", kUp}, {"emissionAngleRange", 1.2}, {"speed", 14},
-              {"speedRange", 10}, {"alpha", 0.9}, {"alphaRange", 0.2}, {"scale", 0.8}, {"scaleRange", 0.8},
-              {"rotationRange", 2 * kPi}, {"rotationSpeed", 0.3}, {"color", "#fff2b0"}, {"colorBlendFactor", 1},
-              {"colorRamp", ramp({{0, "#000000"}, {0.25, "#ffd76a"}, {0.7, "#ffc446"}, {1, "#000000"}})},
-              {"blendMode", "add"}});
+    d.update({{"particleSize", {14, 14}}, {"birthRate", 14}, {"lifetime", 7}, {"lifetimeRange", 1},
+              {"positionRange", kScreenBox}, {"emissionAngle", kUp}, {"emissionAngleRange", 1.2}, {"speed", 16},
+              {"speedRange", 10}, {"acceleration", {3, 1}}, {"alpha", 0.0}, {"alphaSpeed", 0.9}, {"scale", 1.0},
+              {"scaleRange", 0.3}, {"scaleSpeed", -0.11}, {"rotationRange", 2 * kPi}, {"rotationSpeed", 0.3},
+              {"color", "#ffc35a"}, {"colorBlendFactor", 1},
+              {"colorRamp", ramp({{0, "#ffd46e"}, {0.5, "#ffa940"}, {1, "#f07f2e"}})}, {"blendMode", "alpha"}});
     return d;
 }
 
@@ -81,12 +83,15 @@ nlohmann::json autumn() {
     return d;
 }
 
+// A shower: long streaks (three to a particle) falling fast on a slight slant, tilted to match,
+// in a cool slate blue that shows on a bright sky as well as on a dark one.
 nlohmann::json rain() {
     auto d = base("particle-drop");
-    d.update({{"particleSize", {6, 36}}, {"birthRate", 70}, {"lifetime", 1.7}, {"positionRange", kScreenBox},
-              {"emissionAngle", kDown}, {"emissionAngleRange", 0.04}, {"speed", 950}, {"speedRange", 150},
-              {"alpha", 0.0}, {"alphaSpeed", 5.0}, {"scale", 1.0}, {"scaleRange", 0.4}, {"color", "#d8e6f2"},
-              {"colorBlendFactor", 1}, {"blendMode", "alpha"}});
+    constexpr double slant = 0.12;  // radians off straight down, toward +x
+    d.update({{"particleSize", {22, 76}}, {"birthRate", 100}, {"lifetime", 1.3}, {"positionRange", kScreenBox},
+              {"emissionAngle", kDown + slant}, {"emissionAngleRange", 0.03}, {"speed", 1350}, {"speedRange", 200},
+              {"alpha", 0.0}, {"alphaSpeed", 8.0}, {"scale", 1.0}, {"scaleRange", 0.35}, {"rotation", slant},
+              {"color", "#5f7f9f"}, {"colorBlendFactor", 1}, {"blendMode", "alpha"}});
     return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include "tools/bake/Canvas.h"
 #include "tools/bake/Wav.h"
+#include "tools/bake/measure/Loudness.h"
 
 namespace nestovo::bake {
 
@@ -13,7 +14,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.0f * kPi;
-const float kPeak = std::pow(10.0f, -1.0f / 20.0f);  // −1 dBFS
+const float kCeiling = std::pow(10.0f, -1.0f / 20.0f);  // −1 dBFS
+// Every cue sits at one loudness (LUFS over its active part), so a catch's click is heard as well
+// as a level's bongos. The title's hello is the first sound of a launch and a little quieter.
+constexpr int kCueLoudnessTenths = -160;
+constexpr int kTitleLoudnessTenths = -175;
 
 std::vector<float> silence(float seconds) {
     return std::vector<float>(static_cast<std::size_t>(seconds * kSampleRate), 0.0f);
@@ -48,9 +53,11 @@ float formantGain(float frequency, const std::array<Formant, 3>& formants) {
 }
 
 /// A voiced call: harmonics of a gliding pitch shaped by gliding formants, added into `out`
-/// from `start` for `length` seconds. `pitch` and `vowel` map 0…1 through the call.
+/// from `start` for `length` seconds. `pitch` and `vowel` map 0…1 through the call; harmonic h
+/// is weakened by h^rolloff and none above `highest` Hz is played.
 template <typename Pitch, typename Vowel>
-void voicedCall(std::vector<float>& out, float start, float length, Pitch pitch, Vowel vowel, float level) {
+void voicedCall(std::vector<float>& out, float start, float length, Pitch pitch, Vowel vowel, float level,
+                float rolloff = 0.5f, float highest = 6000.0f) {
     float phase = 0.0f;
     const auto first = static_cast<std::size_t>(start * kSampleRate);
     const auto count = static_cast<std::size_t>(length * kSampleRate);
@@ -62,8 +69,8 @@ void voicedCall(std::vector<float>& out, float start, float length, Pitch pitch,
         if (phase > kTwoPi * 64.0f) phase -= kTwoPi * 64.0f;
         const std::array<Formant, 3> formants = vowel(u);
         float value = 0.0f;
-        for (int h = 1; h * f0 < 6000.0f; ++h) {
-            const float gain = formantGain(h * f0, formants) / std::sqrt(static_cast<float>(h));
+        for (int h = 1; h * f0 < highest; ++h) {
+            const float gain = formantGain(h * f0, formants) / std::pow(static_cast<float>(h), rolloff);
             value += gain * std::sin(phase * static_cast<float>(h));
         }
         // A breathy edge makes it sound like a throat rather than an organ.
@@ -77,16 +84,17 @@ std::array<Formant, 3> vowelBetween(float u, float f1a, float f2a, float f1b, fl
     return {{{f1a + (f1b - f1a) * k, 90.0f, 1.0f}, {f2a + (f2b - f2a) * k, 120.0f, 0.6f}, {2600.0f, 200.0f, 0.2f}}};
 }
 
-// "hoo-HAA" whoops, climbing: the title's cheerful hello.
+// Soft "hoo-hoo" whoops, climbing: the title's friendly hello. Few, quickly fading harmonics
+// through rounded vowels keep it a warm hoot rather than a buzz.
 std::vector<float> playfulCall() {
     auto out = silence(1.5f);
-    const std::array<float, 4> lift{1.0f, 1.1f, 1.22f, 1.38f};
+    const std::array<float, 4> lift{1.0f, 1.12f, 1.26f, 1.5f};
     for (int k = 0; k < 4; ++k) {
-        const float base = 250.0f * lift[static_cast<std::size_t>(k)];
+        const float base = 210.0f * lift[static_cast<std::size_t>(k)];
         voicedCall(
-            out, 0.05f + 0.34f * k, 0.3f,
-            [base](float u) { return base * (1.0f + 0.9f * std::sin(kPi * std::min(u * 1.3f, 1.0f) * 0.5f)); },
-            [](float u) { return vowelBetween(u, 330.0f, 820.0f, 820.0f, 1250.0f); }, 1.0f);
+            out, 0.05f + 0.34f * k, 0.28f,
+            [base](float u) { return base * (1.0f + 0.45f * std::sin(kPi * std::min(u * 1.3f, 1.0f) * 0.5f)); },
+            [](float u) { return vowelBetween(u, 300.0f, 700.0f, 560.0f, 950.0f); }, 1.0f, 1.6f, 2400.0f);
     }
     return out;
 }
@@ -181,40 +189,72 @@ std::vector<float> frogCroak() {
     return out;
 }
 
-// A crisp click: a tick of noise over a short, bright knock.
+// The catch: a bright wooden knock with a short two-note sparkle after it, long enough (a quarter
+// of a second) for the ear to give it its full loudness.
 std::vector<float> crispClick() {
-    auto out = silence(0.07f);
+    auto out = silence(0.3f);
     for (std::size_t n = 0; n < out.size(); ++n) {
         const float t = timeOf(n);
-        out[n] = 0.7f * std::exp(-t / 0.0025f) * noise(n, 3) + std::exp(-t / 0.006f) * std::sin(kTwoPi * 2400.0f * t) +
-                 0.5f * std::exp(-t / 0.012f) * std::sin(kTwoPi * 1150.0f * t);
+        const float knock = 0.5f * std::exp(-t / 0.002f) * noise(n, 3) + std::exp(-t / 0.012f) * std::sin(kTwoPi * 2400.0f * t) +
+                            0.6f * std::exp(-t / 0.02f) * std::sin(kTwoPi * 1150.0f * t);
+        float sparkle = 0.0f;
+        const std::array<float, 2> starts{0.03f, 0.09f}, notes{1567.98f, 2093.0f};
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const float s = t - starts[k];
+            if (s < 0.0f) continue;
+            const float ring = std::min(1.0f, s / 0.003f) * std::exp(-s / 0.07f);
+            sparkle += ring * (std::sin(kTwoPi * notes[k] * s) + 0.25f * std::sin(kTwoPi * notes[k] * 2.0f * s));
+        }
+        out[n] = knock + 0.55f * sparkle;
     }
     return out;
 }
 
 // A soft rising blip.
 std::vector<float> softBlip() {
-    auto out = silence(0.2f);
+    auto out = silence(0.28f);
     float phase = 0.0f;
     for (std::size_t n = 0; n < out.size(); ++n) {
         const float t = timeOf(n);
         const float f = 880.0f + 440.0f * std::min(1.0f, t / 0.06f);
         phase += kTwoPi * f / kSampleRate;
-        const float level = std::min(1.0f, t / 0.008f) * std::exp(-t / 0.06f);
+        const float level = std::min(1.0f, t / 0.008f) * std::exp(-t / 0.08f);
         out[n] = level * (std::sin(phase) + 0.15f * std::sin(2.0f * phase));
     }
     return out;
 }
 
-template <std::vector<float> (*Raw)(), int FadeInTenthsMs>
+template <std::vector<float> (*Raw)(), int FadeInTenthsMs, int LoudnessTenths = kCueLoudnessTenths>
 std::vector<float> finished() {
     auto samples = Raw();
-    finishSound(samples, kPeak, FadeInTenthsMs / 10.0f, 20.0f);
+    finishSound(samples, LoudnessTenths / 10.0, kCeiling, FadeInTenthsMs / 10.0f, 20.0f);
     return samples;
 }
 
+/// Lowers the samples just where they would pass `ceiling`: the gain each sample needs, held over
+/// 2 ms either side and then averaged over 2 ms, so the gain moves smoothly (no crackle) and still
+/// never lets a sample pass.
+void limitPeaks(std::vector<float>& samples, float ceiling) {
+    const std::size_t hold = kSampleRate / 500;
+    std::vector<float> need(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        need[i] = std::abs(samples[i]) > ceiling ? ceiling / std::abs(samples[i]) : 1.0f;
+    std::vector<float> held(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::size_t from = i > hold ? i - hold : 0, to = std::min(samples.size(), i + hold + 1);
+        held[i] = *std::min_element(need.begin() + static_cast<long>(from), need.begin() + static_cast<long>(to));
+    }
+    const std::size_t half = hold / 2;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::size_t from = i > half ? i - half : 0, to = std::min(samples.size(), i + half + 1);
+        float sum = 0.0f;
+        for (std::size_t j = from; j < to; ++j) sum += held[j];
+        samples[i] *= std::min(need[i], sum / static_cast<float>(to - from));
+    }
+}
+
 constexpr std::array<SoundCue, 7> kCues{{
-    {"baboon-1", finished<playfulCall, 50>},
+    {"baboon-1", finished<playfulCall, 50, kTitleLoudnessTenths>},
     {"sunrise", finished<morningChime, 20>},
     {"bongos", finished<bongoPhrase, 10>},
     {"baboon-2", finished<disappointedCall, 50>},
@@ -227,17 +267,21 @@ constexpr std::array<SoundCue, 7> kCues{{
 
 std::span<const SoundCue> soundCues() { return kCues; }
 
-void finishSound(std::vector<float>& samples, float peak, float fadeInMs, float fadeOutMs) {
-    float highest = 0.0f;
-    for (float s : samples) highest = std::max(highest, std::abs(s));
-    if (highest > 0.0f)
-        for (float& s : samples) s *= peak / highest;
+void finishSound(std::vector<float>& samples, double loudness, float ceiling, float fadeInMs, float fadeOutMs) {
     const auto fadeIn = static_cast<std::size_t>(fadeInMs / 1000.0f * kSampleRate);
     const auto fadeOut = static_cast<std::size_t>(fadeOutMs / 1000.0f * kSampleRate);
     for (std::size_t i = 0; i < fadeIn && i < samples.size(); ++i)
         samples[i] *= static_cast<float>(i) / static_cast<float>(fadeIn);
     for (std::size_t i = 0; i < fadeOut && i < samples.size(); ++i)
         samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fadeOut);
+    // Limiting a peak takes a little loudness away, so gain and limit again until it settles.
+    for (int pass = 0; pass < 8; ++pass) {
+        const double measured = measure::measureLoudness(samples, kSampleRate).active;
+        if (measured <= -99.0 || std::abs(measured - loudness) < 0.05) break;
+        const auto gain = static_cast<float>(std::pow(10.0, (loudness - measured) / 20.0));
+        for (float& s : samples) s *= gain;
+        limitPeaks(samples, ceiling);
+    }
 }
 
 }  // namespace nestovo::bake

@@ -12,11 +12,12 @@ struct SoundCue {
     std::vector<float> (*synthesise)();
 };
 
-/// The seven cues, each a short mono sound at 44.1 kHz, normalised to about −1 dBFS with short
-/// fades at both ends.
+/// The seven cues, each a short mono sound at 44.1 kHz, mastered to one loudness (the title's a
+/// little under it) with peaks below −1 dBFS and short fades at both ends.
 std::span<const SoundCue> soundCues();
 
-/// Brings `samples` to a peak of `peak` (linear) and fades the ends (milliseconds) so nothing pops.
-void finishSound(std::vector<float>& samples, float peak, float fadeInMs, float fadeOutMs);
+/// Fades the ends (milliseconds) so nothing pops, then brings `samples` to `loudness` (LUFS over
+/// the active part, see measure::measureLoudness), holding every peak under `ceiling` (linear).
+void finishSound(std::vector<float>& samples, double loudness, float ceiling, float fadeInMs, float fadeOutMs);
 
 }  // namespace nestovo::bake

@@ -68,6 +68,20 @@ Image titleFrame(int k) {
     return canvas.toImage();
 }
 
+Image titleName() {
+    // The word in the start ring's hand: white dots with the same soft shadow, a size between the
+    // ring's dots and the button's word.
+    const float cell = kTitleNameCell;
+    Canvas canvas(kTitleNameWidth, kTitleNameHeight);
+    const float left = (kTitleNameWidth - BitmapFont::textWidth(kGameName, cell)) / 2;
+    const float top = (kTitleNameHeight - BitmapFont::kGlyphHeight * cell) / 2;
+    const std::vector<BitmapFont::Dot> dots = BitmapFont::dots(kGameName, left, top, cell);
+    const float radius = cell * 0.47f;
+    for (const auto& dot : dots) canvas.fillCircle(dot.x + 1.5f, dot.y + 2.0f, radius, rgb("#1d3b47").withAlpha(0.22f), 1.5f);
+    for (const auto& dot : dots) canvas.fillCircle(dot.x, dot.y, radius, rgb("#ffffff"));
+    return canvas.toImage();
+}
+
 Image empty() { return Image(4, 4); }
 
 }  // namespace nestovo::bake::art

@@ -10,20 +10,22 @@
 #include "platform/core/Console.h"
 #include "tools/bake/BundleWriter.h"
 #include "tools/bake/ContactSheet.h"
+#include "tools/bake/measure/Report.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Bakes the Nestovo resource bundle"};
-    std::string out, sheet, only;
+    std::string out, sheet, only, measured;
     int workers = 2;
     app.add_option("--out", out, "bundle folder to write");
     app.add_option("--contact-sheet", sheet, "write a labelled review picture of the art to this PNG");
     app.add_option("--only", only, "write one part of the bundle")
         ->check(CLI::IsMember({"scenes", "sounds", "particles", "images"}));
+    app.add_option("--measure", measured, "print the loudness and silhouette tables of a baked bundle folder");
     app.add_option("--jobs", workers, "threads painting pictures")->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
 
-    if (out.empty() && sheet.empty()) {
-        std::cerr << "nestovo-bake: nothing to do (give --out DIR and/or --contact-sheet FILE.png)\n";
+    if (out.empty() && sheet.empty() && measured.empty()) {
+        std::cerr << "nestovo-bake: nothing to do (give --out DIR, --contact-sheet FILE.png or --measure DIR)\n";
         return 2;
     }
     bool ok = true;
@@ -38,5 +40,6 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    if (!measured.empty()) std::cout << nestovo::bake::measure::markdownReport(measured);
     return ok ? 0 : 1;
 }

@@ -31,13 +31,23 @@ Image renderBirdFrame(std::string_view prefix, int frame) {
 
 namespace {
 
-/// The preview camera: the bird three-quarters toward the viewer, framed from its resting bounds
-/// with room above for the hop, the same for all ten frames so the hello does not jitter.
+BirdPose previewPose(int frame) {
+    // A short hello: crouch, hop with a flap, land, look one way and the other, settle.
+    static const BirdPose poses[10] = {
+        {0, 0.8, 0.0, 0.0, 0.0},   {7, 0.0, 0.55, 0.0, 0.0},  {13, 0.0, 1.0, 0.0, 0.0},  {8, 0.0, 0.25, 0.0, 0.0},
+        {0, 0.4, 0.85, 0.0, 0.0},  {0, 0.0, 0.2, 0.0, 0.0},   {0, 0.0, 0.0, 0.6, 0.0},   {0, 0.0, 0.0, -0.55, 0.12},
+        {0, 0.0, 0.0, 0.35, 0.0},  {0, 0.0, 0.0, 0.2, 0.0},
+    };
+    return poses[std::clamp(frame, 0, 9)];
+}
+
+/// The preview camera: the bird three-quarters toward the viewer, framed from its bounds over all
+/// ten poses (hop and raised wings included), the same for all ten frames so the hello does not
+/// jitter and nothing is cut off.
 Camera previewCamera(std::string_view prefix) {
     struct Framing {
         double scale, originX, originY;
     };
-    static MeshCache rest([](std::string_view name) { return buildBird(name, {}); });
     static std::mutex mutex;
     static std::map<std::string, Framing, std::less<>> framings;
     Camera c;
@@ -52,16 +62,15 @@ Camera previewCamera(std::string_view prefix) {
         Camera unit = c;
         unit.scale = 1;
         double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-        for (const Vertex& v : rest.get(prefix).vertices) {
-            const Vec3 p = project(unit, v.position);
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const double hopRoom = 16;
-        minY -= hopRoom;
-        const double scale = kPreviewSize * 0.8 / std::max(maxX - minX, maxY - minY);
+        for (int frame = 0; frame < 10; ++frame)
+            for (const Vertex& v : buildBird(prefix, previewPose(frame)).vertices) {
+                const Vec3 p = project(unit, v.position);
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        const double scale = kPreviewSize * 0.86 / std::max(maxX - minX, maxY - minY);
         const Framing f{scale, kPreviewSize / 2.0 - scale * (minX + maxX) / 2, kPreviewSize / 2.0 - scale * (minY + maxY) / 2};
         it = framings.emplace(std::string(prefix), f).first;
     }
@@ -69,16 +78,6 @@ Camera previewCamera(std::string_view prefix) {
     c.originX = it->second.originX;
     c.originY = it->second.originY;
     return c;
-}
-
-BirdPose previewPose(int frame) {
-    // A short hello: crouch, hop with a flap, land, look one way and the other, settle.
-    static const BirdPose poses[10] = {
-        {0, 0.8, 0.0, 0.0, 0.0},   {7, 0.0, 0.55, 0.0, 0.0},  {13, 0.0, 1.0, 0.0, 0.0},  {8, 0.0, 0.25, 0.0, 0.0},
-        {0, 0.4, 0.85, 0.0, 0.0},  {0, 0.0, 0.2, 0.0, 0.0},   {0, 0.0, 0.0, 0.6, 0.0},   {0, 0.0, 0.0, -0.55, 0.12},
-        {0, 0.0, 0.0, 0.35, 0.0},  {0, 0.0, 0.0, 0.2, 0.0},
-    };
-    return poses[std::clamp(frame, 0, 9)];
 }
 
 }  // namespace

@@ -19,8 +19,21 @@ enum class Part { Body, Head, Wing, Tail, Crest };
 enum class Beak { Thin, Seed, Hooked, Chisel, Dove };
 enum class Tail { Short, Long, Forked };
 
+/// A species' build and posture, applied to the nominal bird as a pose: the paint functions keep
+/// seeing the nominal bird, so markings stay where they belong however the bird is built.
+struct Build {
+    Vec3 body{1, 1, 1};    // the body's length, depth and width against the nominal bird
+    double tilt = 0.0;     // radians the body is raised at the front: + upright, − level
+    double head = 1.0;     // head size against the species' head radius
+    double neck = 0.0;     // extra lift of the head (bird units)
+    double tailDroop = 0;  // radians the tail hangs below the line of the body
+    double beak = 1.0;     // beak length against the beak type's own
+    double legs = 1.0;     // leg length against the nominal bird's
+};
+
 struct Species {
     std::string prefix;
+    Build build;
     double size = 1.0;
     double headRadius = 8.0;
     Beak beak = Beak::Thin;
@@ -51,11 +64,13 @@ std::vector<Species> makeSpecies() {
     {  // Red-winged blackbird: glossy black, a red shoulder edged in yellow.
         Species s;
         s.prefix = "black-bird";
+        // Sleek: a long, slim body held fairly level, a long pointed beak.
+        s.build = {.body = {1.25, 0.78, 0.8}, .tilt = 0.25, .head = 0.9, .neck = 1.2, .tailDroop = 0.1, .beak = 1.3};
         s.size = 1.08;
         s.beak = Beak::Thin;
         s.beakColor = hex(0x1b1b1d);
         s.legColor = hex(0x2a2a2a);
-        s.tailLength = 17;
+        s.tailLength = 21;
         s.gloss = 0.55;
         const Color black = hex(0x17171b), red = hex(0xe0261c), yellow = hex(0xf3d36a);
         s.paint = [=](Part part, Vec3 p) {
@@ -71,12 +86,14 @@ std::vector<Species> makeSpecies() {
     {  // Black-capped chickadee: black cap and bib, white cheeks, grey back, buff flanks.
         Species s;
         s.prefix = "black-capped-chickadee";
+        // Small and round, with a big head set close on the body and a tiny beak.
+        s.build = {.body = {0.82, 0.95, 0.95}, .tilt = 0.12, .head = 1.28, .neck = -1.5, .tailDroop = -0.15, .beak = 0.6};
         s.size = 0.92;
         s.headRadius = 9.0;
         s.beak = Beak::Thin;
         s.beakColor = hex(0x202022);
         s.legColor = hex(0x4a4d55);
-        s.tailLength = 16;
+        s.tailLength = 20;
         const Color black = hex(0x141416), white = hex(0xf6f4ee), grey = hex(0x8e939b), buff = hex(0xdcc39c),
                     belly = hex(0xf1ebdd), wing = hex(0x6f747c), edge = hex(0xe2e3e4);
         const double hr = s.headRadius;
@@ -104,12 +121,14 @@ std::vector<Species> makeSpecies() {
     {  // Steller's jay: black head and tall crest, dark blue body, bright barred blue wings and tail.
         Species s;
         s.prefix = "jay";
+        // Big, long-tailed and level, the tall crest swept up behind.
+        s.build = {.body = {1.12, 0.92, 0.92}, .tilt = -0.05, .head = 1.0, .neck = 1.0, .tailDroop = -0.2, .beak = 1.1};
         s.size = 1.12;
         s.beak = Beak::Thin;
         s.beakColor = hex(0x151515);
         s.legColor = hex(0x1f1f22);
-        s.tailLength = 20;
-        s.crest = 1.45;
+        s.tailLength = 24;
+        s.crest = 2.0;
         s.gloss = 0.3;
         const Color black = hex(0x15161c), dusk = hex(0x1e2a4a), blue = hex(0x2a56b4), bright = hex(0x3f7be0),
                     bar = hex(0x0f1530), brow = hex(0x8fb0ec);
@@ -134,6 +153,8 @@ std::vector<Species> makeSpecies() {
     {  // Northern cardinal: red all over, crested, black mask round a thick red beak.
         Species s;
         s.prefix = "cardinal";
+        // Upright and crested, a heavy red seed beak and a long tail held down.
+        s.build = {.body = {0.98, 0.95, 0.95}, .tilt = 0.35, .head = 1.0, .neck = 0.5, .tailDroop = 0.35, .beak = 1.0};
         s.size = 1.05;
         s.beak = Beak::Seed;
         s.beakColor = hex(0xf2653a);
@@ -160,6 +181,8 @@ std::vector<Species> makeSpecies() {
     {  // Mourning dove: soft grey-buff, small head, spotted wings, long pointed tail.
         Species s;
         s.prefix = "dove";
+        // Plump and level, a small head on a short neck, a long pointed tail, short legs.
+        s.build = {.body = {1.22, 1.05, 1.12}, .tilt = -0.2, .head = 0.82, .neck = -0.5, .tailDroop = -0.25, .beak = 1.0, .legs = 0.75};
         s.size = 1.12;
         s.headRadius = 6.8;
         s.beak = Beak::Dove;
@@ -195,6 +218,8 @@ std::vector<Species> makeSpecies() {
     {  // Northern flicker: brown barred back, buff spotted belly, black crescent bib, red nape.
         Species s;
         s.prefix = "flicker";
+        // A big woodpecker, perched upright with a long, slightly curved bill.
+        s.build = {.body = {1.1, 0.9, 0.9}, .tilt = 0.65, .head = 1.0, .neck = 1.0, .tailDroop = 0.5, .beak = 1.45};
         s.size = 1.15;
         s.beak = Beak::Chisel;
         s.beakColor = hex(0x3a3634);
@@ -231,6 +256,8 @@ std::vector<Species> makeSpecies() {
     {  // Monk parakeet: green, grey face and breast, blue flight feathers, hooked beak, long tail.
         Species s;
         s.prefix = "monk-parakeet";
+        // Upright, big-headed, the long pointed tail hanging straight down.
+        s.build = {.body = {0.95, 1.02, 1.0}, .tilt = 0.8, .head = 1.08, .neck = 0.5, .tailDroop = 0.55, .beak = 1.0};
         s.size = 1.1;
         s.headRadius = 8.4;
         s.beak = Beak::Hooked;
@@ -265,11 +292,13 @@ std::vector<Species> makeSpecies() {
     {  // Pine warbler: olive back, bright yellow throat and breast, grey wings with white bars.
         Species s;
         s.prefix = "pine-warbler";
+        // Small and slim, level, a fine beak.
+        s.build = {.body = {0.95, 0.76, 0.74}, .tilt = 0.2, .head = 0.92, .neck = 0.8, .tailDroop = -0.1, .beak = 0.9};
         s.size = 0.92;
         s.beak = Beak::Thin;
         s.beakColor = hex(0x3a3a36);
         s.legColor = hex(0x5b5650);
-        s.tailLength = 16;
+        s.tailLength = 18;
         const Color olive = hex(0xa2a23a), yellow = hex(0xf6d92a), white = hex(0xf6f2de), wing = hex(0x6f7276),
                     bar = hex(0xf4f4f0);
         const double hr = s.headRadius;
@@ -297,11 +326,13 @@ std::vector<Species> makeSpecies() {
     {  // Purple finch: raspberry head and breast, streaky back, white belly, conical beak.
         Species s;
         s.prefix = "purple-finch";
+        // Small and stocky, a big head and a stout conical beak, a short notched tail.
+        s.build = {.body = {0.85, 1.05, 1.05}, .tilt = 0.55, .head = 1.05, .neck = 0.0, .tailDroop = 0.2, .beak = 1.2};
         s.size = 0.96;
         s.beak = Beak::Seed;
         s.beakColor = hex(0xb8aaa0);
         s.legColor = hex(0x7a6660);
-        s.tailLength = 16;
+        s.tailLength = 12;
         const Color rasp = hex(0xc23f66), deep = hex(0x8e3550), white = hex(0xf3eaea), wing = hex(0x6e4a4a),
                     edge = hex(0xd89aa8);
         const double hr = s.headRadius;
@@ -327,12 +358,14 @@ std::vector<Species> makeSpecies() {
     {  // Scissor-tailed flycatcher: pale grey, salmon flanks, dark wings, very long forked tail.
         Species s;
         s.prefix = "flycatcher";
+        // Slender and upright, the long forked tail trailing out behind.
+        s.build = {.body = {1.05, 0.86, 0.86}, .tilt = 0.38, .head = 1.0, .neck = 1.2, .tailDroop = -0.4, .beak = 0.95};
         s.size = 1.0;
         s.beak = Beak::Thin;
         s.beakColor = hex(0x222224);
         s.legColor = hex(0x2a2a2c);
         s.tail = Tail::Forked;
-        s.tailLength = 44;
+        s.tailLength = 38;
         const Color grey = hex(0xcdd0d2), white = hex(0xf5f3ee), salmon = hex(0xf29c7c), wing = hex(0x3a3a40),
                     edge = hex(0xb9bcc0), tailBlack = hex(0x1e1e22), tailWhite = hex(0xf2f2f0);
         s.paint = [=](Part part, Vec3 p) {
@@ -359,11 +392,13 @@ std::vector<Species> makeSpecies() {
     {  // Brown-headed cowbird: glossy black body, brown head, short thick beak.
         Species s;
         s.prefix = "cowbird";
+        // Stocky and level, a short tail and a short thick beak.
+        s.build = {.body = {0.98, 1.05, 1.05}, .tilt = -0.05, .head = 1.05, .neck = 0.0, .tailDroop = -0.1, .beak = 0.9};
         s.size = 1.0;
         s.beak = Beak::Seed;
         s.beakColor = hex(0x1d1c1c);
         s.legColor = hex(0x2a2a2a);
-        s.tailLength = 16;
+        s.tailLength = 13;
         s.gloss = 0.55;
         const Color black = hex(0x141619), sheen = hex(0x1e2a33), brown = hex(0x5e4331);
         s.paint = [=](Part part, Vec3 p) {
@@ -420,15 +455,25 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
     legMat.gloss = 0.1;
     const int leg = mesh.addMaterial(legMat);
 
+    const Build& build = s.build;
     const double crouchDrop = pose.crouch * 3.0;
+    const double legLength = 7.5 * build.legs;
     const Placement whole{Mat3::scale({s.size, s.size, s.size}), {0, pose.hop * s.size, 0}};
-    const Placement lowered = whole.after(Placement::at({0, -crouchDrop, 0}));
+    const Placement lowered = whole.after(Placement::at({0, legLength - 7.5 - crouchDrop, 0}));
+    // The species' build: the body stretched about its middle, then raised at the front about the hips.
+    const Vec3 hips{0, 7, 0};
+    const Placement bodyShape = around(hips, Mat3::rotateZ(build.tilt)).after(around(kBody, Mat3::scale(build.body)));
+    const Placement bodyPose = lowered.after(bodyShape);
+    // The head rides on the chest, stays level however the body leans, and has its own size.
+    const Vec3 chest{5, 19.5, 0};
+    const Vec3 headShift = bodyShape.apply(chest) - chest + Vec3{0, build.neck, 0};
     const Vec3 neck{kHead.x - 2, kHead.y - 4, 0};
-    const Placement headPose =
-        lowered.after(around(neck, Mat3::rotateY(pose.headTurn) * Mat3::rotateX(pose.headTilt)));
+    const Placement headPose = lowered.after(Placement::at(headShift))
+                                   .after(around(kHead, Mat3::scale({build.head, build.head, build.head})))
+                                   .after(around(neck, Mat3::rotateY(pose.headTurn) * Mat3::rotateX(pose.headTilt)));
 
     Brush b;
-    b.pose = lowered;
+    b.pose = bodyPose;
 
     // Body, neck, head.
     addEllipsoid(mesh, b.with(body).at(kBody, Mat3::rotateZ(0.35)), {14, 10, 9.5}, 22, 14);
@@ -448,16 +493,16 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
     const Vec3 beakBase = kHead + Vec3{hr * 0.8, -hr * 0.12, 0};
     switch (s.beak) {
         case Beak::Thin:
-            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.12, 0})), 2.0, 0, -1, 7.5, 12);
+            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.12, 0})), 2.0, 0, -1, 7.5 * build.beak, 12);
             break;
         case Beak::Dove:
-            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.2, 0})), 1.4, 0, -1, 5.5, 10);
+            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.2, 0})), 1.4, 0, -1, 5.5 * build.beak, 10);
             break;
         case Beak::Chisel:
-            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.16, 0})), 2.2, 0, -1, 10.5, 12);
+            addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.16, 0})), 2.2, 0, -1, 10.5 * build.beak, 12);
             break;
         case Beak::Seed:
-            addCone(mesh, hb.with(beak).at(beakBase + Vec3{-0.5, -0.3, 0}, Mat3::alignY({1, -0.1, 0})), 3.6, 0, -1, 7.0, 14);
+            addCone(mesh, hb.with(beak).at(beakBase + Vec3{-0.5, -0.3, 0}, Mat3::alignY({1, -0.1, 0})), 3.6, 0, -1, 7.0 * build.beak, 14);
             break;
         case Beak::Hooked: {
             const Vec3 base = beakBase + Vec3{-0.4, -0.6, 0};
@@ -482,29 +527,31 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
         const Vec3 shoulder{5, 19, 6.5 * side};
         // Raising a wing swings its tip up behind the shoulder and opens it outward.
         Brush wb = b.with(wing);
-        wb.pose = lowered.after(around(shoulder, Mat3::rotateX(-side * 0.9 * pose.wings) * Mat3::rotateZ(-1.5 * pose.wings)));
+        wb.pose = bodyPose.after(around(shoulder, Mat3::rotateX(-side * 0.9 * pose.wings) * Mat3::rotateZ(-1.5 * pose.wings)));
         addEllipsoid(mesh, wb.at({-3, 15.5, 7.1 * side}, Mat3::rotateZ(0.38) * Mat3::rotateY(side * 0.12)), {13.5, 5.8, 2.1}, 18, 10);
     }
 
-    // Tail.
+    // Tail, hanging from the body's line by the species' droop.
+    Brush tb = b;
+    tb.pose = bodyPose.after(around(kTailRoot, Mat3::rotateZ(-build.tailDroop)));
     const Vec3 tailDir = normalize({-1, -0.42, 0});
     const Mat3 tailTurn = Mat3::rotateZ(std::atan2(tailDir.y, tailDir.x) - kPi);
     switch (s.tail) {
         case Tail::Short:
-            addEllipsoid(mesh, b.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.5, 4.6}, 14, 8);
+            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.5, 4.6}, 14, 8);
             break;
         case Tail::Long:
-            addEllipsoid(mesh, b.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.4, 3.8}, 16, 8);
+            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.4, 3.8}, 16, 8);
             break;
         case Tail::Forked: {
-            addEllipsoid(mesh, b.with(tail).at(kTailRoot + tailDir * 6, tailTurn), {8, 1.5, 4.2}, 14, 8);
+            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * 6, tailTurn), {8, 1.5, 4.2}, 14, 8);
             const Vec3 flatter = normalize({-1, -0.28, 0});
             for (double side : {-1.0, 1.0}) {
                 // The scissors open sideways and a little up and down.
                 const Mat3 open = Mat3::rotateY(side * 0.3) * Mat3::rotateZ(side * 0.09);
                 const Mat3 spread = open * Mat3::rotateZ(std::atan2(flatter.y, flatter.x) - kPi);
                 const Vec3 mid = kTailRoot + Vec3{2, 0, 0} + (open * flatter) * (s.tailLength * 0.5);
-                addEllipsoid(mesh, b.with(tail).at(mid, spread), {s.tailLength * 0.5, 1.4, 2.2}, 14, 6);
+                addEllipsoid(mesh, tb.with(tail).at(mid, spread), {s.tailLength * 0.5, 1.4, 2.2}, 14, 6);
             }
             break;
         }
@@ -515,7 +562,7 @@ Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
     lb.pose = whole;
     for (double side : {-1.0, 1.0}) {
         const double z = 2.8 * side;
-        addCylinder(mesh, lb.at({1, 0, z}), 0.9, 0.3, 7.5 - crouchDrop, 8);
+        addCylinder(mesh, lb.at({1, 0, z}), 0.9, 0.3, legLength - crouchDrop, 8);
         addEllipsoid(mesh, lb.at({3.6, 0.6, z + 0.4 * side}), {2.9, 0.6, 0.75}, 8, 4);
         addEllipsoid(mesh, lb.at({3.2, 0.6, z - 1.2 * side}, Mat3::rotateY(side * 0.5)), {2.6, 0.6, 0.7}, 8, 4);
         addEllipsoid(mesh, lb.at({-1.4, 0.6, z}), {2.0, 0.6, 0.7}, 8, 4);

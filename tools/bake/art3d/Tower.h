@@ -19,8 +19,9 @@ inline constexpr double kFrontPhaseDegrees = -52.5;
 inline constexpr double kElevationDegrees = 14.0;
 /// Where a bird's feet rest on every perch: on the front end, on top.
 inline constexpr Vec3 kBirdStand{126.0, 6.0, 0.0};
-/// Birds on the tower are drawn this much larger than their nominal size, to read well small.
-inline constexpr double kBirdScale = 1.2;
+/// Birds on the tower are drawn this much larger than their nominal size, to read well small: a
+/// bird stands about as tall as the spacing of two perches, and may overlap the perch above it.
+inline constexpr double kBirdScale = 1.55;
 /// The pole segment each perch is mounted on; 45 points tall so stacked perches join up.
 inline constexpr double kPoleRadius = 6.5;
 inline constexpr double kPoleHalfHeight = 22.5;

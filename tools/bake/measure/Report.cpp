@@ -1,0 +1,105 @@
+#include "tools/bake/measure/Report.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "birds/BirdFrames.h"
+#include "tools/bake/measure/BundleFiles.h"
+#include "tools/bake/measure/Silhouette.h"
+
+namespace nestovo::bake::measure {
+
+namespace {
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+std::vector<CueRow> cueLoudness(const std::filesystem::path& bundle) {
+    std::ifstream file(bundle / "bundle.json");
+    const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
+    std::vector<CueRow> rows;
+    if (!manifest.is_object() || !manifest.contains("sounds") || !manifest["sounds"].is_object()) return rows;
+    for (const auto& [stem, path] : manifest["sounds"].items()) {
+        if (!path.is_string()) continue;
+        const std::optional<Sound> sound = readWav(bundle / path.get<std::string>());
+        if (!sound) continue;
+        rows.push_back({stem, static_cast<double>(sound->samples.size()) / sound->sampleRate,
+                        measureLoudness(sound->samples, sound->sampleRate)});
+    }
+    return rows;
+}
+
+std::vector<std::string> journalPictureNames() {
+    std::vector<std::string> names;
+    for (const birds::FrameSet& set : birds::frameSets()) names.push_back(birds::previewFrameNames(set).back());
+    return names;
+}
+
+OverlapTable journalSilhouetteOverlap(const std::filesystem::path& bundle) {
+    OverlapTable table;
+    table.names = journalPictureNames();
+    std::vector<std::optional<Image>> pictures;
+    for (const std::string& name : table.names) pictures.push_back(readPng(bundle / "images" / (name + ".png")));
+    const std::size_t n = table.names.size();
+    table.overlap.assign(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (pictures[i] && pictures[j]) table.overlap[i][j] = silhouetteOverlap(*pictures[i], *pictures[j]);
+    return table;
+}
+
+std::string markdownReport(const std::filesystem::path& bundle) {
+    std::string out = "Cue loudness (K-weighted, BS.1770):\n\n"
+                      "| cue | length (s) | active part (s) | loudness over the active part (LUFS) |"
+                      " loudest 400 ms (LUFS) | peak (dBFS) |\n| --- | --- | --- | --- | --- | --- |\n";
+    for (const CueRow& row : cueLoudness(bundle))
+        out += "| " + row.stem + " | " + fixed(row.seconds, 2) + " | " + fixed(row.loudness.activeStart, 2) + "–" +
+               fixed(row.loudness.activeEnd, 2) + " | " + fixed(row.loudness.active, 1) + " | " +
+               fixed(row.loudness.momentaryMax, 1) + " | " + fixed(row.loudness.peak, 1) + " |\n";
+
+    const OverlapTable table = journalSilhouetteOverlap(bundle);
+    const std::string suffix = "-preview-09";
+    auto shortName = [&](const std::string& name) { return name.substr(0, name.size() - suffix.size()); };
+    out += "\nSilhouette overlap (intersection over union) of the journal pictures:\n\n|  |";
+    for (const std::string& name : table.names) {
+        out += ' ';
+        out += shortName(name);
+        out += " |";
+    }
+    out += "\n| --- |";
+    for (std::size_t j = 0; j < table.names.size(); ++j) out += " --- |";
+    out += "\n";
+    double highest = 0;
+    std::string pair;
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+        out += "| ";
+        out += shortName(table.names[i]);
+        out += " |";
+        for (std::size_t j = 0; j < table.names.size(); ++j) {
+            if (i == j) {
+                out += " — |";
+            } else {
+                out += ' ';
+                out += fixed(table.overlap[i][j], 2);
+                out += " |";
+            }
+            if (j > i && table.overlap[i][j] > highest) {
+                highest = table.overlap[i][j];
+                pair = shortName(table.names[i]) + " / " + shortName(table.names[j]);
+            }
+        }
+        out += "\n";
+    }
+    out += "\nHighest pair: " + pair + ", " + fixed(highest, 2) + ".\n";
+    return out;
+}
+
+}  // namespace nestovo::bake::measure
