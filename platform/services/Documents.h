@@ -17,7 +17,9 @@ public:
 
 /// Writes `bytes` to `path` so that the file is always either the old or the new document:
 /// a temporary file in the same folder, flushed to disk, then renamed over the old one.
-/// Returns false (and leaves the old file) on any failure.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+/// Returns false (and leaves the old file) on any failure, with the reason in `reason` when given.
+/// A replaced file keeps its permissions, always readable and writable by its owner; a new one
+/// is the owner's alone (0600).
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason = nullptr);
 
 }  // namespace nestovo::services
