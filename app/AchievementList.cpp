@@ -4,12 +4,12 @@
 
 #include "birds/Bird.h"
 #include "birds/Catalogue.h"
-#include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 
 namespace nestovo::app {
 
 std::vector<AchievementEntry> achievementList() {
-    const auto record = services::GameServicesRecord::loadDefault();
+    const auto& record = services::GameServicesStore::shared().record();
     std::vector<AchievementEntry> list;
     for (const birds::Species& species : birds::speciesCatalogue()) {
         if (species.achievementID == birds::kNoAchievement) continue;

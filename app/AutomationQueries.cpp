@@ -5,7 +5,7 @@
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/title/GameScene.h"
 
@@ -37,7 +37,7 @@ nlohmann::ordered_json gameFields(const state::Game& game) {
 }
 
 nlohmann::ordered_json gameCenterFields() {
-    const auto record = services::GameServicesRecord::loadDefault();
+    const auto& record = services::GameServicesStore::shared().record();
     nlohmann::ordered_json achievements = nlohmann::ordered_json::array();
     for (const auto& achievement : record.achievements()) achievements.push_back(achievement.identifier);
     nlohmann::ordered_json scores = nlohmann::ordered_json::array();

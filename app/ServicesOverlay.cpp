@@ -7,7 +7,7 @@
 #include "app/AchievementList.h"
 #include "platform/services/AccessPoint.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 #include "platform/services/LocalPlayer.h"
 #include "platform/services/Localization.h"
 
@@ -121,6 +121,17 @@ void ServicesOverlay::build() {
     dashboardNode_->addChild(button("SignOut", localized("Sign Out"), {-150, -420}, kQuietButtonColor));
     dashboardNode_->setHidden(true);
     root_->addChild(dashboardNode_);
+
+    noticeNode_ = box("Notice", {560, 44}, kPlateColor, 0.8);
+    noticeNode_->addChild(label("NoticeText", "", 22, Color::white()));
+    noticeNode_->setHidden(true);
+    root_->addChild(noticeNode_);
+}
+
+void ServicesOverlay::setNotice(const std::string& text) {
+    if (noticeNode_->isHidden() && text.empty()) return;
+    setText(*noticeNode_, "NoticeText", text);
+    noticeNode_->setHidden(text.empty());
 }
 
 void ServicesOverlay::presentSignInSheet(services::SignInSheetPtr sheet, bool animated) {
@@ -156,6 +167,8 @@ void ServicesOverlay::layOut(const scene::View& view) {
     sheetNode_->setScale(unit);
     dashboardNode_->setPosition(centre);
     dashboardNode_->setScale(unit);
+    noticeNode_->setPosition({centre.x, bottomRight.y + 40 * unit});
+    noticeNode_->setScale(unit);
 
     // The access point keeps to its corner; leading is the left in our left-to-right texts.
     const double inset = (kCornerMargin + kAccessPointSize / 2) * unit;
@@ -195,7 +208,7 @@ void ServicesOverlay::refreshDashboard() {
         status->setText(localized(entry.earned ? "Earned" : "Locked"));
         status->setFontColor(entry.earned ? kEarnedColor : kLockedColor);
     }
-    const auto best = services::GameServicesRecord::loadDefault().bestScore(services::leaderboardID());
+    const auto best = services::GameServicesStore::shared().record().bestScore(services::leaderboardID());
     setText(*dashboardNode_, "BestScore",
             best ? localized("Best score") + ": " + std::to_string(*best) : localized("No score yet"));
 }
@@ -247,7 +260,11 @@ bool ServicesOverlay::wouldTake(Point sceneLocation) const {
     if (isModal()) return true;
     if (accessPoint_->isHidden()) return false;
     const scene::NodePtr hit = root_->nodeAtPoint(sceneLocation);
-    return hit && hit.get() != root_.get();
+    if (!hit || hit.get() == root_.get()) return false;
+    // The notice is only read: touches through it reach the game.
+    for (const Node* node = hit.get(); node; node = node->parent())
+        if (node == noticeNode_.get()) return false;
+    return true;
 }
 
 bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
@@ -275,7 +292,8 @@ bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLoc
 }
 
 void ServicesOverlay::appendTo(scene::DrawList& out) const {
-    if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden()) return;
+    if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden() && noticeNode_->isHidden())
+        return;
     drawView_.buildDrawList(scratch_);
     if (scratch_.layers.empty()) return;
     if (out.layers.empty()) {

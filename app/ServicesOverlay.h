@@ -23,7 +23,8 @@ namespace nestovo::app {
 ///
 /// Node names (what automation taps): "AccessPoint"; "SignInSheet" with the buttons "SignIn" and
 /// "NotNow"; "Dashboard" with "Achievement-0001" … "Achievement-0009" (each holding the labels
-/// "Name" and "Status"), "BestScore", "Done" and "SignOut".
+/// "Name" and "Status"), "BestScore", "Done" and "SignOut"; "Notice" with its label "NoticeText",
+/// a discreet line at the foot of the screen (progress not being saved).
 class ServicesOverlay {
 public:
     ServicesOverlay();
@@ -33,6 +34,8 @@ public:
 
     /// Shows a sign-in sheet (fading in when `animated`); it stays until the player answers it.
     void presentSignInSheet(services::SignInSheetPtr sheet, bool animated);
+    /// Shows a discreet notice at the foot of the screen; an empty text hides it. It takes no touches.
+    void setNotice(const std::string& text);
     /// Runs when the dashboard closes (Done, or after Sign Out).
     void setDashboardFinished(std::function<void()> finished) { dashboardFinished_ = std::move(finished); }
 
@@ -73,6 +76,7 @@ private:
     std::shared_ptr<scene::LabelNode> accessPointHighlight_;
     scene::NodePtr sheetNode_;
     scene::NodePtr dashboardNode_;
+    scene::NodePtr noticeNode_;
 
     services::SignInSheetPtr sheet_;
     double sheetFade_ = 1.0;  // the sheet's fade-in, 0 … 1

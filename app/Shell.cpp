@@ -7,6 +7,9 @@
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
 #include "platform/scene/ResourceBundle.h"
+#include "platform/services/DocumentWriter.h"
+#include "platform/services/Localization.h"
+#include "state/SaveStatus.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
 #include "platform/services/MoFileLocalizer.h"
@@ -93,6 +96,10 @@ void Shell::advance(double dt) {
     ++impl_->frames;
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
+    // Saves are written off the frame; what became of them is told here, on the main thread.
+    services::DocumentWriter::shared().deliverCompletions();
+    impl_->overlay->setNotice(state::SaveStatus::progressNotSaved() ? services::localized("Progress is not being saved")
+                                                                    : std::string());
     impl_->overlay->update(dt, impl_->view);
 }
 

@@ -1,38 +1,17 @@
 #include "state/Game.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
 #include "platform/services/AudioSession.h"
+#include "platform/services/DamagedFiles.h"
+#include "platform/services/DocumentFiles.h"
+#include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "state/SaveFile.h"
+#include "state/SaveStatus.h"
 
 namespace nestovo::state {
-
-namespace {
-
-// A save is a few hundred bytes; anything this large is not ours and is not read into memory.
-constexpr std::uintmax_t kMaxSaveFileBytes = 16u * 1024u * 1024u;
-
-// The whole file, or nothing when it is missing, unreadable, not a regular file or far too big.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxSaveFileBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
-}
-
-}  // namespace
 
 Game::Game() {
     auto& session = services::AudioSession::shared();
@@ -41,15 +20,34 @@ Game::Game() {
 }
 
 bool Game::load() {
-    const auto bytes = readWholeFile(saveFileURL());
-    if (!bytes) return false;
+    const auto file = saveFileURL();
+    // What this program saved last, even if the disk has not got it yet (or refused it): the
+    // next scene takes over from the one before without waiting for the disk.
+    std::optional<std::string> bytes = services::DocumentWriter::shared().unwritten(file);
+    const bool fromDisk = !bytes;
+    if (fromDisk) {
+        services::FileRead read = services::readDocumentFile(file, kMaxSaveFileBytes);
+        if (read.status == services::FileReadStatus::Missing) {
+            services::DamagedFiles::forget(file);
+            return false;
+        }
+        // A file that exists but cannot be loaded is remembered, so that the first save does not
+        // replace what the player had.
+        if (read.status != services::FileReadStatus::Read) {
+            services::DamagedFiles::remember(file);
+            return false;
+        }
+        bytes = std::move(read.bytes);
+    }
 
     const SaveParseResult parsed = parseSaveFile(*bytes);
-    if (parsed.notJson) {
-        Console::line("No file found: " + parsed.error);
+    if (parsed.notJson || !parsed.data) {
+        if (fromDisk) services::DamagedFiles::remember(file);
+        if (parsed.notJson) Console::line("No file found: " + parsed.error);
         return false;
     }
-    if (!parsed.data || parsed.data->days < 1) return false;
+    if (fromDisk) services::DamagedFiles::forget(file);
+    if (parsed.data->days < 1) return false;
 
     Console::line("Data found in file.");
     const SaveData& data = *parsed.data;
@@ -71,8 +69,18 @@ void Game::save() {
         Console::line(std::string("Failed to convert to JSON! ") + error.what());
         return;
     }
-    // A failed write leaves the previous save in place and is not reported.
-    services::writeFileAtomically(saveFileURL(), bytes);
+    const auto file = saveFileURL();
+    if (const auto kept = services::DamagedFiles::keepBeforeWriting(file)) {
+        if (!kept->aside) {
+            // Writing now would destroy the only copy of the player's old save.
+            SaveStatus::noteOutcome("the unreadable save file could not be moved aside: " + kept->reason);
+            return;
+        }
+        Console::line("The save file could not be read; kept it as " + kept->aside->filename().string());
+    }
+    // Written off the frame; a failed write leaves the previous save in place and is reported
+    // once, on the main thread.
+    services::DocumentWriter::shared().write(file, std::move(bytes), SaveStatus::noteOutcome);
 }
 
 bool Game::reset() {

@@ -1,8 +1,11 @@
 #include "state/SaveFile.h"
 
 #include <climits>
+#include <cstddef>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/services/JsonLimits.h"
 
 namespace nestovo::state {
 
@@ -47,6 +50,7 @@ std::optional<SaveData> checkedSave(const json& document) {
     const auto journal = document.find("journalTextures");
     if (days == document.end() || journal == document.end()) return std::nullopt;
     const auto dayCount = intFrom(*days);
+    if (journal->is_array() && journal->size() > kMaxJournalEntries) return std::nullopt;
     auto journalTextures = stringsFrom(*journal);
     if (!dayCount || !journalTextures) return std::nullopt;
     data.days = *dayCount;
@@ -71,6 +75,16 @@ std::optional<SaveData> checkedSave(const json& document) {
 
 SaveParseResult parseSaveFile(const std::string& bytes) {
     SaveParseResult result;
+    // Counted first: a few megabytes of tiny values would take a gigabyte once built.
+    const services::JsonSizeCheck check = services::checkJsonSize(bytes, kMaxSaveValues);
+    if (check.tooManyValues) return result;  // valid or not, far more than any save holds
+    if (check.syntaxError) {
+        // Besides syntax errors the parser reports out_of_range for a number no double can hold
+        // ("days": 1e400); such bytes are unreadable just the same and must not end the program.
+        result.notJson = true;
+        result.error = *check.syntaxError;
+        return result;
+    }
     json document;
     try {
         // The parser rejects text that is not valid UTF-8, so every string taken from it is.
@@ -87,9 +101,13 @@ SaveParseResult parseSaveFile(const std::string& bytes) {
 }
 
 std::string serializeSaveFile(const SaveData& data) {
+    const auto& journal = data.journalTextures;
+    const std::size_t dropped = journal.size() > kMaxJournalEntries ? journal.size() - kMaxJournalEntries : 0;
     const json document = {
         {"days", data.days},
-        {"journalTextures", data.journalTextures},
+        {"journalTextures", dropped ? std::vector<std::string>(journal.begin() + static_cast<std::ptrdiff_t>(dropped),
+                                                               journal.end())
+                                    : journal},
         {"achievementIDs", data.achievementIDs.value_or(std::vector<std::string>{})},
         {"currentScene", data.currentScene.value_or(std::string{})},
         {"perchCount", data.perchCount.value_or(0)},

@@ -9,6 +9,14 @@ namespace nestovo::state {
 /// The highest perch count a save may hold: the tallest tower has twelve perches.
 inline constexpr int kMaxSavedPerchCount = 12;
 
+/// Limits on what a save may hold, so that reading any file within them stays far under 100 MB
+/// of memory. A real save is a few hundred bytes; a journal gains one entry a catch.
+inline constexpr std::size_t kMaxSaveFileBytes = 4u * 1024u * 1024u;
+/// Journal entries a save holds at most; a longer journal is saved with its newest entries.
+inline constexpr std::size_t kMaxJournalEntries = 100000;
+/// JSON values (numbers, strings, lists…) a save file may hold in all.
+inline constexpr std::size_t kMaxSaveValues = 250000;
+
 /// The values a save file carries, checked but not yet applied. Optional members were absent.
 struct SaveData {
     int days = 0;
@@ -28,12 +36,15 @@ struct SaveParseResult {
 };
 
 /// Parses and checks the bytes of a save file. A valid save is an object with an integer "days"
-/// and a string array "journalTextures"; "achievementIDs" (string array), "currentScene" (string)
-/// and "perchCount" (integer 0 … 12) are optional but must have their type when present. Numbers
-/// must fit an int. Anything else is no save.
+/// and a string array "journalTextures" of at most `kMaxJournalEntries`; "achievementIDs"
+/// (string array), "currentScene" (string) and "perchCount" (integer 0 … 12) are optional but
+/// must have their type when present. Numbers must fit an int. More than `kMaxSaveValues` values
+/// in all is no save either, found out before the document is built in memory.
 SaveParseResult parseSaveFile(const std::string& bytes);
 
-/// The compact JSON text of a save with all five members. Throws nlohmann::json::exception
+/// The compact JSON text of a save with all five members; a journal longer than
+/// `kMaxJournalEntries` keeps its newest entries, so that the game never writes a save it would
+/// refuse to read. Throws nlohmann::json::exception
 /// when a string cannot be written (not valid UTF-8).
 std::string serializeSaveFile(const SaveData& data);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,7 +51,10 @@ bool writeAll(int fd, const std::string& bytes) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (written == 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
@@ -77,20 +81,45 @@ std::filesystem::path Documents::directory() {
 
 void Documents::setDirectory(std::filesystem::path dir) { overrideDirectory() = std::move(dir); }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason) {
+    auto fail = [&](const char* step) {
+        if (reason) *reason = std::string(step) + ": " + std::strerror(errno);
+        return false;
+    };
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // The temporary file sits next to the target so that the rename never crosses file systems.
     std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // A replaced save keeps the permissions it had; a new one stays private to the player (0600).
-    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (fd < 0) return fail("cannot create a file in the folder");
+    // A replaced save keeps the permissions it had, but never loses its owner's right to read and
+    // write it: a mode copied from an unreadable file would make every later load fail.
+    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, (old.st_mode & 07777) | 0600);
 
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!writeAll(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        errno = error;
+        return fail("cannot write");
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = error;
+        return fail("cannot flush to disk");
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return fail("cannot close");
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return fail("cannot replace the file");
     }
     // The new document is in place. Syncing the folder makes the rename itself survive a power
     // loss; if that sync fails the file on disk is still whole (old or new), so the write counts.

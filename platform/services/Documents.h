@@ -18,8 +18,10 @@ public:
 
 /// Writes `bytes` to `path` so that the file is always either the old or the new document:
 /// a temporary file in the same folder, flushed to disk, then renamed over the old one.
-/// Returns false (and leaves the old file) on any failure.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+/// Returns false (and leaves the old file) on any failure, with the reason in `reason` when given.
+/// A replaced file keeps its permissions, always readable and writable by its owner; a new one
+/// is the owner's alone (0600).
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason = nullptr);
 
 /// Called with the path after every successful writeFileAtomically, so that a runner whose file
 /// system is only a copy of lasting storage (the browser's) can write it back. Empty: nobody.

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/core/MainQueue.h"
-#include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 #include "platform/services/LocalPlayer.h"
 #include "platform/services/Localization.h"
 
@@ -35,7 +35,9 @@ const std::string& leaderboardID() { return leaderboardIdentifier(); }
 void setLeaderboardID(std::string id) { leaderboardIdentifier() = std::move(id); }
 
 // Both reports are answered a frame later on the main queue, as a network service would answer.
-// The record is read and written at that moment, so a report always lands on the latest file.
+// A report is accepted once it is in the record in memory; the disk follows off the frame, and a
+// record that cannot be written keeps what it accepted for the next write. Only a report the
+// record has no room for (a foreign file full of other leaderboards) is refused.
 void GameServices::submitScore(long long score, int context, const std::vector<std::string>& leaderboardIDs,
                                ReportCompletion completion) {
     MainQueue::post([score, context, leaderboardIDs, completion = std::move(completion)] {
@@ -44,11 +46,11 @@ void GameServices::submitScore(long long score, int context, const std::vector<s
         for (const auto& id : leaderboardIDs)
             if (id.empty()) return finish(completion, errorText(errors::kNoLeaderboard));
 
-        const auto file = GameServicesRecord::defaultPath();
-        GameServicesRecord record = GameServicesRecord::load(file);
-        for (const auto& id : leaderboardIDs) record.addScore(id, score, context);
-        if (!record.save(file)) return finish(completion, errorText(errors::kNotSaved));
-        finish(completion, std::nullopt);
+        bool kept = true;
+        GameServicesStore::shared().update([&](GameServicesRecord& record) {
+            for (const auto& id : leaderboardIDs) kept = record.addScore(id, score, context) && kept;
+        });
+        finish(completion, kept ? std::nullopt : errorText(errors::kNotSaved));
     });
 }
 
@@ -59,12 +61,12 @@ void GameServices::reportAchievements(const std::vector<Achievement>& achievemen
             if (achievement.identifier.empty()) return finish(completion, errorText(errors::kNoAchievement));
         if (achievements.empty()) return finish(completion, std::nullopt);
 
-        const auto file = GameServicesRecord::defaultPath();
-        GameServicesRecord record = GameServicesRecord::load(file);
-        for (const auto& achievement : achievements)
-            record.addAchievement(achievement.identifier, achievement.percentComplete);
-        if (!record.save(file)) return finish(completion, errorText(errors::kNotSaved));
-        finish(completion, std::nullopt);
+        bool kept = true;
+        GameServicesStore::shared().update([&](GameServicesRecord& record) {
+            for (const auto& achievement : achievements)
+                kept = record.addAchievement(achievement.identifier, achievement.percentComplete) && kept;
+        });
+        finish(completion, kept ? std::nullopt : errorText(errors::kNotSaved));
     });
 }
 

@@ -1,54 +1,146 @@
 #include "platform/services/GameServicesRecord.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
+#include "platform/services/DamagedFiles.h"
+#include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
+#include "platform/services/JsonLimits.h"
 
 namespace nestovo::services {
 
 namespace {
+
+using nlohmann::json;
 
 constexpr const char* kFormat = "nestovo-gameservices";
 constexpr int kVersion = 1;
 // Identifiers come from the file, which anyone can edit: keep them short and printable.
 constexpr std::size_t kLongestIdentifier = 100;
 
-bool isPlainIdentifier(const nlohmann::json& value) {
+bool isPlainIdentifier(const json& value) {
     if (!value.is_string()) return false;
     const auto& text = value.get_ref<const std::string&>();
     return !text.empty() && text.size() <= kLongestIdentifier &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
 }
 
+const json* member(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// A JSON integer that a long long holds: the parser keeps numbers above 2^63 - 1 as unsigned, and
+// reading one of those as signed would turn 2^64 - 1 into -1.
+std::optional<long long> longLongFrom(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<json::number_unsigned_t>();
+        if (n > static_cast<json::number_unsigned_t>(LLONG_MAX)) return std::nullopt;
+        return static_cast<long long>(n);
+    }
+    if (value.is_number_integer()) return value.get<json::number_integer_t>();
+    return std::nullopt;
+}
+
+std::optional<RecordedAchievement> achievementFrom(const json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    const json* identifier = member(entry, "identifier");
+    const json* percent = member(entry, "percentComplete");
+    if (!identifier || !isPlainIdentifier(*identifier) || !percent || !percent->is_number()) return std::nullopt;
+    return RecordedAchievement{identifier->get<std::string>(), percent->get<double>()};
+}
+
+std::optional<RecordedScore> scoreFrom(const json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    const json* leaderboard = member(entry, "leaderboard");
+    const json* score = member(entry, "score");
+    if (!leaderboard || !isPlainIdentifier(*leaderboard) || !score) return std::nullopt;
+    const auto value = longLongFrom(*score);
+    const json* contextMember = member(entry, "context");
+    const auto context = contextMember ? longLongFrom(*contextMember) : std::optional<long long>(0);
+    if (!value || !context || *context < INT_MIN || *context > INT_MAX) return std::nullopt;
+    return RecordedScore{leaderboard->get<std::string>(), *value, static_cast<int>(*context)};
+}
+
+// Each entry of a list that `take` accepts; false when the list, or any entry, had to be left out.
+template <typename Entry, typename Take>
+bool readList(const json& document, const char* key, std::optional<Entry> (*from)(const json&), Take take) {
+    const json* list = member(document, key);
+    if (!list) return true;
+    if (!list->is_array()) return false;
+    bool all = true;
+    for (const auto& item : *list) {
+        const auto entry = from(item);
+        all = (entry && take(*entry)) && all;
+    }
+    return all;
+}
+
 }  // namespace
 
 std::filesystem::path GameServicesRecord::defaultPath() { return Documents::directory() / kFileName; }
 
-GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file) {
-    GameServicesRecord record;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return record;
+GameServicesRecordReading GameServicesRecord::read(const std::string& bytes) {
+    GameServicesRecordReading reading;
+    if (!checkJsonSize(bytes, kMaxValues).fine()) return reading;
+    const json document = json::parse(bytes, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return reading;
+    const json* format = member(document, "format");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormat) return reading;
+    reading.ours = true;
 
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
+    // Entries are read whatever the version says; one of another version is kept aside all the same.
+    const json* version = member(document, "version");
+    bool complete = version && version->is_number_integer() && longLongFrom(*version) == kVersion;
+
+    GameServicesRecord& record = reading.record;
+    complete = readList<RecordedAchievement>(document, "achievements", achievementFrom,
+                                             [&](const RecordedAchievement& a) {
+                                                 return record.addAchievement(a.identifier, a.percentComplete);
+                                             }) &&
+               complete;
+    // The stored bests go first, so the best stays known even when the list of scores was trimmed.
+    std::vector<RecordedScore> scores;
+    complete = readList<RecordedScore>(document, "best", scoreFrom,
+                                       [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); }) &&
+               complete;
+    record.scores_.clear();
+    complete = readList<RecordedScore>(document, "scores", scoreFrom,
+                                       [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); }) &&
+               complete;
+    reading.complete = complete;
+    return reading;
+}
+
+GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file) {
+    FileRead bytes = readDocumentFile(file, kMaxFileBytes);
+    if (bytes.status == FileReadStatus::Missing) {
+        DamagedFiles::forget(file);
+        return {};
+    }
+    if (bytes.status != FileReadStatus::Read) {
         Console::line("Game services record unreadable; starting a new one");
-        return record;
+        DamagedFiles::remember(file);
+        return {};
     }
-    const nlohmann::json document = nlohmann::json::parse(bytes.str(), nullptr, false);
-    if (document.is_discarded() || !fromJson(document, record)) {
+    GameServicesRecordReading reading = read(bytes.bytes);
+    if (!reading.ours) {
         Console::line("Game services record malformed; starting a new one");
-        return GameServicesRecord{};
+        DamagedFiles::remember(file);
+        return {};
     }
-    return record;
+    if (!reading.complete) {
+        Console::line("Game services record partly malformed; keeping what could be read");
+        DamagedFiles::remember(file);
+    } else {
+        DamagedFiles::forget(file);
+    }
+    return std::move(reading.record);
 }
 
 bool GameServicesRecord::save(const std::filesystem::path& file) const {
@@ -57,48 +149,52 @@ bool GameServicesRecord::save(const std::filesystem::path& file) const {
     return writeFileAtomically(file, toJson().dump());
 }
 
-void GameServicesRecord::addAchievement(const std::string& identifier, double percentComplete) {
+bool GameServicesRecord::addAchievement(const std::string& identifier, double percentComplete) {
     const double percent = std::isfinite(percentComplete) ? std::clamp(percentComplete, 0.0, 100.0) : 0.0;
-    for (auto& known : achievements_) {
-        if (known.identifier == identifier) {
-            known.percentComplete = std::max(known.percentComplete, percent);
-            return;
-        }
+    if (const auto known = achievementIndex_.find(identifier); known != achievementIndex_.end()) {
+        auto& achievement = achievements_[known->second];
+        achievement.percentComplete = std::max(achievement.percentComplete, percent);
+        return true;
     }
+    if (achievements_.size() >= kAchievementsKept) return false;
+    achievementIndex_.emplace(identifier, achievements_.size());
     achievements_.push_back({identifier, percent});
+    return true;
 }
 
-void GameServicesRecord::addScore(const std::string& leaderboardID, long long score, int context) {
+bool GameServicesRecord::addScore(const std::string& leaderboardID, long long score, int context) {
+    const auto best = bestIndex_.find(leaderboardID);
+    if (best == bestIndex_.end()) {
+        if (best_.size() >= kLeaderboardsKept) return false;
+        bestIndex_.emplace(leaderboardID, best_.size());
+        best_.push_back({leaderboardID, score, context});
+    } else if (score > best_[best->second].score) {
+        best_[best->second] = {leaderboardID, score, context};
+    }
     scores_.push_back({leaderboardID, score, context});
     if (scores_.size() > kScoresKept) scores_.erase(scores_.begin(), scores_.end() - kScoresKept);
-    auto best = std::find_if(best_.begin(), best_.end(),
-                             [&](const RecordedScore& s) { return s.leaderboardID == leaderboardID; });
-    if (best == best_.end())
-        best_.push_back({leaderboardID, score, context});
-    else if (score > best->score)
-        *best = {leaderboardID, score, context};
+    return true;
 }
 
 bool GameServicesRecord::isEarned(const std::string& identifier) const {
-    return std::any_of(achievements_.begin(), achievements_.end(), [&](const RecordedAchievement& a) {
-        return a.identifier == identifier && a.percentComplete >= 100.0;
-    });
+    const auto known = achievementIndex_.find(identifier);
+    return known != achievementIndex_.end() && achievements_[known->second].percentComplete >= 100.0;
 }
 
 std::optional<long long> GameServicesRecord::bestScore(const std::string& leaderboardID) const {
-    for (const auto& best : best_)
-        if (best.leaderboardID == leaderboardID) return best.score;
-    return std::nullopt;
+    const auto best = bestIndex_.find(leaderboardID);
+    if (best == bestIndex_.end()) return std::nullopt;
+    return best_[best->second].score;
 }
 
-nlohmann::json GameServicesRecord::toJson() const {
+json GameServicesRecord::toJson() const {
     auto scoreList = [](const std::vector<RecordedScore>& scores) {
-        nlohmann::json list = nlohmann::json::array();
+        json list = json::array();
         for (const auto& s : scores)
             list.push_back({{"leaderboard", s.leaderboardID}, {"score", s.score}, {"context", s.context}});
         return list;
     };
-    nlohmann::json achievements = nlohmann::json::array();
+    json achievements = json::array();
     for (const auto& a : achievements_)
         achievements.push_back({{"identifier", a.identifier}, {"percentComplete", a.percentComplete}});
     return {{"format", kFormat},
@@ -106,48 +202,6 @@ nlohmann::json GameServicesRecord::toJson() const {
             {"achievements", std::move(achievements)},
             {"scores", scoreList(scores_)},
             {"best", scoreList(best_)}};
-}
-
-bool GameServicesRecord::fromJson(const nlohmann::json& document, GameServicesRecord& out) {
-    if (!document.is_object()) return false;
-    if (document.value("format", std::string()) != kFormat) return false;
-    if (!document.contains("version") || !document["version"].is_number_integer() ||
-        document["version"].get<long long>() > kVersion)
-        return false;
-
-    GameServicesRecord record;
-    if (document.contains("achievements")) {
-        const auto& list = document["achievements"];
-        if (!list.is_array()) return false;
-        for (const auto& entry : list) {
-            if (!entry.is_object() || !isPlainIdentifier(entry.value("identifier", nlohmann::json())) ||
-                !entry.contains("percentComplete") || !entry["percentComplete"].is_number())
-                return false;
-            record.addAchievement(entry["identifier"].get<std::string>(), entry["percentComplete"].get<double>());
-        }
-    }
-    auto readScores = [](const nlohmann::json& list, std::vector<RecordedScore>& into) {
-        if (!list.is_array()) return false;
-        for (const auto& entry : list) {
-            if (!entry.is_object() || !isPlainIdentifier(entry.value("leaderboard", nlohmann::json())) ||
-                !entry.contains("score") || !entry["score"].is_number_integer())
-                return false;
-            const auto context = entry.value("context", nlohmann::json(0));
-            if (!context.is_number_integer()) return false;
-            into.push_back({entry["leaderboard"].get<std::string>(), entry["score"].get<long long>(),
-                            static_cast<int>(context.get<long long>())});
-        }
-        return true;
-    };
-    std::vector<RecordedScore> scores, best;
-    if (document.contains("scores") && !readScores(document["scores"], scores)) return false;
-    if (document.contains("best") && !readScores(document["best"], best)) return false;
-    // Replaying the stored bests first keeps the best known even when the list was trimmed.
-    for (const auto& s : best) record.addScore(s.leaderboardID, s.score, s.context);
-    record.scores_.clear();
-    for (const auto& s : scores) record.addScore(s.leaderboardID, s.score, s.context);
-    out = std::move(record);
-    return true;
 }
 
 }  // namespace nestovo::services

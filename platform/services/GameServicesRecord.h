@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,6 +26,8 @@ struct RecordedScore {
     friend bool operator==(const RecordedScore&, const RecordedScore&) = default;
 };
 
+struct GameServicesRecordReading;
+
 /// What the local game services have accepted: achievements (each once, with its best progress)
 /// and scores. Kept as JSON in the documents directory, written atomically.
 class GameServicesRecord {
@@ -32,22 +36,35 @@ public:
     static constexpr const char* kFileName = "gameservices.json";
     /// Scores kept; older submissions are dropped (the best score stays known).
     static constexpr std::size_t kScoresKept = 1000;
+    /// Distinct achievements and leaderboards kept; further ones are refused. The game has nine
+    /// achievements and one leaderboard: these only bound what a foreign file can make us hold.
+    static constexpr std::size_t kAchievementsKept = 10000;
+    static constexpr std::size_t kLeaderboardsKept = 10000;
+    /// A record file larger than this is not read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+    /// JSON values a record file may hold in all.
+    static constexpr std::size_t kMaxValues = 200000;
 
     /// The record file in the documents directory.
     static std::filesystem::path defaultPath();
-    /// Reads a record; an absent file is an empty record, an unreadable or malformed one is an
-    /// empty record after one console line.
+
+    /// Reads a record's bytes, keeping every entry that can be read. Never throws.
+    static GameServicesRecordReading read(const std::string& bytes);
+
+    /// Reads the record file: an absent file is an empty record, silently. Otherwise it keeps
+    /// what can be read, with one console line when that is not everything, and remembers the
+    /// file as damaged (`DamagedFiles`) so that the first write moves it aside first.
     static GameServicesRecord load(const std::filesystem::path& file);
-    /// Reads the record at `defaultPath()`.
+    /// Reads the record at `defaultPath()` from disk.
     static GameServicesRecord loadDefault() { return load(defaultPath()); }
-    /// Writes atomically; false when the file could not be written.
+    /// Writes atomically, at once; false when the file could not be written.
     bool save(const std::filesystem::path& file) const;
 
     /// Records an achievement report: a new identifier is appended, a known one keeps its
-    /// highest percentage.
-    void addAchievement(const std::string& identifier, double percentComplete);
-    /// Records a score submission.
-    void addScore(const std::string& leaderboardID, long long score, int context);
+    /// highest percentage. False when the record already holds `kAchievementsKept` others.
+    bool addAchievement(const std::string& identifier, double percentComplete);
+    /// Records a score submission. False when it is a new leaderboard past `kLeaderboardsKept`.
+    bool addScore(const std::string& leaderboardID, long long score, int context);
 
     const std::vector<RecordedAchievement>& achievements() const { return achievements_; }
     const std::vector<RecordedScore>& scores() const { return scores_; }
@@ -58,13 +75,25 @@ public:
 
     /// The file's document.
     nlohmann::json toJson() const;
-    /// Reads a document; false when it is malformed.
-    static bool fromJson(const nlohmann::json& document, GameServicesRecord& out);
 
 private:
     std::vector<RecordedAchievement> achievements_;
     std::vector<RecordedScore> scores_;
     std::vector<RecordedScore> best_;  // one per leaderboard, survives the trimming of scores_
+    // Where each identifier stands in achievements_ and each leaderboard in best_: a foreign
+    // record may name thousands, and every report looks one up.
+    std::unordered_map<std::string, std::size_t> achievementIndex_;
+    std::unordered_map<std::string, std::size_t> bestIndex_;
+};
+
+/// What reading a record's bytes gave.
+struct GameServicesRecordReading {
+    GameServicesRecord record;
+    /// The bytes are a record of ours (something could be read, even if not all).
+    bool ours = false;
+    /// Everything in them was read; false when entries were left out (damaged, of another
+    /// version, over a limit).
+    bool complete = false;
 };
 
 }  // namespace nestovo::services

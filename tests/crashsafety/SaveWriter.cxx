@@ -1,8 +1,10 @@
 // Saves the game over and over (days 1, 2, 3 …) into the documents directory given as the first
-// argument, until it is killed. Prints "ready" once the first save is on disk.
+// argument, until it is killed. Prints "ready" once the first save is on disk. Saves go through
+// the program's writer on its own thread, as in the game: requests coalesce while it writes.
 #include <cstdio>
 
 #include "platform/core/Console.h"
+#include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "state/Game.h"
 #include "tests/crashsafety/SaveDocument.h"
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     nestovo::services::Documents::setDirectory(argv[1]);
     nestovo::Console::setSink([](std::string_view) {});
+    nestovo::services::DocumentWriter::shared().startThread();
     nestovo::state::Game game;
     for (int day = 1;; ++day) {
         game.stack.days = day;
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
                                           nestovo::crashsafety::journalEntryForDay(day));
         game.save();
         if (day == 1) {
+            nestovo::services::DocumentWriter::shared().flush();
             std::puts("ready");
             std::fflush(stdout);
         }

@@ -1,10 +1,15 @@
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "ServicesTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 
 namespace nestovo::services {
 namespace {
@@ -65,44 +70,156 @@ TEST_F(GameServicesRecordTest, OnlyTheLatestScoresAreKeptButTheBestStays) {
     EXPECT_EQ(GameServicesRecord::loadDefault().bestScore("nestovo_001"), 999999);
 }
 
-TEST_F(GameServicesRecordTest, MalformedFilesStartANewRecordWithOneLine) {
-    const char* documents[] = {
-        "",
-        "not json",
-        "[]",
-        R"({"format": "something-else", "version": 1})",
-        R"({"format": "nestovo-gameservices", "version": 2})",
-        R"({"format": "nestovo-gameservices"})",
-        R"({"format": "nestovo-gameservices", "version": 1, "achievements": {}})",
-        R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": 4, "percentComplete": 100}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": "", "percentComplete": 100}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": "a\u0001", "percentComplete": 100}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": "0001"}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "scores": [{"leaderboard": "x", "score": 1.5}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "scores": [{"leaderboard": "x", "score": 1, "context": "0"}]})",
-        R"({"format": "nestovo-gameservices", "version": 1, "best": [{"score": 1}]})",
+constexpr const char* kMalformed = "Game services record malformed; starting a new one\n";
+constexpr const char* kPartly = "Game services record partly malformed; keeping what could be read\n";
+constexpr const char* kUnreadable = "Game services record unreadable; starting a new one\n";
+
+// Damaged or foreign records: what can be read is kept, with one line, and nothing aborts.
+struct DamagedRecord {
+    const char* what;
+    std::string bytes;
+    const char* line;
+    std::vector<std::string> achievementsKept;
+    std::vector<long long> scoresKept;
+};
+
+TEST_F(GameServicesRecordTest, DamagedRecordsKeepWhatCanBeReadWithOneLine) {
+    const std::string head = R"({"format": "nestovo-gameservices", "version": 1, )";
+    const std::string good = R"({"identifier": "0001", "percentComplete": 100})";
+    const std::vector<DamagedRecord> cases = {
+        {"empty", "", kMalformed, {}, {}},
+        {"not json", "not json", kMalformed, {}, {}},
+        {"a list", "[]", kMalformed, {}, {}},
+        {"another format", R"({"format": "something-else", "version": 1})", kMalformed, {}, {}},
+        {"format a number", R"({"format": 1})", kMalformed, {}, {}},
+        {"format null", R"({"format": null, "achievements": []})", kMalformed, {}, {}},
+        {"another version", R"({"format": "nestovo-gameservices", "version": 2, "achievements": [)" + good + "]}",
+         kPartly, {"0001"}, {}},
+        {"no version", R"({"format": "nestovo-gameservices"})", kPartly, {}, {}},
+        {"version a string", R"({"format": "nestovo-gameservices", "version": "1"})", kPartly, {}, {}},
+        {"achievements an object", head + R"("achievements": {}})", kPartly, {}, {}},
+        {"identifier a number", head + R"("achievements": [{"identifier": 4, "percentComplete": 100}, )" + good + "]}",
+         kPartly, {"0001"}, {}},
+        {"identifier empty", head + R"("achievements": [{"identifier": "", "percentComplete": 100}]})", kPartly, {}, {}},
+        {"identifier with a control character",
+         head + R"("achievements": [{"identifier": "a\u0001", "percentComplete": 100}, )" + good + "]}", kPartly,
+         {"0001"}, {}},
+        {"identifier over-long",
+         head + R"("achievements": [{"identifier": ")" + std::string(101, 'x') + R"(", "percentComplete": 100}, )" +
+             good + "]}",
+         kPartly, {"0001"}, {}},
+        {"percentage missing", head + R"("achievements": [{"identifier": "0002"}, )" + good + "]}", kPartly, {"0001"}, {}},
+        {"score a fraction", head + R"("scores": [{"leaderboard": "x", "score": 1.5}, {"leaderboard": "x", "score": 3}]})",
+         kPartly, {}, {3}},
+        {"context a string", head + R"("scores": [{"leaderboard": "x", "score": 1, "context": "0"}]})", kPartly, {}, {}},
+        {"context past int", head + R"("scores": [{"leaderboard": "x", "score": 1, "context": 4294967296}]})", kPartly, {}, {}},
+        {"score past 64 bits signed", head + R"("scores": [{"leaderboard": "x", "score": 18446744073709551615}]})",
+         kPartly, {}, {}},
+        {"best without leaderboard", head + R"("best": [{"score": 1}]})", kPartly, {}, {}},
+        {"largest score", head + R"("scores": [{"leaderboard": "x", "score": 9223372036854775807}]})", "", {},
+         {9223372036854775807LL}},
     };
-    for (const char* document : documents) {
-        SCOPED_TRACE(document);
-        write(document);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.bytes);
         ConsoleCapture console;
         const auto record = GameServicesRecord::loadDefault();
-        EXPECT_TRUE(record.achievements().empty());
-        EXPECT_TRUE(record.scores().empty());
-        EXPECT_EQ(console.text(), "Game services record malformed; starting a new one\n");
+        std::vector<std::string> achievements;
+        for (const auto& a : record.achievements()) achievements.push_back(a.identifier);
+        std::vector<long long> scores;
+        for (const auto& s : record.scores()) scores.push_back(s.score);
+        EXPECT_EQ(achievements, c.achievementsKept);
+        EXPECT_EQ(scores, c.scoresKept);
+        EXPECT_EQ(console.text(), c.line);
     }
 }
 
-TEST_F(GameServicesRecordTest, AMalformedRecordIsReplacedByTheNextReport) {
-    write("{broken");
+TEST_F(GameServicesRecordTest, FilesThatCannotBeReadAreNeverOpenedOrHeldInMemory) {
+    const auto file = GameServicesRecord::defaultPath();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        // A FIFO would block a plain open for reading until a writer came: forever.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [&] { std::filesystem::create_directories(file / "x"); }},
+        // A sparse file past the limit would take its whole size in memory (and more to parse).
+        {"far too large", [&] {
+             write(R"({"format": "nestovo-gameservices", "version": 1})");
+             std::filesystem::resize_file(file, GameServicesRecord::kMaxFileBytes + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        c.make();
+        ConsoleCapture console;
+        const auto record = GameServicesRecord::loadDefault();
+        EXPECT_TRUE(record.achievements().empty());
+        EXPECT_EQ(console.text(), kUnreadable);
+    }
+}
+
+TEST_F(GameServicesRecordTest, TooManyValuesAreNotBuiltInMemory) {
+    std::string bytes = R"({"format": "nestovo-gameservices", "version": 1, "x": [)";
+    for (std::size_t i = 0; i < GameServicesRecord::kMaxValues; ++i) bytes += "0,";
+    bytes += "0]}";
+    write(bytes);
+    ConsoleCapture console;
+    EXPECT_TRUE(GameServicesRecord::loadDefault().achievements().empty());
+    EXPECT_EQ(console.text(), kMalformed);
+}
+
+TEST_F(GameServicesRecordTest, LeaderboardsAndAchievementsPastTheirLimitsAreRefused) {
+    GameServicesRecord record;
+    for (std::size_t i = 0; i < GameServicesRecord::kLeaderboardsKept; ++i)
+        ASSERT_TRUE(record.addScore("board-" + std::to_string(i), static_cast<long long>(i), 0));
+    EXPECT_FALSE(record.addScore("one-too-many", 1, 0));
+    EXPECT_TRUE(record.addScore("board-7", 100, 0)) << "a known leaderboard still takes scores";
+    EXPECT_EQ(record.bestScore("board-7"), 100);
+    EXPECT_EQ(record.bestScore("board-9999"), 9999);
+    EXPECT_FALSE(record.bestScore("one-too-many"));
+    for (std::size_t i = 0; i < GameServicesRecord::kAchievementsKept; ++i)
+        ASSERT_TRUE(record.addAchievement("a-" + std::to_string(i), 100));
+    EXPECT_FALSE(record.addAchievement("one-too-many", 100));
+    EXPECT_TRUE(record.isEarned("a-9999"));
+}
+
+TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportReplacesIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> afterReport;
+    };
+    const std::vector<Case> cases = {
+        {"not json", "{broken", {"0005"}},
+        {"one entry damaged",
+         R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": "0001", "percentComplete": 100}, {"identifier": 7}]})",
+         {"0001", "0005"}},
+    };
     LocalPlayer::local().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
     frame();
-    ConsoleCapture console;
-    std::optional<ServiceError> result{ServiceError{"unset"}};
-    GameServices::reportAchievements({{"0005", 100.0, true}}, [&](const auto& error) { result = error; });
-    frame();
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(GameServicesRecord::loadDefault().isEarned("0005"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir() / "gameservices.unreadable.json");
+        GameServicesStore::shared().forget();
+        write(c.bytes);
+        ConsoleCapture console;
+        std::optional<ServiceError> result{ServiceError{"unset"}};
+        GameServices::reportAchievements({{"0005", 100.0, true}}, [&](const auto& error) { result = error; });
+        frame();
+        EXPECT_FALSE(result);
+        EXPECT_NE(console.text().find("Kept the old game services record as gameservices.unreadable.json\n"),
+                  std::string::npos)
+            << console.text();
+        std::ifstream aside(dir() / "gameservices.unreadable.json", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes);
+        const auto record = GameServicesRecord::loadDefault();
+        std::vector<std::string> ids;
+        for (const auto& a : record.achievements()) ids.push_back(a.identifier);
+        EXPECT_EQ(ids, c.afterReport);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -6,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ServicesTestSupport.h"
+#include "platform/core/Console.h"
 #include "platform/services/GameServicesRecord.h"
+#include "platform/services/GameServicesStore.h"
 
 namespace nestovo::services {
 namespace {
@@ -104,13 +108,55 @@ TEST_F(GameServicesTest, RefusedReportsSendNothingAndSayWhy) {
     }
 }
 
-TEST_F(GameServicesTest, AnUnwritableRecordFailsTheReport) {
+TEST_F(GameServicesTest, AnUnwritableRecordKeepsAcceptedReportsUntilItCanBeWritten) {
     signIn();
-    // A folder in the record's place cannot be replaced by a file.
-    std::filesystem::create_directories(GameServicesRecord::defaultPath() / "blocked");
+    // A data directory below a plain file can never be made: every write fails.
+    std::ofstream(dir() / "file") << "x";
+    Documents::setDirectory(dir() / "file" / "data");
+    ConsoleCapture console;
     GameServices::reportAchievements({complete("0001")}, remember());
+    GameServices::submitScore(7, 0, {"nestovo_001"}, remember());
     frame();
-    EXPECT_EQ(results, std::vector<std::string>{errors::kNotSaved});
+    GameServices::reportAchievements({complete("0002")}, remember());
+    frame();
+    EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok", "ok"}));
+    // One line for the whole spell of failures.
+    EXPECT_EQ(console.text().rfind("Could not write the game services record (", 0), 0u) << console.text();
+    EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1);
+    EXPECT_TRUE(GameServicesStore::shared().writesPending());
+    EXPECT_TRUE(GameServicesStore::shared().record().isEarned("0002"));
+
+    std::filesystem::remove(dir() / "file");
+    GameServices::reportAchievements({complete("0003")}, remember());
+    frame();
+    EXPECT_FALSE(GameServicesStore::shared().writesPending());
+    const auto record = GameServicesRecord::loadDefault();
+    for (const char* id : {"0001", "0002", "0003"}) EXPECT_TRUE(record.isEarned(id)) << id;
+    EXPECT_EQ(record.bestScore("nestovo_001"), 7);
+    EXPECT_NE(console.text().find("Game services record written again\n"), std::string::npos);
+}
+
+TEST_F(GameServicesTest, TheRecordIsReadOnceAndKeptInMemory) {
+    signIn();
+    GameServices::reportAchievements({complete("0004")}, remember());
+    frame();
+    std::filesystem::remove(GameServicesRecord::defaultPath());
+    EXPECT_TRUE(GameServicesStore::shared().record().isEarned("0004"));
+    GameServices::submitScore(3, 0, {"nestovo_001"}, remember());
+    frame();
+    const auto record = GameServicesRecord::loadDefault();
+    EXPECT_TRUE(record.isEarned("0004")) << "the next write carries everything accepted";
+    EXPECT_EQ(record.bestScore("nestovo_001"), 3);
+}
+
+TEST_F(GameServicesTest, ScoresAcrossTheWholeIntegerRangeAreStoredExactly) {
+    signIn();
+    for (long long score : {LLONG_MAX, LLONG_MIN, 0LL}) GameServices::submitScore(score, 0, {"wide"}, remember());
+    frame();
+    const auto record = GameServicesRecord::loadDefault();
+    std::vector<long long> scores;
+    for (const auto& s : record.scores()) scores.push_back(s.score);
+    EXPECT_EQ(scores, (std::vector<long long>{LLONG_MAX, LLONG_MIN, 0LL}));
 }
 
 TEST_F(GameServicesTest, AMissingCompletionIsFine) {

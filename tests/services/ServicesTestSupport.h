@@ -9,6 +9,7 @@
 #include "platform/services/AccessPoint.h"
 #include "platform/services/Documents.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/GameServicesStore.h"
 #include "platform/services/LocalPlayer.h"
 
 namespace nestovo::services::testing {
@@ -32,6 +33,7 @@ protected:
     }
     static void resetServices() {
         MainQueue::drain();
+        GameServicesStore::shared().forget();
         LocalPlayer::local().reset();
         AccessPoint::shared().reset();
         setGameCenterEnabled(false);

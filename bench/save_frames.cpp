@@ -1,0 +1,143 @@
+// Frame time while the disk is slow: plays with autoplay (fixed 1/60 s frames, as fast as they
+// go) and reports the longest frame around each save, a catch's above all. Run it with the slow
+// fsync shim preloaded to see what a slow disk would do to a frame:
+//
+//   LD_PRELOAD=build/tests/persistence/libnestovo_slow_fsync.so build/bench/bench_save_frames
+//   ... --on-the-frame   writes on the frame instead, as the game did before its writer thread
+//   ... --minutes M      virtual minutes of play (default 10)
+//
+// Prints one line: "saves N, longest frame around a save X ms (CPU C ms), saves that waited W,
+// longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all". A save
+// "waited" when its frame gave up the processor to wait (a voluntary context switch): on a loaded
+// machine wall times include preemption, which the CPU time and the waits leave out. A frame is the main thread's work: advancing
+// the view and the overlay, autoplay, building the draw list (no drawing, no pacing).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "app/Shell.h"
+#include "platform/core/Console.h"
+#include "platform/scene/DrawList.h"
+#include "platform/services/DocumentWriter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+// A save's frame and the frames on either side of it.
+constexpr int kAround = 2;
+constexpr double kBudgetMs = 17.0;
+
+// The main thread's clocks: wall time, its own CPU time, and how often it gave up the processor
+// to wait (for the disk, a lock…) rather than being preempted.
+struct Sample {
+    double wallMs;
+    double cpuMs;
+    long waits;
+};
+
+Sample sample() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(),
+            cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6, usage.ru_nvcsw};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double minutes = 10.0;
+    bool onTheFrame = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--on-the-frame") onTheFrame = true;
+        if (arg == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
+    }
+    const auto data = std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+
+    nestovo::app::Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = data.string();
+    options.bundleDir = NESTOVO_BUILD_BUNDLE_DIR;
+    int savesThisFrame = 0;
+    nestovo::Console::setSink([&](std::string_view line) {
+        if (line.rfind("Saving game state: ", 0) == 0) ++savesThisFrame;
+    });
+    auto& writer = nestovo::services::DocumentWriter::shared();
+    if (!onTheFrame) writer.startThread();
+
+    std::vector<double> frameMs, cpuMs;
+    std::vector<bool> saved, waited;
+    {
+        nestovo::app::Shell shell(options);
+        if (!shell.start()) return 1;
+        nestovo::app::Autoplay autoplay;
+        autoplay.setEnabled(true);
+        nestovo::scene::DrawList picture;
+        const auto frames = static_cast<long>(minutes * 60.0 / kFrame);
+        frameMs.reserve(static_cast<std::size_t>(frames));
+        for (long frame = 0; frame < frames; ++frame) {
+            savesThisFrame = 0;
+            const Sample before = sample();
+            shell.advance(kFrame);
+            autoplay.afterFrame(shell);
+            shell.buildDrawList(picture);
+            const Sample after = sample();
+            frameMs.push_back(after.wallMs - before.wallMs);
+            cpuMs.push_back(after.cpuMs - before.cpuMs);
+            waited.push_back(after.waits > before.waits);
+            saved.push_back(savesThisFrame > 0);
+        }
+    }
+    writer.flush();
+    writer.stopThread();
+    nestovo::Console::setSink({});
+    std::filesystem::remove_all(data);
+
+    // On a loaded machine any frame may be preempted; frames over budget away from the saves
+    // say how much of the figure is the machine's and not the disk's.
+    double aroundSaves = 0.0, cpuAroundSaves = 0.0;
+    int saves = 0, savesThatWaited = 0;
+    std::vector<bool> nearSave(frameMs.size(), false);
+    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+        if (!saved[i]) continue;
+        ++saves;
+        if (waited[i]) ++savesThatWaited;
+        const std::size_t from = i >= kAround ? i - kAround : 0;
+        const std::size_t to = std::min(frameMs.size(), i + kAround + 1);
+        for (std::size_t j = from; j < to; ++j) {
+            aroundSaves = std::max(aroundSaves, frameMs[j]);
+            cpuAroundSaves = std::max(cpuAroundSaves, cpuMs[j]);
+            nearSave[j] = true;
+        }
+    }
+    int overNear = 0, overAll = 0;
+    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+        if (frameMs[i] <= kBudgetMs) continue;
+        ++overAll;
+        if (nearSave[i]) ++overNear;
+    }
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    const double longest = sorted.empty() ? 0.0 : sorted.back();
+    std::printf("saves %d, longest frame around a save %.2f ms (CPU %.2f ms), saves that waited %d, "
+                "longest frame %.2f ms, median %.3f ms, frames over %.0f ms: %d around saves, %d of %zu in all\n",
+                saves, aroundSaves, cpuAroundSaves, savesThatWaited, longest, median, kBudgetMs, overNear, overAll,
+                frameMs.size());
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "platform/services/GameServicesStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "platform/services/DamagedFiles.h"
+#include "platform/services/DocumentWriter.h"
+
+namespace nestovo::services {
+
+GameServicesStore& GameServicesStore::shared() {
+    static GameServicesStore store;
+    return store;
+}
+
+const GameServicesRecord& GameServicesStore::record() {
+    const auto file = GameServicesRecord::defaultPath();
+    if (!record_ || file != file_) {
+        file_ = file;
+        failing_ = false;
+        // What this program wrote last counts, even before it reaches the disk.
+        if (const auto unwritten = DocumentWriter::shared().unwritten(file))
+            record_ = GameServicesRecord::read(*unwritten).record;
+        else
+            record_ = GameServicesRecord::load(file);
+    }
+    return *record_;
+}
+
+void GameServicesStore::update(const std::function<void(GameServicesRecord&)>& change) {
+    record();
+    change(*record_);
+    if (const auto kept = DamagedFiles::keepBeforeWriting(file_)) {
+        if (!kept->aside) {
+            // The accepted reports stay in memory; the old file is not written over.
+            noteOutcome("the old record could not be moved aside: " + kept->reason);
+            return;
+        }
+        Console::line("Kept the old game services record as " + kept->aside->filename().string());
+    }
+    DocumentWriter::shared().write(file_, record_->toJson().dump(),
+                                   [this](const std::optional<std::string>& error) { noteOutcome(error); });
+}
+
+void GameServicesStore::forget() {
+    record_.reset();
+    file_.clear();
+    failing_ = false;
+}
+
+void GameServicesStore::noteOutcome(const std::optional<std::string>& error) {
+    if (error && !failing_)
+        Console::line("Could not write the game services record (" + *error +
+                      "); what it accepted is kept and written at the next chance");
+    else if (!error && failing_)
+        Console::line("Game services record written again");
+    failing_ = error.has_value();
+}
+
+}  // namespace nestovo::services

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/services/GameServicesRecord.h"
+
+namespace nestovo::services {
+
+/// The game-services record of the documents directory, read from disk once and then kept in
+/// memory: reports change it here and hand it to the `DocumentWriter`, queries read it here. When
+/// the file cannot be written, what was accepted stays in memory and goes to disk with the next
+/// write. Main thread only.
+class GameServicesStore {
+public:
+    static GameServicesStore& shared();
+
+    /// The record (read on first use, and again when the documents directory changed).
+    const GameServicesRecord& record();
+    /// Changes the record and writes it. Before the first write a damaged file is moved aside.
+    void update(const std::function<void(GameServicesRecord&)>& change);
+    /// True while the newest write of the record failed: accepted reports wait in memory.
+    bool writesPending() const { return failing_; }
+    /// Forgets the record; the next use reads the file again (tests).
+    void forget();
+
+private:
+    void noteOutcome(const std::optional<std::string>& error);
+
+    std::filesystem::path file_;
+    std::optional<GameServicesRecord> record_;
+    bool failing_ = false;
+};
+
+}  // namespace nestovo::services

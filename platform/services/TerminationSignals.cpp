@@ -1,0 +1,33 @@
+#include "platform/services/TerminationSignals.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "platform/services/DocumentWriter.h"
+
+namespace nestovo::services {
+
+void flushWritesOnTerminationSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    std::thread([signals] {
+        int received = 0;
+        while (sigwait(&signals, &received) != 0) {}
+        // The game may still be playing on the main thread; what it hands over from now on is
+        // dropped, and what it handed over before is written.
+        DocumentWriter::shared().flushAndClose();
+        signal(received, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, received);
+        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        raise(received);
+    }).detach();
+}
+
+}  // namespace nestovo::services

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace nestovo::services {
+
+/// Makes SIGTERM and SIGINT end the process only after the newest documents handed to the
+/// `DocumentWriter` are on disk; the process then ends by the signal as before (its status says
+/// so). Blocks both signals in the calling thread and starts a thread that waits for them, so it
+/// must be called first thing in `main`, before any other thread exists (threads inherit the mask).
+void flushWritesOnTerminationSignals();
+
+}  // namespace nestovo::services

@@ -1,0 +1,207 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(NESTOVO_BINARY_DIR) / "nestovo";
+const fs::path kBundle = NESTOVO_BUILD_BUNDLE_DIR;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The real program, headless, talking through pipes.
+class Program {
+public:
+    Program(const std::vector<std::string>& arguments, bool slowDisk) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+#ifndef NESTOVO_NO_PRELOAD
+            if (slowDisk) setenv("LD_PRELOAD", NESTOVO_SLOW_FSYNC, 1);
+#endif
+            std::vector<std::string> all{kProgram.string(), "--headless", "--bundle", kBundle.string()};
+            all.insert(all.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        output_ = fdopen(out[0], "r");
+    }
+    ~Program() {
+        if (input_ >= 0) close(input_);
+        if (output_) fclose(output_);
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    void send(const std::string& commands) {
+        ssize_t ignored = write(input_, commands.data(), commands.size());
+        (void)ignored;
+    }
+    // Reads lines until one starts with `prefix` (kept in `lines`); false at the end of output.
+    bool readUntil(const std::string& prefix) {
+        char buffer[65536];
+        while (fgets(buffer, sizeof buffer, output_)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+            if (line.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+    int wait() {
+        close(input_);
+        input_ = -1;
+        readUntil("\x01");  // the rest of the output
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        status_ = status;
+        return status;
+    }
+    void signal(int number) { kill(pid_, number); }
+    // The day of the last "Saving game state: N" line.
+    std::optional<int> lastSavedDay() const {
+        std::optional<int> day;
+        for (const auto& line : lines)
+            if (line.rfind("Saving game state: ", 0) == 0) day = std::stoi(line.substr(19));
+        return day;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    FILE* output_ = nullptr;
+    std::optional<int> status_;
+};
+
+class PersistenceProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        data_ = fs::temp_directory_path() / ("nestovo-persistence-" + std::string(info->name()) + "-" +
+                                             std::to_string(getpid()));
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+    }
+    void TearDown() override { fs::remove_all(data_); }
+
+    std::vector<std::string> dataArguments() const { return {"--seed", "5", "--data-dir", data_.string()}; }
+    std::optional<int> savedDay() const {
+        const auto doc = nlohmann::json::parse(readText(data_ / "nestovo20.json"), nullptr, false);
+        if (doc.is_discarded()) return std::nullopt;
+        return doc.at("days").get<int>();
+    }
+
+    fs::path data_;
+};
+
+constexpr const char* kPlay = "autoplay on\nwait 400\nstate\n";
+
+TEST_F(PersistenceProgramTest, TerminationSignalsWriteTheNewestSaveFirst) {
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        fs::remove(data_ / "nestovo20.json");
+        Program game(dataArguments(), true);
+        game.send(kPlay);
+        ASSERT_TRUE(game.readUntil("{\"scene\""));
+        const auto last = game.lastSavedDay();
+        ASSERT_TRUE(last) << "autoplay saved nothing";
+        // The slow disk is still writing an older save; the newest waits behind it.
+        game.signal(number);
+        const int status = game.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+        EXPECT_EQ(savedDay(), last);
+    }
+}
+
+TEST_F(PersistenceProgramTest, AQuitWritesTheNewestSaveFirst) {
+    Program game(dataArguments(), true);
+    game.send(std::string(kPlay) + "quit\n");
+    const int status = game.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(game.lastSavedDay());
+    EXPECT_EQ(savedDay(), game.lastSavedDay());
+}
+
+TEST_F(PersistenceProgramTest, ASecondGameOnTheSameDataDirectoryIsTurnedAway) {
+    Program first(dataArguments(), false);
+    first.send("state\n");
+    ASSERT_TRUE(first.readUntil("{\"scene\""));
+
+    Program second(dataArguments(), false);
+    const int refused = second.wait();
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 3) << refused;
+    ASSERT_EQ(second.lines.size(), 1u);
+    EXPECT_EQ(second.lines[0], "Another Nestovo is already playing with the data directory " + data_.string() +
+                                   "; close it first, or give this one another --data-dir");
+
+    first.send("quit\n");
+    EXPECT_EQ(first.wait(), 0);
+    Program third(dataArguments(), false);
+    third.send("quit\n");
+    EXPECT_EQ(third.wait(), 0) << "the lock goes with the game that held it";
+}
+
+TEST_F(PersistenceProgramTest, TemporariesOfKilledSavesAreRemovedAtStart) {
+    const std::vector<std::string> litter = {".nestovo20.json.a1B2c3", ".nestovo20.json.zzzzzz", ".gameservices.json.Q9w8E7"};
+    const std::vector<std::string> kept = {".nestovo20.json.keep", "nestovo20.json.a1B2c3", "notes.txt"};
+    for (const auto& name : litter) std::ofstream(data_ / name) << "{\"days\":";
+    for (const auto& name : kept) std::ofstream(data_ / name) << "mine";
+    Program game(dataArguments(), false);
+    game.send("quit\n");
+    EXPECT_EQ(game.wait(), 0);
+    for (const auto& name : litter) EXPECT_FALSE(fs::exists(data_ / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(readText(data_ / name), "mine") << name;
+}
+
+TEST_F(PersistenceProgramTest, RecordingOverTheSaveFileIsRefused) {
+    const std::string save = R"({"days":7,"journalTextures":["jay"]})";
+    std::ofstream(data_ / "nestovo20.json") << save;
+    fs::create_symlink(data_ / "nestovo20.json", data_ / "link.jsonl");
+    for (const fs::path& target : {data_ / "nestovo20.json", data_ / "." / "nestovo20.json", data_ / "link.jsonl",
+                                   data_ / "gameservices.json"}) {
+        SCOPED_TRACE(target);
+        auto arguments = dataArguments();
+        arguments.insert(arguments.end(), {"--record", target.string()});
+        Program game(arguments, false);
+        game.send("quit\n");
+        const int status = game.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        ASSERT_FALSE(game.lines.empty());
+        EXPECT_EQ(game.lines[0].rfind("Will not record over ", 0), 0u) << game.lines[0];
+        EXPECT_EQ(readText(data_ / "nestovo20.json"), save);
+    }
+}
+
+}  // namespace
