@@ -42,7 +42,11 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     }
     // Nobody else writes here now: any temporary file is a leftover of a killed save.
     if (hold.lock_.held()) services::removeStaleTemporaries(dir, {state::kSaveFileName, services::GameServicesRecord::kFileName});
+#ifndef __EMSCRIPTEN__
+    // The browser build has no threads; its documents live in memory until the page stores them,
+    // so writing on the frame costs nothing there.
     services::DocumentWriter::shared().startThread();
+#endif
     hold.active_ = true;
     return hold;
 }
