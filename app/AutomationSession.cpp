@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AutomationQueries.h"
+#include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/SoundCounter.h"
@@ -102,6 +103,10 @@ bool AutomationSession::execute(std::string_view line) {
         autoplay(args);
     } else if (command == "snap") {
         snap(rest);
+    } else if (command == "focus") {
+        focus(args);
+    } else if (command == "key") {
+        key(args);
     } else if (command == "quit") {
         if (!args.empty()) return error("quit: takes no arguments"), true;
         answer({{"quit", true}});
@@ -109,7 +114,8 @@ bool AutomationSession::execute(std::string_view line) {
     } else {
         error("unknown command: " + command);
     }
-    return true;
+    // Quit on the pause card ends the run as the window would close.
+    return !shell_.quitRequested();
 }
 
 void AutomationSession::wait(const std::vector<std::string>& args) {
@@ -119,7 +125,8 @@ void AutomationSession::wait(const std::vector<std::string>& args) {
     const long long frames = std::llround(*seconds / kFrameSeconds);
     for (long long i = 0; i < frames; ++i) {
         shell_.advance(kFrameSeconds);
-        autoplay_.afterFrame(shell_);
+        // The autoplayer is a player: it waits, like one, while the game is paused.
+        if (!shell_.isPaused()) autoplay_.afterFrame(shell_);
     }
     answer({{"waited", *seconds}, {"frames", frames}, {"time", shell_.view().currentTime()}});
 }
@@ -129,6 +136,7 @@ void AutomationSession::tap(const std::string& name) {
     scene::NodePtr target;
     if (const scene::Scene* scene = shell_.view().scene()) target = findVisibleNode(*scene, name);
     if (!target) target = findVisibleNode(shell_.overlay().root(), name);
+    if (!target) target = findVisibleNode(shell_.pauseCard().root(), name);
     if (!target) return error("tap: no visible node named " + name);
     const Point at = scenePosition(*target);
     shell_.touch(scene::TouchPhase::Began, kTouchId, at);
@@ -174,11 +182,37 @@ void AutomationSession::node(const std::string& name) {
     scene::NodePtr found;
     if (const scene::Scene* scene = shell_.view().scene()) found = findNode(*scene, name);
     if (!found) found = findNode(shell_.overlay().root(), name);
+    if (!found) found = findNode(shell_.pauseCard().root(), name);
     if (!found) return error("node: no node named " + name);
     answer(describeNode(*found));
 }
 
-void AutomationSession::state() { answer(describeState(shell_.view().scene(), sounds_.counts())); }
+void AutomationSession::state() {
+    Answer state = describeState(shell_.view().scene(), sounds_.counts());
+    const scene::View& view = shell_.view();
+    const Size size = view.viewportSize();
+    const scene::View::VisibleRect visible = view.visibleSceneRect();
+    state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
+                         {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
+    state["paused"] = shell_.isPaused();
+    answer(state);
+}
+
+void AutomationSession::focus(const std::vector<std::string>& args) {
+    if (args.size() != 1 || (args[0] != "lost" && args[0] != "gained")) return error("focus: expected lost or gained");
+    if (args[0] == "lost")
+        shell_.focusLost();
+    else
+        shell_.focusGained();
+    answer({{"focus", args[0]}, {"paused", shell_.isPaused()}});
+}
+
+void AutomationSession::key(const std::vector<std::string>& args) {
+    const auto key = args.size() == 1 ? Shell::keyNamed(args[0]) : std::nullopt;
+    if (!key) return error("key: expected esc, p, m or f11");
+    shell_.key(*key);
+    answer({{"key", args[0]}, {"paused", shell_.isPaused()}, {"muted", shell_.isMuted()}});
+}
 
 void AutomationSession::autoplay(const std::vector<std::string>& args) {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return error("autoplay: expected on or off");
@@ -194,7 +228,7 @@ void AutomationSession::snap(const std::string& file) {
     const Size viewport = shell_.view().viewportSize();
     const int width = static_cast<int>(std::lround(viewport.width));
     const int height = static_cast<int>(std::lround(viewport.height));
-    if (!sdl::snapshotToPng(list, width, height, file)) return error("snap: could not write " + file);
+    if (!sdl::snapshotToPng(list, width, height, file, shell_.view().displayedScaleMode())) return error("snap: could not write " + file);
     answer({{"snap", file}, {"width", width}, {"height", height}});
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/Monkey.h"
 
@@ -21,6 +22,15 @@ std::optional<double> monkeyMinutes(const std::string& text) {
     if (failure != std::errc() || stop != end || !std::isfinite(minutes)) return std::nullopt;
     if (minutes < 0.0 || minutes > Monkey::kLongestMinutes) return std::nullopt;
     return minutes;
+}
+
+// "WxH" with both sides from `least` to 16384.
+std::optional<std::pair<int, int>> parseSize(const std::string& text, int least) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < least || h < least || w > 16384 || h > 16384)
+        return std::nullopt;
+    return std::make_pair(w, h);
 }
 
 }  // namespace
@@ -44,21 +54,38 @@ int parseCommandLine(int argc, char** argv, Options& out) {
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 450x800");
+    std::string viewport;
+    cli.add_option("--viewport", viewport, "Headless viewport size WxH in pixels (default: the device's screen)");
     cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
     cli.add_option("--replay", out.replayFile, "Play back a recording");
     std::string monkey;
     cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +
                                            std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
 
+    cli.footer(
+        "Keys in the window:\n"
+        "  drag sideways      turn the tower\n"
+        "  drag up or down    zoom\n"
+        "  Esc or P           pause and resume (the game also pauses when its window loses focus)\n"
+        "  M                  sound on or off\n"
+        "  F11, Alt+Enter     fullscreen\n"
+        "  F3                 frame rate and node count\n"
+        "Window size, position, fullscreen and mute are kept in $XDG_CONFIG_HOME/nestovo/settings.json.");
+
     try {
         cli.parse(argc, argv);
         if (!window.empty()) {
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384)
-                throw CLI::ValidationError("--window", "expected WxH, for example 450x800");
-            out.windowWidth = w;
-            out.windowHeight = h;
+            const auto size = parseSize(window, 64);
+            if (!size) throw CLI::ValidationError("--window", "expected WxH, for example 450x800");
+            out.windowWidth = size->first;
+            out.windowHeight = size->second;
+            out.windowGiven = true;
+        }
+        if (!viewport.empty()) {
+            const auto size = parseSize(viewport, 16);
+            if (!size) throw CLI::ValidationError("--viewport", "expected WxH from 16x16 to 16384x16384, for example 1920x1080");
+            out.viewportWidth = size->first;
+            out.viewportHeight = size->second;
         }
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);

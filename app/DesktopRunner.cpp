@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/DesktopSettings.h"
 #include "app/InputRecorder.h"
 #include "app/Monkey.h"
 #include "app/Replay.h"
@@ -114,116 +118,199 @@ void paceFrame(SteadyClock::time_point frameStart) {
     if (spent < frame) std::this_thread::sleep_for(frame - spent);
 }
 
-int play(const Options& given) {
-    std::optional<ReplayPlayer> replay;
-    const std::optional<Options> prepared = prepareReplay(given, replay);
-    if (!prepared) return 2;
-    const Options& options = *prepared;
-    StartupTrace trace;
-    trace.mark("command line");
-    std::string error;
-    sdl::WindowSettings settings;
-    settings.width = options.windowWidth;
-    settings.height = options.windowHeight;
-    settings.fullscreen = options.fullscreen;
-    auto window = sdl::DesktopWindow::open(settings, &error);
-    if (!window) {
-        Console::line("Could not open the window: " + error);
-        return 1;
+// The game in its window, one frame at a time: `start` opens everything and shows the title,
+// `frame` handles one frame's events, advances the game and draws it, `finish` keeps the
+// settings. A loop of its own (below) or the browser's frame callback can drive it.
+class DesktopGame {
+public:
+    explicit DesktopGame(const Options& given) : given_(given) {}
+
+    /// Opens the window, the game and the audio and shows the first frame. Nothing when all is
+    /// ready to play, otherwise the process's exit status.
+    std::optional<int> start() {
+        const std::optional<Options> prepared = prepareReplay(given_, replay_);
+        if (!prepared) return 2;
+        options_ = *prepared;
+        trace_.mark("command line");
+
+        settingsPath_ = DesktopSettings::defaultPath();
+        settings_ = DesktopSettings::load(settingsPath_);
+        // The command line wins over what was kept.
+        if (options_.windowGiven) {
+            settings_.width = options_.windowWidth;
+            settings_.height = options_.windowHeight;
+        }
+        if (options_.fullscreen) settings_.fullscreen = true;
+        std::string error;
+        sdl::WindowSettings windowSettings;
+        windowSettings.width = settings_.width;
+        windowSettings.height = settings_.height;
+        windowSettings.x = settings_.x;
+        windowSettings.y = settings_.y;
+        windowSettings.fullscreen = settings_.fullscreen;
+        window_ = sdl::DesktopWindow::open(windowSettings, &error);
+        if (!window_) {
+            Console::line("Could not open the window: " + error);
+            return 1;
+        }
+        sdl::installTextMeasurer();
+        trace_.mark("window");
+
+        shell_ = std::make_unique<Shell>(options_);
+        if (!shell_->start()) return 1;
+        if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
+        if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
+        // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
+        // owes), so a recording made here plays back frame for frame.
+        fixedFrames_ = replay_ || monkey_ || recorder_;
+        trace_.mark("title scene");
+        if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window_->setIcon(icon->string());
+
+        // The title is on screen before the audio device opens (which can take a while); no time
+        // has passed yet, so no cue can have been missed.
+        showFrame();
+        trace_.firstFramePresented();
+
+        audio_.open();
+        scene::AudioOutput::setShared(&audio_);
+        shell_->setWindowCommands({[this](bool muted) { audio_.setMuted(muted); },
+                                   [this] { window_->toggleFullscreen(); }});
+        shell_->setMuted(settings_.muted);
+        installHandlers();
+        return std::nullopt;
     }
-    sdl::installTextMeasurer();
-    trace.mark("window");
 
-    Shell shell(options);
-    if (!shell.start()) return 1;
-    std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordFile.empty() && !(recorder = InputRecorder::start(shell, options.recordFile))) return 2;
-    std::optional<Monkey> monkey;
-    if (options.monkeyMinutes > 0.0) monkey.emplace(shell.options().seed.value_or(0), options.monkeyMinutes);
-    // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
-    // owes), so a recording made here plays back frame for frame.
-    const bool fixedFrames = replay || monkey || recorder;
-    double owedSeconds = 0.0;
-    bool monkeyReported = false;
-    trace.mark("title scene");
-    if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window->setIcon(icon->string());
+    /// One frame: events, time, picture. False once the player has closed the window or quit.
+    bool frame() {
+        scene::View& view = shell_->view();
+        view.setViewportSize(window_->drawableSize());
+        if (!window_->processEvents(handlers_) || shell_->quitRequested()) return false;
+        rememberWindow();
 
-    scene::View& view = shell.view();
-    sdl::FrameClock clock;
-    scene::DrawList picture;
-
-    // Draws and shows one frame of the view as it stands.
-    auto showFrame = [&] {
-        const Size pixels = window->drawableSize();
-        view.setViewportSize(pixels);
-        shell.buildDrawList(picture);
-        const scene::ScaleMode mode = view.scene() ? view.scene()->scaleMode() : scene::ScaleMode::AspectFill;
-        sdl::Renderer& renderer = window->renderer();
-        renderer.draw(picture, pixels, mode);
-        if (view.showsFPS || view.showsNodeCount)
-            renderer.drawStats(statLines(view, clock, renderer.lastCommandCount()), pixels, window->pixelScale());
-        trace.mark("drawing");
-        window->present();
-    };
-
-    // The title is on screen before the audio device opens (which can take a while); no time
-    // has passed yet, so no cue can have been missed.
-    showFrame();
-    trace.firstFramePresented();
-
-    sdl::Audio audio;
-    audio.open();
-    scene::AudioOutput::setShared(&audio);
-
-    sdl::DesktopWindow::Handlers handlers;
-    handlers.touch = [&](scene::TouchPhase phase, int touchId, Point pixel) {
-        // The player's hands wait while a replay or the monkey plays.
-        if ((replay && !replay->finished(shell)) || (monkey && !monkey->finished())) return;
-        shell.touch(phase, touchId, view.sceneFromViewport(pixel));
-    };
-    handlers.toggleMute = [&] { audio.toggleMute(); };
-    handlers.toggleStats = [&] {
-        const bool show = !(view.showsFPS || view.showsNodeCount);
-        view.showsFPS = show;
-        view.showsNodeCount = show;
-    };
-
-    // One frame: events, time, picture. False once the window has been closed.
-    auto frame = [&]() -> bool {
-        const auto frameStart = SteadyClock::now();
-        view.setViewportSize(window->drawableSize());
-        if (!window->processEvents(handlers)) return false;
-
-        if (window->isMinimised()) {
+        if (window_->isMinimised()) {
             // Nothing is shown: no action advances and no time passes until the window returns.
-            view.setPaused(true);
-            clock.restart();
-            window->waitForEvents(100);
+            clock_.restart();
+            window_->waitForEvents(100);
             return true;
         }
-        view.setPaused(false);
-        if (fixedFrames) {
-            owedSeconds += clock.tick();
-            for (; owedSeconds >= ReplayPlayer::kFrameSeconds * 0.999; owedSeconds -= ReplayPlayer::kFrameSeconds) {
-                if (replay) replay->deliverDue(shell);
-                shell.advance(ReplayPlayer::kFrameSeconds);
-                if (monkey && (!replay || replay->finished(shell))) monkey->afterFrame(shell);
-            }
-            if (replay) replay->deliverDue(shell);
-            if (monkey && monkey->finished() && !monkeyReported) {
-                monkeyReported = true;
-                std::fprintf(stderr, "Monkey: %llu touch events in %g virtual minutes\n",
-                             static_cast<unsigned long long>(monkey->events()), monkey->minutesPlayed());
-            }
-        } else {
-            shell.advance(clock.tick());
-        }
+        const double elapsed = clock_.tick();
+        if (!shell_->isPaused()) advance(elapsed);
         showFrame();
-        if (!window->hasVsync()) paceFrame(frameStart);
         return true;
-    };
-    sdl::runFrames(frame);
-    scene::AudioOutput::setShared(nullptr);
+    }
+
+    bool hasVsync() const { return window_ && window_->hasVsync(); }
+
+    /// Keeps the window's size, position, fullscreen and mute for the next launch.
+    void finish() {
+        scene::AudioOutput::setShared(nullptr);
+        if (!shell_ || !window_) return;
+        settings_.fullscreen = window_->isFullscreen();
+        settings_.muted = shell_->isMuted();
+        settings_.save(settingsPath_);
+    }
+
+private:
+    void installHandlers() {
+        handlers_.touch = [this](scene::TouchPhase phase, int touchId, Point pixel) {
+            // The player's hands wait while a replay or the monkey plays (the pause card excepted).
+            const bool automatic = (replay_ && !replay_->finished(*shell_)) || (monkey_ && !monkey_->finished());
+            if (automatic && !shell_->isPaused()) return;
+            shell_->touch(phase, touchId, shell_->view().sceneFromViewport(pixel));
+        };
+        handlers_.toggleMute = [this] { shell_->key(Shell::Key::M); };
+        handlers_.togglePause = [this] { shell_->key(Shell::Key::Escape); };
+        handlers_.focusLost = [this] { shell_->focusLost(); };
+        handlers_.focusGained = [this] { shell_->focusGained(); };
+        handlers_.toggleStats = [this] {
+            scene::View& view = shell_->view();
+            const bool show = !(view.showsFPS || view.showsNodeCount);
+            view.showsFPS = show;
+            view.showsNodeCount = show;
+        };
+    }
+
+    // The size and place to come back to: the window's own while it is not fullscreen.
+    void rememberWindow() {
+        if (window_->isFullscreen() || window_->isMinimised()) return;
+        const Size points = window_->windowSize();
+        const Point at = window_->position();
+        settings_.width = std::clamp(static_cast<int>(std::lround(points.width)), 64, 16384);
+        settings_.height = std::clamp(static_cast<int>(std::lround(points.height)), 64, 16384);
+        settings_.x = static_cast<int>(std::lround(at.x));
+        settings_.y = static_cast<int>(std::lround(at.y));
+    }
+
+    void advance(double elapsed) {
+        if (!fixedFrames_) {
+            shell_->advance(elapsed);
+            return;
+        }
+        owedSeconds_ += elapsed;
+        for (; owedSeconds_ >= ReplayPlayer::kFrameSeconds * 0.999; owedSeconds_ -= ReplayPlayer::kFrameSeconds) {
+            if (replay_) replay_->deliverDue(*shell_);
+            shell_->advance(ReplayPlayer::kFrameSeconds);
+            if (monkey_ && (!replay_ || replay_->finished(*shell_))) monkey_->afterFrame(*shell_);
+            if (shell_->isPaused()) {
+                owedSeconds_ = 0.0;
+                break;
+            }
+        }
+        if (replay_ && !shell_->isPaused()) replay_->deliverDue(*shell_);
+        if (monkey_ && monkey_->finished() && !monkeyReported_) {
+            monkeyReported_ = true;
+            std::fprintf(stderr, "Monkey: %llu touch events in %g virtual minutes\n",
+                         static_cast<unsigned long long>(monkey_->events()), monkey_->minutesPlayed());
+        }
+    }
+
+    // Draws and shows one frame of the view as it stands.
+    void showFrame() {
+        scene::View& view = shell_->view();
+        const Size pixels = window_->drawableSize();
+        view.setViewportSize(pixels);
+        shell_->buildDrawList(picture_);
+        sdl::Renderer& renderer = window_->renderer();
+        renderer.draw(picture_, pixels, view.displayedScaleMode());
+        if (view.showsFPS || view.showsNodeCount)
+            renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
+        trace_.mark("drawing");
+        window_->present();
+    }
+
+    Options given_;
+    Options options_;
+    std::optional<ReplayPlayer> replay_;
+    StartupTrace trace_;
+    std::filesystem::path settingsPath_;
+    DesktopSettings settings_;
+    std::unique_ptr<sdl::DesktopWindow> window_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::optional<Monkey> monkey_;
+    bool fixedFrames_ = false;
+    double owedSeconds_ = 0.0;
+    bool monkeyReported_ = false;
+    sdl::Audio audio_;
+    sdl::FrameClock clock_;
+    scene::DrawList picture_;
+    sdl::DesktopWindow::Handlers handlers_;
+};
+
+int play(const Options& given) {
+    DesktopGame game(given);
+    if (const std::optional<int> status = game.start()) {
+        game.finish();
+        return *status;
+    }
+    // In the browser the page drives the frames and this never returns; `game` stays alive.
+    sdl::runFrames([&] {
+        const auto frameStart = SteadyClock::now();
+        if (!game.frame()) return false;
+        if (!game.hasVsync()) paceFrame(frameStart);
+        return true;
+    });
+    game.finish();
     return 0;
 }
 

@@ -20,6 +20,9 @@ struct Options {
     bool fullscreen = false;       // --fullscreen
     int windowWidth = 450;         // --window WxH
     int windowHeight = 800;
+    bool windowGiven = false;      // --window was on the command line (it then wins over the settings file)
+    int viewportWidth = 0;         // --viewport WxH (headless); 0: the device's screen
+    int viewportHeight = 0;
     std::string recordFile;        // --record FILE
     std::string replayFile;        // --replay FILE
     double monkeyMinutes = 0.0;    // --monkey MINUTES

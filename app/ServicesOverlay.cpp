@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/AchievementList.h"
+#include "app/LabelFitting.h"
 #include "platform/services/AccessPoint.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/GameServicesStore.h"
@@ -27,6 +28,10 @@ constexpr double kDesignHeight = 1000.0;
 constexpr double kAccessPointSize = 72.0;
 constexpr double kCornerMargin = 20.0;
 constexpr double kSheetFadeSeconds = 0.3;
+constexpr Size kButtonSize{260, 80};
+constexpr Size kPanelSize{600, 400};
+// Room kept between a text and the edges of its button or panel.
+constexpr double kTextInset = 24.0;
 // Far larger than any page: the backdrops catch every touch while the sheet or dashboard is up.
 constexpr Size kBackdropSize{8000.0, 8000.0};
 
@@ -61,9 +66,11 @@ std::shared_ptr<LabelNode> label(std::string name, std::string text, double size
 }
 
 std::shared_ptr<SpriteNode> button(std::string name, std::string text, Point at, Color color) {
-    auto node = box(name, {260, 80}, color);
+    auto node = box(name, kButtonSize, color);
     node->setPosition(at);
-    node->addChild(label(name + "Text", std::move(text), 30, Color::white(), HorizontalAlignment::Center, true));
+    auto caption = label(name + "Text", std::move(text), 30, Color::white(), HorizontalAlignment::Center, true);
+    shrinkToFit(*caption, kButtonSize.width - 2 * kTextInset);
+    node->addChild(caption);
     return node;
 }
 
@@ -84,6 +91,10 @@ ServicesOverlay::~ServicesOverlay() = default;
 void ServicesOverlay::build() {
     accessPoint_ = box("AccessPoint", {kAccessPointSize, kAccessPointSize}, kPlateColor);
     accessPoint_->addChild(label("AccessPointIcon", "\u2605", 40, Color{1.0, 0.84, 0.25, 1.0}));
+    // The player's name sits on a plate of its own, so it reads on every level colour, night
+    // included (the plate is sized to the name in layOut).
+    accessPointPlate_ = box("AccessPointPlate", {0, kAccessPointSize * 0.6}, kPlateColor);
+    accessPoint_->addChild(accessPointPlate_);
     accessPointHighlight_ = label("AccessPointHighlight", services::LocalPlayer::local().alias(), 24, Color::white(),
                                   HorizontalAlignment::Left);
     accessPointHighlight_->setPosition({kAccessPointSize / 2 + 14, 0});
@@ -95,13 +106,16 @@ void ServicesOverlay::build() {
     sheetNode_ = Node::make();
     sheetNode_->setName("SignInSheet");
     sheetNode_->addChild(box("SignInBackdrop", kBackdropSize, Color::black(), 0.55));
-    auto panel = box("SignInPanel", {600, 400}, kPanelColor);
+    auto panel = box("SignInPanel", kPanelSize, kPanelColor);
     sheetNode_->addChild(panel);
-    panel->addChild(label("SignInTitle", localized("Sign in to game services"), 34, kInkColor,
-                          HorizontalAlignment::Center, true));
-    panel->childNodeWithName("SignInTitle")->setPosition({0, 120});
-    panel->addChild(label("SignInMessage", localized("Keep your achievements and scores."), 26, kInkColor));
-    panel->childNodeWithName("SignInMessage")->setPosition({0, 40});
+    auto title = label("SignInTitle", localized("Sign in to game services"), 34, kInkColor, HorizontalAlignment::Center, true);
+    shrinkToFit(*title, kPanelSize.width - 2 * kTextInset);
+    title->setPosition({0, 120});
+    panel->addChild(title);
+    auto message = label("SignInMessage", localized("Keep your achievements and scores."), 26, kInkColor);
+    shrinkToFit(*message, kPanelSize.width - 2 * kTextInset);
+    message->setPosition({0, 40});
+    panel->addChild(message);
     panel->addChild(button("SignIn", localized("Sign In"), {140, -110}, kButtonColor));
     panel->addChild(button("NotNow", localized("Not Now"), {-140, -110}, kQuietButtonColor));
     sheetNode_->setHidden(true);
@@ -182,6 +196,10 @@ void ServicesOverlay::layOut(const scene::View& view) {
     accessPoint_->setScale(unit);
     accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
     accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
+    const double nameWidth = accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBox().width;
+    accessPointPlate_->setHidden(accessPointHighlight_->isHidden() || nameWidth <= 0.0);
+    accessPointPlate_->setSize({nameWidth + 20, kAccessPointSize * 0.6});
+    accessPointPlate_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 4 + (nameWidth + 20) / 2), 0});
 }
 
 void ServicesOverlay::refreshDashboard() {

@@ -73,6 +73,7 @@ private:
     mutable scene::DrawList scratch_;
 
     std::shared_ptr<scene::SpriteNode> accessPoint_;
+    std::shared_ptr<scene::SpriteNode> accessPointPlate_;
     std::shared_ptr<scene::LabelNode> accessPointHighlight_;
     scene::NodePtr sheetNode_;
     scene::NodePtr dashboardNode_;

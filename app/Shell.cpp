@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/PauseCard.h"
 #include "app/ProgramSetup.h"
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
@@ -47,9 +48,15 @@ struct Shell::Impl {
           localizer(scene::ResourceBundle::shared().localeDirectory(), o.locale),
           root(view, idiomFromOptions(o)) {
         services::Localizer::setShared(&localizer);
-        view.setViewportSize(defaultViewport(root.idiom()));
+        view.setViewportSize(o.viewportWidth > 0 && o.viewportHeight > 0
+                                 ? Size{static_cast<double>(o.viewportWidth), static_cast<double>(o.viewportHeight)}
+                                 : defaultViewport(root.idiom()));
+        // Every scene is shown whole in any window shape; on the device's own screen shape this
+        // is the same picture as the aspect fill the scenes ask for.
+        view.setShowsWholeScene(true);
         // Made after the localizer is in place: its texts are in the player's language.
         overlay = std::make_unique<ServicesOverlay>();
+        card = std::make_unique<PauseCard>();
     }
     ~Impl() {
         if (&services::Localizer::shared() == &localizer) services::Localizer::setShared(nullptr);
@@ -60,6 +67,11 @@ struct Shell::Impl {
     scene::View view;
     RootController root;
     std::unique_ptr<ServicesOverlay> overlay;
+    std::unique_ptr<PauseCard> card;
+    WindowCommands windowCommands;
+    bool paused = false;
+    bool muted = false;
+    bool quitRequested = false;
     TouchObserver touchObserver;
     std::uint64_t frames = 0;
     double virtualTime = 0.0;
@@ -73,6 +85,17 @@ Shell::Shell(const Options& options) : impl_(std::make_unique<Impl>(options)) {
 #ifdef __EMSCRIPTEN__
     attachToPage(*this);
 #endif
+    impl_->card->setActivated([this](const std::string& button) {
+        if (button == "Resume") {
+            resume();
+        } else if (button == "Mute" || button == "Speaker") {
+            setMuted(!impl_->muted);
+        } else if (button == "Fullscreen") {
+            if (impl_->windowCommands.toggleFullscreen) impl_->windowCommands.toggleFullscreen();
+        } else if (button == "Quit") {
+            impl_->quitRequested = true;
+        }
+    });
 }
 
 Shell::~Shell() {
@@ -84,6 +107,7 @@ Shell::~Shell() {
 bool Shell::start() {
     const bool loaded = impl_->root.viewDidLoad();
     impl_->overlay->update(0.0, impl_->view);
+    impl_->card->layOut(impl_->view);
     return loaded;
 }
 
@@ -93,6 +117,7 @@ const Options& Shell::options() const { return impl_->options; }
 ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
+    if (impl_->paused) return;
     ++impl_->frames;
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
@@ -107,14 +132,21 @@ void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     // Every touch enters here (window, script, autoplay, monkey, replay): one far outside any
     // screen, or not a number, would overflow the game's integer arithmetic on touches.
     sceneLocation = scene::clampedTouchLocation(sceneLocation);
+    impl_->card->layOut(impl_->view);
+    if (impl_->card->touch(phase, touchId, sceneLocation)) return;
     if (impl_->touchObserver) impl_->touchObserver(phase, {{touchId, sceneLocation}});
     if (impl_->overlay->touch(phase, touchId, sceneLocation)) return;
     impl_->view.dispatchTouch(phase, touchId, sceneLocation);
 }
 
 void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& given) {
-    std::vector<std::pair<int, Point>> touches = given;
-    for (auto& touch : touches) touch.second = scene::clampedTouchLocation(touch.second);
+    impl_->card->layOut(impl_->view);
+    std::vector<std::pair<int, Point>> touches;
+    for (const auto& [id, givenLocation] : given) {
+        const Point location = scene::clampedTouchLocation(givenLocation);
+        if (!impl_->card->touch(phase, id, location)) touches.emplace_back(id, location);
+    }
+    if (touches.empty()) return;
     if (impl_->touchObserver) impl_->touchObserver(phase, touches);
     std::vector<std::pair<int, Point>> forGame;
     for (const auto& [id, location] : touches)
@@ -129,6 +161,65 @@ double Shell::virtualTime() const { return impl_->virtualTime; }
 void Shell::buildDrawList(scene::DrawList& out) const {
     impl_->view.buildDrawList(out);
     impl_->overlay->appendTo(out);
+    impl_->card->layOut(impl_->view);
+    impl_->card->appendTo(out);
+}
+
+std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
+    if (name == "esc") return Key::Escape;
+    if (name == "p") return Key::P;
+    if (name == "m") return Key::M;
+    if (name == "f11") return Key::F11;
+    return std::nullopt;
+}
+
+void Shell::key(Key key) {
+    switch (key) {
+        case Key::Escape:
+        case Key::P:
+            if (impl_->paused)
+                resume();
+            else
+                pause();
+            break;
+        case Key::M: setMuted(!impl_->muted); break;
+        case Key::F11:
+            if (impl_->windowCommands.toggleFullscreen) impl_->windowCommands.toggleFullscreen();
+            break;
+    }
+}
+
+void Shell::focusLost() { pause(); }
+
+// Coming back to the window is not a wish to play on: the card waits for Resume, Esc or P.
+void Shell::focusGained() {}
+
+void Shell::pause() {
+    impl_->paused = true;
+    impl_->view.setPaused(true);
+    impl_->card->setShown(true);
+}
+
+void Shell::resume() {
+    impl_->paused = false;
+    impl_->view.setPaused(false);
+    impl_->card->setShown(false);
+}
+
+bool Shell::isPaused() const { return impl_->paused; }
+bool Shell::isMuted() const { return impl_->muted; }
+
+void Shell::setMuted(bool muted) {
+    impl_->muted = muted;
+    impl_->card->setMuted(muted);
+    if (impl_->windowCommands.setMuted) impl_->windowCommands.setMuted(muted);
+}
+
+bool Shell::quitRequested() const { return impl_->quitRequested; }
+void Shell::setWindowCommands(WindowCommands commands) { impl_->windowCommands = std::move(commands); }
+PauseCard& Shell::pauseCard() {
+    impl_->card->layOut(impl_->view);  // where it is drawn for the viewport as it stands
+    return *impl_->card;
 }
 
 }  // namespace nestovo::app

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 namespace nestovo::app {
 
+class PauseCard;
 class RootController;
 class ServicesOverlay;
 
@@ -41,15 +44,45 @@ public:
     /// The game-services overlay (sign-in sheet, access point, dashboard).
     ServicesOverlay& overlay();
 
-    /// Advances virtual time: the view (actions, particles, main queue) and the overlay.
+    /// Advances virtual time: the view (actions, particles, main queue) and the overlay. While
+    /// paused nothing advances and the frame is not counted: no action, cue or day step runs.
     void advance(double dt);
-    /// One touch in scene coordinates; the overlay sees it first. A location beyond
-    /// scene::kTouchCoordinateLimit is brought to the limit (and one that is not a number to 0).
+    /// One touch in scene coordinates; the pause card and speaker icon see it first (those
+    /// touches are not the game's and are not recorded), then the game-services overlay. A location
+    /// beyond scene::kTouchCoordinateLimit is brought to the limit (and one that is not a number to 0).
     void touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
     /// Several touches of one event, each brought into range as above.
     void touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
-    /// The frame's picture: the view's layers, then the overlay on top.
+    /// The frame's picture: the view's layers, then the overlays on top (game services, then
+    /// the speaker icon and the pause card).
     void buildDrawList(scene::DrawList& out) const;
+
+    /// The keys the desktop edition answers (also the headless `key` command).
+    enum class Key { Escape, P, M, F11 };
+    /// "esc", "p", "m", "f11"; nothing for any other name.
+    static std::optional<Key> keyNamed(std::string_view name);
+    /// Esc and P pause, or resume when paused; M toggles mute; F11 asks for fullscreen.
+    void key(Key key);
+    /// The window lost focus or was hidden: the game pauses, as the platform does for an app
+    /// that is not in front.
+    void focusLost();
+    /// The window is in front again. The game stays paused until the player resumes it.
+    void focusGained();
+    void pause();
+    void resume();
+    bool isPaused() const;
+    bool isMuted() const;
+    void setMuted(bool muted);
+    /// The player chose Quit on the pause card.
+    bool quitRequested() const;
+
+    /// What a window does for the keys and the pause card; unset parts do nothing (headless).
+    struct WindowCommands {
+        std::function<void(bool muted)> setMuted;
+        std::function<void()> toggleFullscreen;
+    };
+    void setWindowCommands(WindowCommands commands);
+    PauseCard& pauseCard();
 
     /// Sees every touch event handed to the shell, before it is delivered (recordings).
     using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;

@@ -164,9 +164,20 @@ void View::dispatch(TouchPhase phase, std::vector<Touch> touches) {
 
 // ---- viewport mapping ------------------------------------------------------------------------
 
+ScaleMode View::displayedScaleMode() const {
+    const ScaleMode asked = scene_ ? scene_->scaleMode() : ScaleMode::AspectFill;
+    return showsWholeScene_ && asked == ScaleMode::AspectFill ? ScaleMode::AspectFit : asked;
+}
+
+View::VisibleRect View::visibleSceneRect() const {
+    const Point topLeft = sceneFromViewport({0, 0});
+    const Point bottomRight = sceneFromViewport({viewport_.width, viewport_.height});
+    return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
+}
+
 Point View::axisScales() const {
     const Size s = scene_ ? scene_->size() : Size{750, 1334};
-    const ScaleMode mode = scene_ ? scene_->scaleMode() : ScaleMode::AspectFill;
+    const ScaleMode mode = displayedScaleMode();
     if (s.width <= 0.0 || s.height <= 0.0 || viewport_.width <= 0.0 || viewport_.height <= 0.0) return {1.0, 1.0};
     const double sx = viewport_.width / s.width, sy = viewport_.height / s.height;
     switch (mode) {

@@ -42,13 +42,28 @@ public:
     /// Several touches of one event, handed to the scene together.
     void dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
 
-    /// The aspect-fill mapping: viewport (pixels, origin top-left, y down) to scene points.
+    /// The mapping between the viewport (pixels, origin top-left, y down) and scene points, under
+    /// the scale mode the view really uses (displayedScaleMode).
     void setViewportSize(Size pixels) { viewport_ = pixels; }
     Size viewportSize() const { return viewport_; }
     Point sceneFromViewport(Point pixel) const;
     Point viewportFromScene(Point scenePoint) const;
     /// Pixels per scene point under the current scale mode (for Fill, the smaller of the two axes).
     double viewportScale() const;
+
+    /// Shows every scene whole: a scene that asks for aspect fill is scaled to fit instead, so no
+    /// window shape crops playable space, and the margins show the scene's own world (its
+    /// background and whatever it draws beyond its edges). On a screen of the scene's own shape
+    /// fill and fit are the same picture. Off by default.
+    void setShowsWholeScene(bool whole) { showsWholeScene_ = whole; }
+    bool showsWholeScene() const { return showsWholeScene_; }
+    /// The scale mode the viewport really uses for the presented scene.
+    ScaleMode displayedScaleMode() const;
+    /// The rectangle of scene points the viewport shows.
+    struct VisibleRect {
+        double x0, y0, x1, y1;  // left, bottom, right, top
+    };
+    VisibleRect visibleSceneRect() const;
 
     /// The ordered picture of this frame.
     DrawList buildDrawList() const;
@@ -72,6 +87,7 @@ private:
     double transitionElapsed_ = 0.0;
     double time_ = 0.0;
     bool paused_ = false;
+    bool showsWholeScene_ = false;
     Size viewport_{750, 1334};
     std::map<int, Point> lastTouch_;
     /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when

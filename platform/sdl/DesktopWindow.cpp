@@ -55,7 +55,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     made->native_ = std::make_unique<Native>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    made->native_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const int x = settings.x.value_or(SDL_WINDOWPOS_CENTERED), y = settings.y.value_or(SDL_WINDOWPOS_CENTERED);
+    made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y,
                                              std::max(1, settings.width), std::max(1, settings.height), flags);
     if (!made->native_->window) {
         if (error) *error = SDL_GetError();
@@ -109,8 +110,19 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
             case SDL_WINDOWEVENT:
                 if (event.window.windowID != SDL_GetWindowID(native_->window)) break;
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    native_->touches.cancelAll();
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        native_->touches.cancelAll();
+                        if (handlers.focusLost) handlers.focusLost();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (handlers.focusGained) handlers.focusGained();
+                        break;
+                    default:
+                        break;
+                }
                 break;
             case SDL_KEYDOWN:
                 handleKey(&event.key, handlers);
@@ -132,6 +144,8 @@ void DesktopWindow::handleKey(const void* keyEvent, const Handlers& handlers) {
         toggleFullscreen();
     } else if (code == SDLK_m && !alt) {
         if (handlers.toggleMute) handlers.toggleMute();
+    } else if ((code == SDLK_ESCAPE || code == SDLK_p) && !alt) {
+        if (handlers.togglePause) handlers.togglePause();
     } else if (code == SDLK_F3) {
         if (handlers.toggleStats) handlers.toggleStats();
     }
@@ -158,6 +172,12 @@ void DesktopWindow::toggleFullscreen() {
 }
 
 void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
+
+Point DesktopWindow::position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(native_->window, &x, &y);
+    return {static_cast<double>(x), static_cast<double>(y)};
+}
 
 bool DesktopWindow::setIcon(const std::string& pngPath) {
     std::string problem;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Geometry.h"
@@ -15,6 +16,8 @@ struct WindowSettings {
     std::string title = "Nestovo";
     int width = 450;  // points
     int height = 800;
+    std::optional<int> x;  // screen position of the top-left corner; none: centred
+    std::optional<int> y;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
 };
@@ -22,7 +25,8 @@ struct WindowSettings {
 /// The game's one window: resizable and high-DPI aware (it draws at the drawable size), with
 /// an SDL renderer (accelerated when available, software otherwise) and the window commands
 /// handled inside: F11 and Alt+Enter toggle desktop fullscreen. Touches (mouse and fingers)
-/// come out in drawable pixels; the caller maps them into its scene.
+/// come out in drawable pixels; the caller maps them into its scene. Losing focus, being
+/// minimised or hidden are reported as one "focus lost"; coming back as "focus gained".
 class DesktopWindow {
 public:
     /// What the window reports while handling events.
@@ -30,6 +34,9 @@ public:
         std::function<void(scene::TouchPhase phase, int touchId, Point pixel)> touch;
         std::function<void()> toggleMute;   // M
         std::function<void()> toggleStats;  // F3
+        std::function<void()> togglePause;  // Esc, P
+        std::function<void()> focusLost;    // focus lost, minimised or hidden
+        std::function<void()> focusGained;  // focus back
     };
 
     /// Opens the window (starting SDL video when needed). nullptr with `error` set on failure.
@@ -48,6 +55,8 @@ public:
     bool isFullscreen() const;
     void toggleFullscreen();
     void resize(int width, int height);
+    /// The screen position of the window's top-left corner, in points.
+    Point position() const;
     /// Sets the window's icon from a PNG; false (silently) when it cannot be read.
     bool setIcon(const std::string& pngPath);
 

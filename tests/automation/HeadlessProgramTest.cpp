@@ -173,7 +173,7 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     const std::vector<std::string> stateKeys = {"scene",   "days",       "strikes",        "gracePeriod",
                                                 "loopStarted", "perchCount", "rotation",   "stackPosX",
                                                 "birds",   "journal",    "achievementIDs", "currentScene",
-                                                "gameCenter", "sounds"};
+                                                "gameCenter", "sounds", "viewport", "paused"};
     for (const int at : {1, 4}) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : answers[at].items()) keys.push_back(key);
@@ -326,6 +326,66 @@ TEST_F(HeadlessProgramTest, SigningOutFromTheDashboardStopsReports) {
     ASSERT_EQ(answers.size(), 6u) << result.out;
     EXPECT_EQ(answers[4]["gameCenter"]["enabled"], false);
     EXPECT_TRUE(answers[5].contains("error")) << "the access point is gone";
+}
+
+TEST_F(HeadlessProgramTest, LosingFocusPausesVirtualTimeUntilThePlayerResumes) {
+    // Play starts on the curtain (day 1 at once); then a minute away from the window.
+    const Run result = play(
+        "tap Start\nwait 7\ntap Curtain\nwait 1\nstate\n"
+        "focus lost\nwait 60\nstate\n"
+        "focus gained\nwait 13\nstate\n"
+        "key esc\nwait 13\nstate\n");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 14u) << result.out;
+    const auto& before = answers[4];
+    const auto& away = answers[7];
+    const auto& back = answers[10];
+    const auto& resumed = answers[13];
+    EXPECT_EQ(before["paused"], false);
+    EXPECT_EQ(before["loopStarted"], true);
+    EXPECT_EQ(answers[5]["paused"], true);
+    EXPECT_EQ(answers[6]["time"], answers[3]["time"]) << "no virtual time passes while paused";
+    EXPECT_EQ(away["paused"], true);
+    EXPECT_EQ(away["days"], before["days"]) << "no day step";
+    EXPECT_EQ(away["sounds"], before["sounds"]) << "no cue";
+    EXPECT_EQ(back["paused"], true) << "focus alone does not resume";
+    EXPECT_EQ(back["days"], before["days"]);
+    EXPECT_TRUE(answers[11].contains("key"));
+    EXPECT_EQ(resumed["paused"], false);
+    EXPECT_EQ(resumed["days"].get<int>(), before["days"].get<int>() + 1) << "the day loop goes on where it stopped";
+}
+
+TEST_F(HeadlessProgramTest, ThePauseCardAndTheKeysAnswerTheirCommands) {
+    const Run result = play(
+        "key p\nnode Resume\ntap Resume\nkey m\nnode Speaker\ntap Speaker\nkey f11\n"
+        "key x\nkey\nfocus maybe\nkey esc\ntap Quit\nstate\n");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 12u) << "Quit on the pause card ends the run: " << result.out;
+    EXPECT_EQ(answers[0]["paused"], true);
+    EXPECT_EQ(answers[1]["node"], "Resume");
+    EXPECT_EQ(answers[2]["tapped"], "Resume");
+    EXPECT_EQ(answers[3]["muted"], true);
+    EXPECT_EQ(answers[4]["texture"], "speaker-off");
+    EXPECT_EQ(answers[6]["muted"], false) << "the speaker icon toggled the sound back on";
+    EXPECT_EQ(answers[6]["paused"], false) << "Resume resumed";
+    for (int i : {7, 8, 9}) EXPECT_TRUE(answers[static_cast<std::size_t>(i)].contains("error")) << i;
+    EXPECT_EQ(answers[10]["paused"], true);
+    EXPECT_EQ(answers[11]["tapped"], "Quit");
+}
+
+TEST_F(HeadlessProgramTest, TheViewportShowsTheWholeSceneAndSnapsItMarginsIncluded) {
+    const auto file = dir() / "wide.png";
+    const Run result = play("wait 1\nstate\nsnap " + file.string() + "\n", "--viewport 1920x1080");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 3u) << result.out;
+    const auto& viewport = answers[1]["viewport"];
+    EXPECT_EQ(viewport["size"], nlohmann::ordered_json::parse("[1920, 1080]"));
+    // The 750 × 1334 title fitted by its height: 1334 points tall, 1334 × 16 / 9 wide.
+    EXPECT_NEAR(viewport["visible"][0].get<double>(), -1334.0 * 16 / 9 / 2, 1e-6);
+    EXPECT_NEAR(viewport["visible"][1].get<double>(), -667, 1e-6);
+    EXPECT_NEAR(viewport["visible"][3].get<double>(), 667, 1e-6);
+    EXPECT_EQ(pngSize(file), std::make_pair(1920u, 1080u));
+    EXPECT_NE(run("quit\n", "--viewport 10x10").exitCode, 0) << "too small a viewport is refused";
 }
 
 }  // namespace

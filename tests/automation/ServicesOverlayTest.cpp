@@ -104,8 +104,10 @@ TEST_F(ServicesOverlayTest, TheAccessPointStandsInTheTopLeadingCorner) {
     shell->buildDrawList(list);
     ASSERT_EQ(list.layers.size(), 1u);
     const auto& commands = list.layers[0].commands;
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back().kind, scene::DrawCommand::Kind::Label) << "the overlay is drawn last, on top";
+    ASSERT_GE(commands.size(), 2u);
+    // The overlays are drawn last, on top: the access point (its name last), then the speaker icon.
+    EXPECT_EQ(commands[commands.size() - 2].kind, scene::DrawCommand::Kind::Label);
+    EXPECT_EQ(commands.back().texture.name(), "speaker-on");
 }
 
 TEST_F(ServicesOverlayTest, TheDashboardListsTheNineAchievementsAndTheBestScore) {

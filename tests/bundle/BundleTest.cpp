@@ -362,7 +362,12 @@ TEST_F(SceneFiles, EveryLevelHoldsTheNodeTableForItsPerches) {
 
 // A touch finds the deepest node under it: the perches (inside Environment/Stack) must not lie
 // under the middle of the curtain, where the player touches to start.
-TEST_F(SceneFiles, TheTowerLeavesTheMiddleOfTheCurtainFree) {
+// The curtain shields the tower from touches (below), so the tower may stand anywhere; what
+// matters is that at the starting zoom a level's full tower, and the eggs its birds fling, stay
+// inside the 750 × 1334 playfield, the lowest perch above its foot and the highest below the
+// strike markers.
+TEST_F(SceneFiles, TheFullTowerAndItsEggsStayInThePlayfield) {
+    constexpr double kWidestFling = 239 + 24;  // an egg's farthest hover beside its bird, plus half an egg
     for (const levels::LevelDefinition& level : levels::levelCatalogue()) {
         SCOPED_TRACE(level.name);
         const json doc = scene(level.name);
@@ -370,11 +375,21 @@ TEST_F(SceneFiles, TheTowerLeavesTheMiddleOfTheCurtainFree) {
         ASSERT_NE(environment, nullptr);
         const json* stack = child(*environment, "Stack");
         ASSERT_NE(stack, nullptr);
-        const json* topPerch = child(*stack, "Perch-0");  // the only perch of a fresh level
-        ASSERT_NE(topPerch, nullptr);
-        const double top = (*environment)["position"][1].get<double>() + (*topPerch)["position"][1].get<double>() +
-                           (*topPerch)["size"][1].get<double>() / 2;
-        EXPECT_LT(top, 0.0);
+        const json* perch = child(*stack, "Perch-0");
+        ASSERT_NE(perch, nullptr);
+        const double scale = environment->contains("scale") ? (*environment)["scale"][1].get<double>() : 1.0;
+        EXPECT_GE(scale, 0.5);
+        EXPECT_LE(scale, 1.5) << "within the player's zoom limits";
+        const double envY = (*environment)["position"][1].get<double>();
+        const double halfFrame = (*perch)["size"][1].get<double>() / 2;
+        const double perchCentre = (*perch)["position"][1].get<double>();  // of perch 0, in the stack
+        // The stack stands at -45 (n - 1) with n perches: perch 0 is the lowest, perch n - 1 the highest.
+        const double lowest = envY + scale * (perchCentre - 45.0 * (level.perchMaximum - 1));
+        const double highest = envY + scale * perchCentre;
+        // The frame is mostly air below its mount: the perch's own art reaches half as far down.
+        EXPECT_GT(lowest - scale * halfFrame / 2, -667.0);
+        EXPECT_LT(highest + scale * halfFrame, 540.0 - 28.0);
+        EXPECT_LT(scale * kWidestFling, 375.0);
     }
 }
 

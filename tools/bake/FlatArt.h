@@ -42,6 +42,8 @@ struct NamedArt {
 std::span<const NamedArt> particleTextures();
 /// The interface pictures the scene files name ("strike", "curtain", "overlay-gameover", …).
 std::span<const NamedArt> interfaceArt();
+/// The colour at the foot of a season's hills, where the plain ground below them begins.
+const char* backdropGroundColor(int season);
 inline constexpr int kIconSize = 256;
 /// The application icon (kIconSize square; also installed as the desktop icon).
 Image icon();

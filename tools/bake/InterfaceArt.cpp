@@ -5,6 +5,7 @@
 
 #include "tools/bake/Canvas.h"
 #include "tools/bake/FlatArt.h"
+#include "levels/LevelCatalogue.h"
 #include "tools/bake/SceneLayout.h"
 
 namespace nestovo::bake::art {
@@ -33,22 +34,27 @@ Image strike() {
     return c.toImage();
 }
 
-// The curtain before play: a soft light wash, brighter in the middle where the start text sits.
-// The scene tints it with the level's colour.
+// The curtain before play: a soft light wash, brighter in the middle where the start text sits,
+// reaching over the whole world (the playfield and any window's margins). Soft enough to be
+// painted at a third of its size on screen. The scene tints it with the level's colour.
 Image curtain() {
-    const int w = layout::kSceneWidth, h = layout::kSceneHeight;
+    constexpr int w = 1200, h = 1200;
+    constexpr float pointsPerPixel = static_cast<float>(layout::kWorldWidth) / w;
+    constexpr float sceneW = layout::kSceneWidth, sceneH = layout::kSceneHeight;
     Canvas c(w, h);
     c.fill(0, 0, w, h, [](float, float) { return -1000.0f; },
            [=](float x, float y) {
-               const float d = std::hypot((x - w / 2.0f) / w, (y - h * 0.5f) / h);
-               const float grain = 0.03f * (valueNoise(x / 60, y / 60, 5) - 0.5f);
-               Rgba col = mix(rgb("#ffffff"), rgb("#dfe9ec"), std::clamp(d * 1.6f + grain, 0.0f, 1.0f));
-               return col;
+               const float px = (x - w / 2.0f) * pointsPerPixel, py = (y - h / 2.0f) * pointsPerPixel;
+               const float d = std::hypot(px / sceneW, py / sceneH);
+               const float grain = 0.03f * (valueNoise(px / 60, py / 60, 5) - 0.5f);
+               return mix(rgb("#ffffff"), rgb("#dfe9ec"), std::clamp(d * 1.6f + grain, 0.0f, 1.0f));
            });
     // A few faint feathers drifting across the wash.
     for (int i = 0; i < 14; ++i) {
-        const float x = w * hashNoise(i, 1), y = h * hashNoise(i, 2), a = kPi * hashNoise(i, 3);
-        c.fillEllipse(x, y, 34, 10, rgb("#ffffff").withAlpha(0.55f), a, 3.0f);
+        const float x = w / 2.0f + (sceneW * hashNoise(i, 1) - sceneW / 2) / pointsPerPixel;
+        const float y = h / 2.0f + (sceneH * hashNoise(i, 2) - sceneH / 2) / pointsPerPixel;
+        c.fillEllipse(x, y, 34 / pointsPerPixel, 10 / pointsPerPixel, rgb("#ffffff").withAlpha(0.55f),
+                      kPi * hashNoise(i, 3), 1.5f);
     }
     return c.toImage();
 }
@@ -89,24 +95,25 @@ Image journalFrame() {
     return c.toImage();
 }
 
-// Behind the journal page: a deep evening blue that lets the scene show through a little, with
-// the page itself painted in, so a touch anywhere but on a shown slot finds the overlay.
+// Behind the journal page: a deep evening shade over the whole world that lets the scene show
+// through a little. Smooth, so a small picture stretched over the world is enough.
 Image gameOverOverlay() {
-    const int w = layout::kSceneWidth, h = layout::kSceneHeight;
-    Canvas c(w, h);
-    c.fill(0, 0, w, h, [](float, float) { return -1000.0f; }, [=](float x, float y) {
-        const float d = std::hypot((x - w / 2.0f) / w, (y - h / 2.0f) / h);
+    constexpr int size = 256;
+    constexpr float pointsPerPixel = static_cast<float>(layout::kWorldWidth) / size;
+    Canvas c(size, size);
+    c.fill(0, 0, size, size, [](float, float) { return -1000.0f; }, [=](float x, float y) {
+        const float px = (x - size / 2.0f) * pointsPerPixel, py = (y - size / 2.0f) * pointsPerPixel;
+        const float d = std::hypot(px / layout::kSceneWidth, py / layout::kSceneHeight);
         return mix(rgb("#163748"), rgb("#0b1d27"), std::clamp(d * 1.4f, 0.0f, 1.0f)).withAlpha(0.86f);
     });
-    const float left = (w - layout::kJournalFrameWidth) / 2.0f;
-    const float top = static_cast<float>(h / 2.0 - layout::kJournalFrameY - layout::kJournalFrameHeight / 2.0);
-    c.drawImage(journalFrame(), left, top, left + layout::kJournalFrameWidth, top + layout::kJournalFrameHeight);
     return c.toImage();
 }
 
-// A strip of land at the bottom of a level: two rows of soft hills in the season's colours.
+// A strip of land at the bottom of a level: two rows of soft hills in the season's colours, as
+// wide as the world; the playfield's 750 points are its middle.
 Image backdrop(const char* far, const char* near, const char* tint) {
-    const int w = layout::kSceneWidth, h = 460;
+    const int w = layout::kBackdropWidth, h = layout::kBackdropHeight;
+    const float middle = (w - layout::kSceneWidth) / 2.0f;
     Canvas c(w, h);
     // A warm haze low in the sky behind the hills: a soft glow by day, and the first light that
     // comes back at dawn, when the land brightens before the sky has lost its night colour.
@@ -117,8 +124,9 @@ Image backdrop(const char* far, const char* near, const char* tint) {
     auto hills = [&](float baseY, float height, int seed, Rgba top, Rgba bottom) {
         c.fill(0, 0, w, h,
                [=](float x, float y) {
-                   const float ridge = baseY - height * (0.55f + 0.45f * std::sin(x / 130.0f + seed)) -
-                                       18.0f * valueNoise(x / 70.0f, 0.5f, seed);
+                   const float sx = x - middle;
+                   const float ridge = baseY - height * (0.55f + 0.45f * std::sin(sx / 130.0f + seed)) -
+                                       18.0f * valueNoise(sx / 70.0f, 0.5f, seed);
                    return ridge - y;
                },
                [=](float, float y) { return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f)); },
@@ -129,10 +137,59 @@ Image backdrop(const char* far, const char* near, const char* tint) {
     return c.toImage();
 }
 
-Image backdropWinter() { return backdrop("#e9f1f6", "#ffffff", "#d6e2ea"); }
-Image backdropSpring() { return backdrop("#a9d48a", "#8cc46a", "#6da54f"); }
-Image backdropSummer() { return backdrop("#c8d778", "#a9c65a", "#86a843"); }
-Image backdropAutumn() { return backdrop("#e0a45a", "#c9823f", "#9e5f2c"); }
+struct SeasonColours {
+    const char *far, *near, *tint;
+};
+
+SeasonColours seasonColours(int season) {
+    switch (season) {
+        case levels::kWinter: return {"#e9f1f6", "#ffffff", "#d6e2ea"};
+        case levels::kSummer: return {"#c8d778", "#a9c65a", "#86a843"};
+        case levels::kAutumn: return {"#e0a45a", "#c9823f", "#9e5f2c"};
+        default: return {"#a9d48a", "#8cc46a", "#6da54f"};
+    }
+}
+
+Image seasonBackdrop(int season) {
+    const SeasonColours c = seasonColours(season);
+    return backdrop(c.far, c.near, c.tint);
+}
+
+Image backdropWinter() { return seasonBackdrop(levels::kWinter); }
+Image backdropSpring() { return seasonBackdrop(levels::kSpring); }
+Image backdropSummer() { return seasonBackdrop(levels::kSummer); }
+Image backdropAutumn() { return seasonBackdrop(levels::kAutumn); }
+
+// The speaker in the window's corner: a white loudspeaker on a dark plate, with sound waves when
+// the sound is on and a cross when it is muted.
+Image speaker(bool on) {
+    constexpr int s = 128;
+    Canvas c(s, s);
+    c.fillCircle(64, 64, 60, rgb("#10141a").withAlpha(0.7f), 1.5f);
+    const Rgba ink = rgb("#ffffff");
+    c.fillRoundRect(30, 50, 48, 78, 3, ink);
+    c.fill(0, 0, s, s, [](float x, float y) {
+        // The cone: a trapezoid widening to the right.
+        const float t = std::clamp((x - 44) / 26, 0.0f, 1.0f);
+        const float half = 14 + 20 * t;
+        return std::max({44 - x, x - 70, std::abs(y - 64) - half});
+    }, ink);
+    if (on) {
+        for (const float r : {16.0f, 28.0f}) {
+            c.fill(0, 0, s, s, [=](float x, float y) {
+                const float ring = std::abs(sdf::circle(x, y, 70, 64, r)) - 3.2f;
+                return std::max(ring, std::abs(y - 64) - (x - 70) * 1.1f);
+            }, ink);
+        }
+    } else {
+        c.strokeLine(82, 50, 106, 78, 6.0f, rgb("#ff6b57"));
+        c.strokeLine(106, 50, 82, 78, 6.0f, rgb("#ff6b57"));
+    }
+    return c.toImage();
+}
+
+Image speakerOn() { return speaker(true); }
+Image speakerOff() { return speaker(false); }
 
 // The reset button: a white pill with a circling arrow (no words, so no translation needed).
 Image resetButton() {
@@ -155,7 +212,7 @@ Image resetButton() {
     return c.toImage();
 }
 
-constexpr std::array<NamedArt, 10> kInterface{{
+constexpr std::array<NamedArt, 12> kInterface{{
     {"strike", strike},
     {"curtain", curtain},
     {"overlay-gameover", gameOverOverlay},
@@ -166,11 +223,15 @@ constexpr std::array<NamedArt, 10> kInterface{{
     {"backdrop-autumn", backdropAutumn},
     {"button-reset", resetButton},
     {"icon", icon},
+    {"speaker-on", speakerOn},
+    {"speaker-off", speakerOff},
 }};
 
 }  // namespace
 
 std::span<const NamedArt> interfaceArt() { return kInterface; }
+
+const char* backdropGroundColor(int season) { return seasonColours(season).tint; }
 
 Image icon() {
     // Painted at twice the size and scaled down once, for smooth edges at 256 × 256.

@@ -1,5 +1,6 @@
 #include "tools/bake/SceneLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "levels/LevelCatalogue.h"
@@ -26,7 +27,6 @@ constexpr double kStrikesZ = 50;
 constexpr double kGameOverZ = 90;
 constexpr double kCurtainZ = 100;
 
-constexpr int kBackdropHeight = 460;
 constexpr double kPreviewY = 290;
 constexpr double kCaptionDrop = -205;  // below the 360-point picture
 constexpr double kStrikesY = 540;
@@ -39,7 +39,7 @@ json group(const std::string& name, double x, double y, double z) {
     return {{"kind", "node"}, {"name", name}, {"position", {x, y}}, {"z", z}, {"children", json::array()}};
 }
 
-json sprite(const std::string& name, const std::string& texture, double w, double h, double x, double y, double z,
+json sprite(const std::string& name, const json& texture, double w, double h, double x, double y, double z,
             double alpha) {
     return {{"kind", "sprite"}, {"name", name},   {"texture", texture}, {"size", {w, h}},
             {"position", {x, y}}, {"z", z}, {"alpha", alpha}, {"children", json::array()}};
@@ -51,9 +51,15 @@ json label(const std::string& name, double fontSize, double x, double y, double 
             {"position", {x, y}},    {"z", z},          {"alpha", alpha}};
 }
 
+// The hills, with the plain ground under them reaching below the scene's foot (into the margin
+// of a tall window). The ground is the hills' own foot colour.
 json backdrop(int season) {
-    return sprite("Backdrop", backdropImage(season), kSceneWidth, kBackdropHeight, 0,
-                  -kHalfHeight + kBackdropHeight / 2.0, kBackdropZ, 1.0);
+    json node = sprite("Backdrop", backdropImage(season), kBackdropWidth, kBackdropHeight, 0,
+                       -kHalfHeight + kBackdropHeight / 2.0, kBackdropZ, 1.0);
+    json ground = sprite("", nullptr, kBackdropWidth, kGroundDepth, 0, -(kBackdropHeight + kGroundDepth) / 2.0 + 1, 0, 1.0);
+    ground["color"] = art::backdropGroundColor(season);
+    node["children"].push_back(ground);
+    return node;
 }
 
 // The tower: perch i hangs at (0, 45 i) of the Stack (its mounting point there), its bird on it.
@@ -83,7 +89,8 @@ json environment(const levels::LevelDefinition& level) {
         bird["children"].push_back(sprite("Decoy", std::string(kEmptyImage), art3d::kDecoySize, art3d::kDecoySize, 0, 0, 1, 0.0));
         stack["children"].push_back(bird);
     }
-    json environment = group("Environment", 0, kEnvironmentY, kEnvironmentZ);
+    json environment = group("Environment", 0, environmentY(level.perchMaximum), kEnvironmentZ);
+    environment["scale"] = {towerScale(level.perchMaximum), towerScale(level.perchMaximum)};
     environment["children"].push_back(stack);
     return environment;
 }
@@ -111,9 +118,13 @@ json strikes(bool withHint) {
     return node;
 }
 
+// The game-end overlay: an evening shade over the whole world and the journal page on it. The
+// page is named like the overlay, so a touch on the paper is a touch on the overlay.
 json gameOver() {
-    json overlay = sprite("GameOver", "overlay-gameover", kSceneWidth, kSceneHeight, 0, 0, kGameOverZ, 0.0);
+    json overlay = sprite("GameOver", "overlay-gameover", kWorldWidth, kWorldHeight, 0, 0, kGameOverZ, 0.0);
     overlay["blocksTouches"] = true;  // a touch on the page must reach the page, not a perch beneath it
+    overlay["children"].push_back(
+        sprite("GameOver", "journal-frame", kJournalFrameWidth, kJournalFrameHeight, 0, kJournalFrameY, 0, 1.0));
     json journal = group("Journal", 0, 0, 1);
     for (int n = 0; n < kJournalSlots; ++n) {
         const SlotPosition slot = journalSlot(n);
@@ -125,7 +136,7 @@ json gameOver() {
 }
 
 json curtain(const levels::LevelDefinition& level) {
-    json node = sprite("Curtain", "curtain", kSceneWidth, kSceneHeight, 0, 0, kCurtainZ, 1.0);
+    json node = sprite("Curtain", "curtain", kWorldWidth, kWorldHeight, 0, 0, kCurtainZ, 1.0);
     node["blocksTouches"] = true;  // the tower beneath the curtain is not touchable
     // The wash takes on some of the level's colour.
     node["color"] = level.levelColorHex;
@@ -143,6 +154,16 @@ json sceneDocument(const std::string& className, const std::string& background) 
 }
 
 }  // namespace
+
+double towerScale(int perchMaximum) {
+    if (perchMaximum <= 1) return kLargestTowerScale;
+    return std::min(kLargestTowerScale, kTowerBand / (kPerchSpacing * (perchMaximum - 1)));
+}
+
+double environmentY(int perchMaximum) {
+    const int steps = std::max(0, perchMaximum - 1);
+    return kLowestPerchY + kPerchSpacing * steps * towerScale(perchMaximum);
+}
 
 SlotPosition journalSlot(int n) {
     const int column = n % kJournalColumns, row = n / kJournalColumns;

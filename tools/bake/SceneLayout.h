@@ -12,13 +12,35 @@ namespace nestovo::bake::layout {
 inline constexpr int kSceneWidth = 750;
 inline constexpr int kSceneHeight = 1334;
 
-// The tower. The Environment node is lowered so that the top perch of any tower stands here (the
-// level moves its Stack node down by 45 per perch, to y = −45 × (count − 1)). A touch finds the
-// deepest node under it, so the perch frames must stay below the middle of the screen, where the
-// curtain's start label is touched.
-inline constexpr double kEnvironmentY = -115;
+// The world beyond the scene's edges. Scenes are shown whole in any window, so a wide or tall
+// window shows margins around the 750 × 1334 playfield; what covers the whole screen (the
+// curtain, the game-end shade, the landscape) is drawn this far, enough for a 21:9 window.
+inline constexpr double kWorldWidth = 3200;
+inline constexpr double kWorldHeight = 3200;
+// The landscape: a strip of hills at the foot of the scene, as wide as the world, with plain
+// ground below it reaching the bottom of any window.
+inline constexpr int kBackdropWidth = 3200;
+inline constexpr int kBackdropHeight = 460;
+inline constexpr double kGroundDepth = 1400;
+
+// The tower. The level moves its Stack node down by 45 per perch (to y = −45 × (count − 1)), so
+// the top perch of any tower stands where the Environment node is. Each level's scene file
+// places and scales its Environment so that its full tower fills the playfield: the lowest perch
+// on the near hills, the highest with room above for its bird and the eggs it flings.
 inline constexpr double kPerchSpacing = 45;
 inline constexpr int kCloudSprites = 5;
+// The zoom a level starts at, at most. The player's vertical drags keep the zoom within 0.5 to
+// 1.5; at 1.4 an egg flung to its widest (239 points beside its bird, plus half an egg) still
+// lands inside the 750-point playfield.
+inline constexpr double kLargestTowerScale = 1.4;
+// Where the lowest perch of a full tower is mounted, and how far above it the highest may go.
+inline constexpr double kLowestPerchY = -545;
+inline constexpr double kTowerBand = 680;
+
+/// The Environment node's scale for a level of `perchMaximum` perches.
+double towerScale(int perchMaximum);
+/// The Environment node's height (where the top perch of any tower is mounted).
+double environmentY(int perchMaximum);
 
 // The journal page: 108 slots, 12 across and 9 down, centred in the journal node.
 inline constexpr int kJournalColumns = 12;

@@ -1,0 +1,101 @@
+#include "app/DesktopSettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Console.h"
+#include "platform/services/Documents.h"
+
+namespace nestovo::app {
+
+namespace {
+
+constexpr int kSmallestSide = 64;
+constexpr int kLargestSide = 16384;
+// Far beyond any arrangement of screens, but small enough to keep the window manager sane.
+constexpr int kFarthestPosition = 100000;
+
+std::filesystem::path configHome() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+        std::filesystem::path base(config);
+        if (base.is_absolute()) return base;
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
+    return std::filesystem::current_path() / ".config";
+}
+
+bool isSide(const nlohmann::json& value) {
+    return value.is_number_integer() && value.get<long long>() >= kSmallestSide && value.get<long long>() <= kLargestSide;
+}
+
+bool isPosition(const nlohmann::json& value) {
+    return value.is_number_integer() && std::llabs(value.get<long long>()) <= kFarthestPosition;
+}
+
+// The settings in `document`, or nothing when any field present is of the wrong kind or range.
+std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
+    if (!document.is_object()) return std::nullopt;
+    DesktopSettings settings;
+    if (document.contains("window")) {
+        const nlohmann::json& window = document["window"];
+        if (!window.is_object()) return std::nullopt;
+        if (window.contains("size")) {
+            const nlohmann::json& size = window["size"];
+            if (!size.is_array() || size.size() != 2 || !isSide(size[0]) || !isSide(size[1])) return std::nullopt;
+            settings.width = size[0].get<int>();
+            settings.height = size[1].get<int>();
+        }
+        if (window.contains("position")) {
+            const nlohmann::json& position = window["position"];
+            if (!position.is_array() || position.size() != 2 || !isPosition(position[0]) || !isPosition(position[1]))
+                return std::nullopt;
+            settings.x = position[0].get<int>();
+            settings.y = position[1].get<int>();
+        }
+    }
+    for (auto [key, field] : {std::pair{"fullscreen", &settings.fullscreen}, std::pair{"muted", &settings.muted}}) {
+        if (!document.contains(key)) continue;
+        if (!document[key].is_boolean()) return std::nullopt;
+        *field = document[key].get<bool>();
+    }
+    return settings;
+}
+
+}  // namespace
+
+std::filesystem::path DesktopSettings::defaultPath() { return configHome() / "nestovo" / "settings.json"; }
+
+DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return {};
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    std::optional<DesktopSettings> settings;
+    if (in.good() || in.eof()) settings = fromDocument(document);
+    if (!settings) {
+        Console::line("Settings file damaged, using the defaults: " + path.string());
+        return {};
+    }
+    return *settings;
+}
+
+bool DesktopSettings::save(const std::filesystem::path& path) const {
+    nlohmann::ordered_json window = {{"size", {width, height}}};
+    if (x && y) window["position"] = {*x, *y};
+    const nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (!services::writeFileAtomically(path, document.dump(2) + "\n")) {
+        Console::line("Settings could not be written: " + path.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace nestovo::app

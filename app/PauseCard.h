@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Geometry.h"
+#include "platform/scene/DrawList.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/Touch.h"
+#include "platform/scene/View.h"
+
+namespace nestovo::app {
+
+/// The desktop's own controls drawn over the game: the pause card (Resume, Mute, Fullscreen, Quit
+/// and a reminder of the controls, over a dimmed game) and the small speaker icon in the top-right
+/// corner that shows the mute state and toggles it. Both keep to the visible part of the scene,
+/// margins included, whatever the window's shape.
+///
+/// Node names (what automation taps): "Speaker"; "PauseCard" with the buttons "Resume", "Mute",
+/// "Fullscreen" and "Quit" and the label "Controls-0" … "Controls-4".
+class PauseCard {
+public:
+    PauseCard();
+    ~PauseCard();
+    PauseCard(const PauseCard&) = delete;
+    PauseCard& operator=(const PauseCard&) = delete;
+
+    /// Called with a button's name when a touch ends on the button it began on.
+    void setActivated(std::function<void(const std::string& button)> activated) { activated_ = std::move(activated); }
+
+    /// Shows or hides the card.
+    void setShown(bool shown);
+    bool isShown() const;
+    /// The speaker icon and the card's Mute button follow the mute state.
+    void setMuted(bool muted);
+
+    /// Keeps the card and the icon in the visible part of the view's scene.
+    void layOut(const scene::View& view);
+    /// Offers a touch (scene coordinates). True when the card or the icon took it: while the card
+    /// is up it takes every touch, so nothing reaches the paused game.
+    bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
+    /// Appends the card and the icon to the frame's top layer.
+    void appendTo(scene::DrawList& out) const;
+
+    scene::Scene& root() { return *root_; }
+    const scene::Scene& root() const { return *root_; }
+
+private:
+    void build();
+    std::string buttonAt(Point sceneLocation) const;
+
+    std::shared_ptr<scene::Scene> root_;
+    scene::View drawView_;  // only builds the card's draw list; never advanced
+    mutable scene::DrawList scratch_;
+    scene::NodePtr card_;
+    std::shared_ptr<scene::SpriteNode> speaker_;
+    std::function<void(const std::string&)> activated_;
+    std::map<int, std::string> pressed_;  // touch id → button it began on ("" for none)
+};
+
+}  // namespace nestovo::app
