@@ -22,6 +22,8 @@ constexpr double kHeadlineSize = 36;
 constexpr double kPromptSize = 28;
 constexpr double kHeadlineY = 40;
 constexpr double kPromptY = -30;
+/// The share of the scene's width a line of the message may take.
+constexpr double kWidestShare = 0.9;
 /// Ink for the light curtain, when the scene file has no start label to borrow from.
 constexpr Color kInk{0.18, 0.24, 0.28, 1.0};
 
@@ -36,6 +38,9 @@ void LevelScene::showMessage(const std::string& headline) {
         if (startLabel) label->setFontName(startLabel->fontName());
         label->setFontColor(startLabel ? startLabel->fontColor() : kInk);
         label->setFontSize(size);
+        // Translations run longer than the English: a line wider than the scene is made smaller.
+        const double widest = kWidestShare * this->size().width;
+        if (const double width = label->textBox().width; width > widest && widest > 0) label->setFontSize(size * widest / width);
         label->setVerticalAlignment(scene::VerticalAlignment::Center);
         label->setPosition({0, y});
         label->setZPosition(kMessageZ);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -39,7 +40,7 @@ class ServicesForTest {
 public:
     ServicesForTest(const std::filesystem::path& bundle, const std::string& testName)
         : documents_(std::filesystem::temp_directory_path() /
-                     ("nestovo-" + testName + "-" + std::to_string(::getpid()))) {
+                     ("nestovo-" + oneFolderName(testName) + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(documents_);
         std::filesystem::create_directories(documents_);
         services::Documents::setDirectory(documents_);
@@ -63,6 +64,12 @@ public:
     CountingAudioOutput audio;
 
 private:
+    // Parameterised tests have a '/' in their names; one folder is what the destructor removes.
+    static std::string oneFolderName(std::string name) {
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
+    }
+
     std::filesystem::path documents_;
 };
 
