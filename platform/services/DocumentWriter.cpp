@@ -7,8 +7,10 @@
 namespace nestovo::services {
 
 DocumentWriter& DocumentWriter::shared() {
-    static DocumentWriter writer;
-    return writer;
+    // Never destroyed: a termination signal may flush it from another thread while the main
+    // thread is already running the program's exit.
+    static DocumentWriter* writer = new DocumentWriter;
+    return *writer;
 }
 
 DocumentWriter::~DocumentWriter() { stopThread(); }

@@ -1,10 +1,15 @@
+#include <fstream>
+
 #include "AutomationTestSupport.h"
 #include "app/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"
 #include "platform/scene/LabelNode.h"
+#include "platform/services/Documents.h"
 #include "platform/services/GameServicesRecord.h"
+#include "state/Game.h"
+#include "state/SaveStatus.h"
 
 namespace nestovo::app {
 namespace {
@@ -168,6 +173,29 @@ TEST_F(ServicesOverlayTest, AButtonActsOnlyWhenTheTouchEndsOnIt) {
     shell->touch(scene::TouchPhase::Moved, 4, {0, 0});
     shell->touch(scene::TouchPhase::Ended, 4, {0, 0});
     EXPECT_FALSE(shell->overlay().isDashboardOpen());
+}
+
+TEST_F(ServicesOverlayTest, FailingSavesShowADiscreetNoticeThatTakesNoTouches) {
+    auto shell = startShell("local");
+    frames(*shell, 1);
+    EXPECT_FALSE(findVisibleNode(shell->overlay().root(), "Notice"));
+
+    // A data directory below a plain file can never be made: the next save fails.
+    std::ofstream(dir() / "file") << "x";
+    services::Documents::setDirectory(dir() / "file" / "data");
+    state::Game game;
+    game.stack.days = 2;
+    game.save();
+    frames(*shell, 1);
+    const auto notice = findVisibleNode(shell->overlay().root(), "Notice");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(text(*shell, "Notice/NoticeText"), "Progress is not being saved");
+    EXPECT_FALSE(shell->overlay().wouldTake(scenePosition(*notice)));
+
+    std::filesystem::remove(dir() / "file");
+    game.save();
+    frames(*shell, 1);
+    EXPECT_FALSE(findVisibleNode(shell->overlay().root(), "Notice"));
 }
 
 }  // namespace

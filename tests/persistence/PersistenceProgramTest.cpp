@@ -78,9 +78,12 @@ public:
         }
         return false;
     }
-    int wait() {
-        close(input_);
-        input_ = -1;
+    // Waits for the end; `closeInput` first ends the script, as a player closing the pipe would.
+    int wait(bool closeInput = true) {
+        if (closeInput) {
+            close(input_);
+            input_ = -1;
+        }
         readUntil("\x01");  // the rest of the output
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -139,7 +142,7 @@ TEST_F(PersistenceProgramTest, TerminationSignalsWriteTheNewestSaveFirst) {
         ASSERT_TRUE(last) << "autoplay saved nothing";
         // The slow disk is still writing an older save; the newest waits behind it.
         game.signal(number);
-        const int status = game.wait();
+        const int status = game.wait(false);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
         EXPECT_EQ(savedDay(), last);
     }
