@@ -14,6 +14,25 @@ namespace {
 
 const std::filesystem::path kLocaleDir = std::filesystem::path(NESTOVO_BUILD_BUNDLE_DIR) / "locale";
 
+// GettextLocalizer sets LANGUAGE and LC_MESSAGES; each test puts the environment back.
+class MoFileLocalizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+    }
+    void TearDown() override {
+        for (const char* name : kNames) {
+            if (auto it = saved_.find(name); it != saved_.end())
+                ::setenv(name, it->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::map<std::string, std::string> saved_;
+};
+
 struct Translation {
     const char* language;
     const char* english;
@@ -21,7 +40,7 @@ struct Translation {
 };
 
 // Both localizers read the same catalogues and must show the same texts.
-TEST(MoFileLocalizerTest, ShowsWhatGettextShows) {
+TEST_F(MoFileLocalizerTest, ShowsWhatGettextShows) {
     const Translation cases[] = {
         {"de", "Northern cardinal", "Rotkardinal"},
         {"de", "Steller\u2019s jay", "Diademhäher"},
@@ -46,19 +65,16 @@ TEST(MoFileLocalizerTest, ShowsWhatGettextShows) {
     }
 }
 
-TEST(MoFileLocalizerTest, WithoutALanguageTheEnvironmentDecides) {
-    const char* saved = std::getenv("LANG");
-    const std::string restore = saved ? saved : "";
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ASSERT_EQ(std::getenv(name), nullptr) << name;
+TEST_F(MoFileLocalizerTest, WithoutALanguageTheEnvironmentDecides) {
+    for (const char* name : kNames) ::unsetenv(name);
     ::setenv("LANG", "fr_FR.UTF-8", 1);  // what a browser whose language is fr-FR sets
     EXPECT_EQ(MoFileLocalizer(kLocaleDir, "").localizedString("Dove"), "Colombe");
     ::setenv("LANG", "C.UTF-8", 1);
     EXPECT_EQ(MoFileLocalizer(kLocaleDir, "").catalogue(), "");
-    if (saved) ::setenv("LANG", restore.c_str(), 1); else ::unsetenv("LANG");
 }
 
 // A damaged catalogue is refused whole and never read past its end; the texts stay English.
-TEST(MoFileLocalizerTest, ADamagedCatalogueIsRefused) {
+TEST_F(MoFileLocalizerTest, ADamagedCatalogueIsRefused) {
     std::ifstream in(kLocaleDir / "de" / "LC_MESSAGES" / "nestovo.mo", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 64u);
