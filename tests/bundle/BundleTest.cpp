@@ -295,26 +295,35 @@ TEST_F(SceneFiles, TitleSceneHoldsItsButtons) {
     EXPECT_TRUE(inReset.empty() || inReset == std::set<std::string>{""});
 }
 
-// The game's name sits in the title's sky: above the clouds, below the top edge, and clear of the
-// corners where the game services' access point (72 points, 20 from the edges) is shown.
+// The game's name sits in the title's sky: clear of the clouds' band (their pictures' soft
+// transparent rims may touch), of the start ring beneath it, and of the top corners, where the
+// game services' access point (72 points, 20 from the edges) and its label are shown.
 TEST_F(SceneFiles, TitleShowsTheGamesNameInTheSky) {
     const json doc = scene(kTitleScene);
     const json* name = nullptr;
-    double cloudsTop = -1e9;
+    const json* start = child(doc, "Start");
+    ASSERT_NE(start, nullptr);
+    double cloudsBottom = 1e9, cloudsTop = -1e9;
     for (const json& node : doc["children"]) {
         const std::string texture = node.value("texture", "");
         const double y = node["position"][1].get<double>(), halfHeight = node["size"][1].get<double>() / 2;
         if (texture == "title-name") name = &node;
-        if (texture.rfind("nimbostratus-", 0) == 0) cloudsTop = std::max(cloudsTop, y + halfHeight);
+        if (texture.rfind("nimbostratus-", 0) == 0) {
+            cloudsBottom = std::min(cloudsBottom, y - halfHeight);
+            cloudsTop = std::max(cloudsTop, y + halfHeight);
+        }
     }
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(fs::exists(kBundle / "images" / "title-name.png"));
     const double x = (*name)["position"][0].get<double>(), y = (*name)["position"][1].get<double>();
     const double halfWidth = (*name)["size"][0].get<double>() / 2, halfHeight = (*name)["size"][1].get<double>() / 2;
     const double sceneHalfWidth = doc["size"][0].get<double>() / 2, sceneHalfHeight = doc["size"][1].get<double>() / 2;
-    EXPECT_GE(y - halfHeight, cloudsTop - 10);  // the pictures' soft transparent rims may touch
-    EXPECT_LE(y + halfHeight, sceneHalfHeight);
-    EXPECT_LE(std::abs(x) + halfWidth, sceneHalfWidth - (20 + 72));
+    const double rim = 10;
+    EXPECT_TRUE(y - halfHeight >= cloudsTop - rim || y + halfHeight <= cloudsBottom + rim);
+    const double ringTop = (*start)["position"][1].get<double>() + 192;  // the ring's outer dots
+    EXPECT_GE(y - halfHeight, ringTop);
+    EXPECT_LE(y + halfHeight, sceneHalfHeight - (20 + 72));
+    EXPECT_LE(std::abs(x) + halfWidth, sceneHalfWidth);
 }
 
 TEST_F(SceneFiles, EveryLevelHoldsTheNodeTableForItsPerches) {

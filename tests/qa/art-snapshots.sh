@@ -27,7 +27,7 @@ snap() {
 
 snap weather-rain LevelTen 33 4 37.5      # day 36 brings the rain, 36 s after the run starts
 snap weather-summer LevelFive 1 3 14      # the season's motes, a bird or two on the tower
-snap weather-dawn LevelTen 9 4 36.5       # night falls on day 12 (24 s), dawn begins 10 s later
+snap weather-dawn LevelTen 9 4 48         # night falls on day 12 (36 s), dawn begins 10 s later
 
 printf 'wait 2.5\nsnap %s\nquit\n' "$out/title.png" |
     "$game" --headless --seed 11 --data-dir "$work/title" --bundle "$bundle" --script - > /dev/null

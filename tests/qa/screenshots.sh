@@ -51,7 +51,7 @@ done
 cp "$work/LevelFour.png" "$work/LevelEleven.png" "$out/"
 sheet=()
 for level in "${levels[@]}"; do sheet+=(-label "$level · ${families[$level]}" "$work/$level.png"); done
-montage "${sheet[@]}" -tile 7x2 -geometry 240x427+4+4 -pointsize 15 -background white \
+montage "${sheet[@]}" -tile 7x2 -geometry 240x427+4+4 -font DejaVu-Sans -pointsize 15 -background white \
     -depth 8 "PNG24:$out/contact-sheet.png"
 
 # LevelFour turning: one touch dragged sideways, 90 points (9 frames of 72) between pictures.

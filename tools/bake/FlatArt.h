@@ -24,9 +24,9 @@ Image titleFrame(int k);
 /// The game's name as the title scene shows it in its sky.
 inline constexpr std::string_view kGameName = "Nestovo";
 inline constexpr std::string_view kTitleNameImage = "title-name";
-inline constexpr float kTitleNameCell = 9.5f;
-inline constexpr int kTitleNameWidth = 420;
-inline constexpr int kTitleNameHeight = 90;
+inline constexpr float kTitleNameCell = 8.0f;
+inline constexpr int kTitleNameWidth = 360;
+inline constexpr int kTitleNameHeight = 70;
 /// The name drawn dot by dot in the start ring's white.
 Image titleName();
 /// Cloud k (0…2): a soft grey-white rain cloud.

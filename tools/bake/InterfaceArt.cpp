@@ -118,8 +118,8 @@ Image backdrop(const char* far, const char* near, const char* tint) {
     // A warm haze low in the sky behind the hills: a soft glow by day, and the first light that
     // comes back at dawn, when the land brightens before the sky has lost its night colour.
     c.fill(0, 0, static_cast<float>(w), static_cast<float>(h), [](float, float) { return -1000.0f; }, [](float, float y) {
-        const float t = std::clamp((y - 40.0f) / 240.0f, 0.0f, 1.0f);
-        return mix(rgb("#ffe3b8"), rgb("#ffb778"), t).withAlpha(0.6f * t * t);
+        const float t = std::clamp((y - 20.0f) / 250.0f, 0.0f, 1.0f);
+        return mix(rgb("#ffe0b0"), rgb("#ffa868"), t).withAlpha(0.8f * t * t);
     });
     auto hills = [&](float baseY, float height, int seed, Rgba top, Rgba bottom) {
         c.fill(0, 0, w, h,

@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSize = 64;
-constexpr int kDropWidth = 28;
+constexpr int kDropWidth = 56;
 constexpr int kDropHeight = 96;
 constexpr float kMid = kSize / 2.0f;
 
@@ -101,7 +101,7 @@ Image drop() {
     struct Streak {
         float x, top, bottom, width, alpha;
     };
-    const std::array<Streak, 3> streaks{{{5, 4, 70, 2.2f, 0.95f}, {14, 30, 92, 1.8f, 0.8f}, {22, 10, 52, 1.6f, 0.7f}}};
+    const std::array<Streak, 3> streaks{{{6, 4, 70, 2.2f, 0.95f}, {29, 30, 92, 1.9f, 0.8f}, {49, 10, 56, 1.7f, 0.7f}}};
     for (const Streak& s : streaks)
         c.fill(0, 0, kDropWidth, kDropHeight, [=](float x, float y) { return sdf::segment(x, y, s.x, s.top, s.x, s.bottom, s.width); },
                [=](float, float y) {

@@ -64,7 +64,7 @@ nlohmann::json spring() {
 // would wash out to white), fading in as they rise and shrinking away before their life ends.
 nlohmann::json summer() {
     auto d = base("particle-mote");
-    d.update({{"particleSize", {14, 14}}, {"birthRate", 14}, {"lifetime", 7}, {"lifetimeRange", 1},
+    d.update({{"particleSize", {22, 22}}, {"birthRate", 14}, {"lifetime", 7}, {"lifetimeRange", 1},
               {"positionRange", kScreenBox}, {"emissionAngle", kUp}, {"emissionAngleRange", 1.2}, {"speed", 16},
               {"speedRange", 10}, {"acceleration", {3, 1}}, {"alpha", 0.0}, {"alphaSpeed", 0.9}, {"scale", 1.0},
               {"scaleRange", 0.3}, {"scaleSpeed", -0.11}, {"rotationRange", 2 * kPi}, {"rotationSpeed", 0.3},
@@ -88,20 +88,26 @@ nlohmann::json autumn() {
 nlohmann::json rain() {
     auto d = base("particle-drop");
     constexpr double slant = 0.12;  // radians off straight down, toward +x
-    d.update({{"particleSize", {22, 76}}, {"birthRate", 100}, {"lifetime", 1.3}, {"positionRange", kScreenBox},
+    d.update({{"particleSize", {44, 80}}, {"birthRate", 100}, {"lifetime", 1.3}, {"positionRange", kScreenBox},
               {"emissionAngle", kDown + slant}, {"emissionAngleRange", 0.03}, {"speed", 1350}, {"speedRange", 200},
               {"alpha", 0.0}, {"alphaSpeed", 8.0}, {"scale", 1.0}, {"scaleRange", 0.35}, {"rotation", slant},
               {"color", "#5f7f9f"}, {"colorBlendFactor", 1}, {"blendMode", "alpha"}});
     return d;
 }
 
+// The night's stars are all out at once, coming up as the sky darkens, and live through the night:
+// they twinkle by their colour (a dim blue is a faint star on the night sky), then, as dawn comes
+// (10 s into the 30 s effect), warm to gold and orange and dwindle before the daylight takes them.
+// Drawn over the sky rather than added to it, so their warmth shows on dawn's grey.
 nlohmann::json night() {
     auto d = base("particle-star");
-    d.update({{"particleSize", {18, 18}}, {"birthRate", 26}, {"lifetime", 3.5}, {"lifetimeRange", 2},
-              {"positionRange", kScreenBox}, {"speed", 0}, {"alpha", 1.0}, {"scale", 0.7}, {"scaleRange", 0.7},
-              {"rotationRange", 2 * kPi}, {"rotationSpeed", 0.6}, {"color", "#ffffff"}, {"colorBlendFactor", 1},
-              {"colorRamp", ramp({{0, "#000000"}, {0.3, "#fff8e0"}, {0.5, "#ffffff"}, {0.7, "#e0ecff"}, {1, "#000000"}})},
-              {"blendMode", "add"}});
+    d.update({{"particleSize", {18, 18}}, {"birthRate", 400}, {"numParticlesToEmit", 110}, {"lifetime", 16},
+              {"lifetimeRange", 2}, {"positionRange", kScreenBox}, {"speed", 0}, {"alpha", 0.0}, {"alphaSpeed", 0.35},
+              {"scale", 0.75}, {"scaleRange", 0.5}, {"scaleSpeed", -0.028}, {"rotationRange", 2 * kPi},
+              {"rotationSpeed", 0.3}, {"color", "#ffffff"}, {"colorBlendFactor", 1},
+              {"colorRamp", ramp({{0, "#ffffff"}, {0.12, "#aab4d4"}, {0.24, "#ffffff"}, {0.36, "#b4bedc"},
+                                  {0.5, "#fff4e0"}, {0.62, "#ffd08a"}, {0.75, "#ffa858"}, {1, "#ff8a40"}})},
+              {"blendMode", "alpha"}});
     return d;
 }
 

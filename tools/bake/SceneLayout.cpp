@@ -30,7 +30,7 @@ constexpr double kCurtainZ = 100;
 constexpr double kPreviewY = 290;
 constexpr double kCaptionDrop = -205;  // below the 360-point picture
 constexpr double kStrikesY = 540;
-constexpr double kTitleNameY = 615;
+constexpr double kTitleNameY = 338;
 constexpr double kStrikePitch = 70;
 constexpr double kStrikeSize = 56;
 constexpr int kStrikeCount = 6;
@@ -190,8 +190,9 @@ json titleScene() {
     // The egg rests in the nest drawn on the button, just above its centre.
     start["children"].push_back(sprite("Egg", titleEggImage(), 96, 120, 0, 24, 1, 0.0));
     children.push_back(start);
-    // The game's name high in the sky, above the clouds' band and clear of the corners, where the
-    // game services' access point sits. It has no name of its own: a touch on it is a touch on the sky.
+    // The game's name in the sky, crowning the start ring: under the clouds' band and far from the
+    // top corners, where the game services' access point and its label sit. It has no name of its
+    // own: a touch on it is a touch on the sky.
     children.push_back(sprite("", std::string(art::kTitleNameImage), art::kTitleNameWidth, art::kTitleNameHeight, 0,
                               kTitleNameY, -4, 1.0));
     // One picture with no children, so a touch on it finds "Reset" itself.
