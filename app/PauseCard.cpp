@@ -25,7 +25,7 @@ constexpr double kDesignWidth = 750.0;
 constexpr double kDesignHeight = 1000.0;
 constexpr double kSpeakerSize = 64.0;
 constexpr double kCornerMargin = 20.0;
-constexpr Size kPanelSize{660, 820};
+constexpr Size kPanelSize{660, 700};
 constexpr Size kButtonSize{280, 84};
 constexpr double kButtonFontSize = 30.0;
 // Room kept between a text and the edges of its button or panel.
@@ -96,16 +96,16 @@ void PauseCard::build() {
     card_->addChild(panel);
     auto title = label("PauseTitle", localized("Paused"), 44, kInkColor, true);
     shrinkToFit(*title, kPanelSize.width - 2 * kTextInset);
-    title->setPosition({0, 340});
+    title->setPosition({0, 285});
     panel->addChild(title);
-    panel->addChild(button("Resume", localized("Resume"), {-150, 230}, kButtonColor));
-    panel->addChild(button("Mute", localized("Mute"), {150, 230}, kQuietButtonColor));
-    panel->addChild(button("Fullscreen", localized("Fullscreen"), {-150, 120}, kQuietButtonColor));
-    panel->addChild(button("Quit", localized("Quit"), {150, 120}, kQuietButtonColor));
+    panel->addChild(button("Resume", localized("Resume"), {-150, 180}, kButtonColor));
+    panel->addChild(button("Mute", localized("Mute"), {150, 180}, kQuietButtonColor));
+    panel->addChild(button("Fullscreen", localized("Fullscreen"), {-150, 70}, kQuietButtonColor));
+    panel->addChild(button("Quit", localized("Quit"), {150, 70}, kQuietButtonColor));
     for (std::size_t i = 0; i < kControlLines.size(); ++i) {
         auto line = label("Controls-" + std::to_string(i), localized(kControlLines[i]), 26, kInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kTextInset);
-        line->setPosition({0, 10 - 62.0 * static_cast<double>(i)});
+        line->setPosition({0, -45 - 60.0 * static_cast<double>(i)});
         panel->addChild(line);
     }
     card_->setHidden(true);

@@ -27,6 +27,18 @@ bool hasGraphicsDevice() {
     return std::filesystem::exists("/dev/nvidia0", error);
 }
 
+// Whether a window placed with its top-left corner at (x, y) keeps its title bar on a screen: a
+// kept position from a screen that is no longer attached would open the window out of reach.
+bool onSomeScreen(int x, int y) {
+    const int screens = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        if (x >= bounds.x && x < bounds.x + bounds.w - 64 && y >= bounds.y && y < bounds.y + bounds.h - 64) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct DesktopWindow::Native {
@@ -55,7 +67,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     made->native_ = std::make_unique<Native>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int x = settings.x.value_or(SDL_WINDOWPOS_CENTERED), y = settings.y.value_or(SDL_WINDOWPOS_CENTERED);
+    const bool placed = settings.x && settings.y && onSomeScreen(*settings.x, *settings.y);
+    const int x = placed ? *settings.x : SDL_WINDOWPOS_CENTERED, y = placed ? *settings.y : SDL_WINDOWPOS_CENTERED;
     made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y,
                                              std::max(1, settings.width), std::max(1, settings.height), flags);
     if (!made->native_->window) {

@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "birds/Catalogue.h"
 #include "levels/HexColor.h"
+#include "scenes/level/LevelOne.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
@@ -69,6 +70,18 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
         for (const auto& [label, room] : labels) {
             SCOPED_TRACE(label->name() + ": " + label->text());
             EXPECT_LE(label->textBox().width, room);
+        }
+        // The first level's texts, across the playfield: the start label and the hint.
+        const struct {
+            const char* english;
+            double size;
+        } tutorial[] = {{level::LevelOne::kStartText, 64}, {level::LevelOne::kMissedEggText, 30},
+                        {level::LevelOne::kDecoyText, 30}};
+        for (const auto& text : tutorial) {
+            const auto line = scene::LabelNode::make(services::localized(text.english));
+            line->setFontName("DejaVu Sans Bold");
+            line->setFontSize(text.size);
+            EXPECT_LE(line->textBox().width, 750.0 - 2 * 24) << line->text();
         }
         // Bird names are captions under the sighting picture, across the playfield.
         const auto caption = scene::LabelNode::make("");
