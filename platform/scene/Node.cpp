@@ -19,6 +19,8 @@ Node::Node() = default;
 Node::~Node() {
     // Children someone else still holds must not point at a dead parent.
     for (auto& child : children_) child->parent_ = nullptr;
+    // The subtree left whatever tree it was in: a view's list of busy nodes made from it is stale.
+    if (!children_.empty()) ++busyTreeVersionCount;
 }
 
 NodePtr Node::make() { return std::make_shared<Node>(); }
