@@ -88,8 +88,14 @@ SDL_Texture* Renderer::layerTarget(Size pixels) {
 }
 
 void Renderer::fillRect(const Color& color, Size pixels) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    if (channel(color.a) == 255) {
+        // An opaque fill of the whole target replaces every pixel: a clear does that without
+        // blending each one, which on the software renderer is most of a frame's cost.
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const SDL_FRect all{0.0f, 0.0f, static_cast<float>(pixels.width), static_cast<float>(pixels.height)};
     SDL_RenderFillRectF(renderer_, &all);
 }
