@@ -298,19 +298,21 @@ private:
 };
 
 int play(const Options& given) {
-    DesktopGame game(given);
-    if (const std::optional<int> status = game.start()) {
-        game.finish();
+    // On the heap: in the browser the page drives the frames and runFrames never returns, while
+    // the stack this call stands on is handed back; the game must outlive it.
+    auto owner = std::make_unique<DesktopGame>(given);
+    DesktopGame* game = owner.get();
+    if (const std::optional<int> status = game->start()) {
+        game->finish();
         return *status;
     }
-    // In the browser the page drives the frames and this never returns; `game` stays alive.
-    sdl::runFrames([&] {
+    sdl::runFrames([game] {
         const auto frameStart = SteadyClock::now();
-        if (!game.frame()) return false;
-        if (!game.hasVsync()) paceFrame(frameStart);
+        if (!game->frame()) return false;
+        if (!game->hasVsync()) paceFrame(frameStart);
         return true;
     });
-    game.finish();
+    game->finish();
     return 0;
 }
 

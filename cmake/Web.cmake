@@ -52,8 +52,10 @@ target_link_options(nestovo PRIVATE
   # The page starts the game once its data has arrived and the saved documents are read back.
   -sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']
   -sEXPORTED_FUNCTIONS=['_main','_nestovo_query']
-  # SDL's browser audio resumes its context on the first touch through this helper, and calls
-  # back into the program through dynCall; neither is kept unless named.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+  # SDL's browser audio resumes its context on the first touch through autoResumeAudioContext,
+  # and calls back into the program through dynCall; neither is kept unless named (in a file:
+  # their names start with a dollar sign, which no build tool passes on intact).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-functions.json"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js")
-set_property(TARGET nestovo APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js")
+set_property(TARGET nestovo APPEND PROPERTY LINK_DEPENDS
+  "${PROJECT_SOURCE_DIR}/web/pre.js" "${PROJECT_SOURCE_DIR}/web/library-functions.json")

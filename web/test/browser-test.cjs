@@ -127,7 +127,7 @@ async function main() {
       await waitForTitle(page);
       note('first load: ' + (transferred / 1e6).toFixed(2) + ' MB transferred, title after ' +
            ((Date.now() - loadStart) / 1000).toFixed(1) + ' s');
-      await sleep(1500);
+      await sleep(4000);  // the start button's dots finish drawing
       await screenshot(page, 'phone-title');
     });
     await check('the first load transfers at most 8 MB', async () => {
@@ -187,7 +187,7 @@ async function main() {
     await check('a desktop-sized page plays with the mouse', async () => {
       await desktop.goto(url, { waitUntil: 'load' });
       await waitForTitle(desktop);
-      await sleep(1500);
+      await sleep(4000);
       await screenshot(desktop, 'desktop-title');
       await startLevel(desktop, false);
       await sleep(6000);
