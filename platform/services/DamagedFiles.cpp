@@ -50,8 +50,8 @@ std::optional<KeptAside> DamagedFiles::keepBeforeWriting(const std::filesystem::
     if (found == damaged().end()) return std::nullopt;
     const auto now = identityOf(file);
     if (!now || !(*now == found->second)) {
-        // Gone, or someone put another file there since: that one was never read, so it is not ours
-        // to move.
+        // Gone, or someone put another file there since the failed load: the write replaces that
+        // one as any write does.
         damaged().erase(found);
         return std::nullopt;
     }
