@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -18,6 +19,10 @@ constexpr std::uint64_t kLongestRecording = 60ull * 60 * 60 * 24 * 200;
 bool isFrame(const Json& value) {
     return value.is_number_unsigned() && value.get<std::uint64_t>() <= kLongestRecording;
 }
+
+// The reader checks the range itself (scene::isTouchLocation's rule) so that it needs nothing of
+// the scene graph: its fuzz target builds from this file alone.
+bool withinTouchRange(double coordinate) { return std::fabs(coordinate) <= scene::kTouchCoordinateLimit; }
 
 bool isText(const Json& object, const char* key, const char* text) {
     const auto found = object.find(key);
@@ -70,7 +75,7 @@ std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
             return "expected touches as [[id, x, y], ...]";
         const double x = touch[1].get<double>(), y = touch[2].get<double>();
         const auto id = touch[0].get<long long>();
-        if (!scene::isTouchLocation({x, y}) || id < -1000000 || id > 1000000)
+        if (!withinTouchRange(x) || !withinTouchRange(y) || id < -1000000 || id > 1000000)
             return "a touch is out of range";
         event.touches.emplace_back(static_cast<int>(id), Point{x, y});
     }

@@ -1,5 +1,6 @@
 // Fuzzes the recording reader: any bytes must give a checked recording or one error line, never a
 // crash, an abort on a wrong type or a touch the game cannot take.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         frame = event.frame;
         for (const auto& [id, at] : event.touches)
-            if (!nestovo::scene::isTouchLocation(at)) __builtin_trap();
+            if (!(std::fabs(at.x) <= nestovo::scene::kTouchCoordinateLimit) ||
+                !(std::fabs(at.y) <= nestovo::scene::kTouchCoordinateLimit))
+                __builtin_trap();
     }
     if (replay->endFrame < frame) __builtin_trap();
     // The options a good header gives must be usable as they are.
