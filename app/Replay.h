@@ -49,7 +49,8 @@ struct Replay {
     /// The longest line a recording may hold, in bytes (a header or one touch event).
     static constexpr std::size_t kLongestLine = 64 * 1024;
     /// The most touch events, touches in all, and touches in one event a recording may hold: with
-    /// these any recording loads in well under 100 MB, and still a soak of a day of monkey play fits.
+    /// these any recording loads in well under 100 MB (64 MB at the caps), and a recorded soak of
+    /// 18 hours of monkey play still fits.
     static constexpr std::size_t kMostEvents = 500'000;
     static constexpr std::size_t kMostTouches = 1'000'000;
     static constexpr std::size_t kMostTouchesPerEvent = 16;
