@@ -271,8 +271,9 @@ TEST_F(HeadlessProgramTest, OutputIsValidUtf8AndConsoleLinesShortWhateverTheSave
         const char* lineStart;
     } cases[] = {
         {"bytes that are not UTF-8", "{\"days\": 3, \"currentScene\": \"Level\xFF\xFE\xC3", "No file found: "},
-        {"an 8 MB scene name",
-         "{\"days\":3,\"journalTextures\":[],\"currentScene\":\"" + std::string(8 * 1024 * 1024, 'x') + "\"}",
+        // Within the save's size cap, so it is read and its name echoed.
+        {"a 3 MB scene name",
+         "{\"days\":3,\"journalTextures\":[],\"currentScene\":\"" + std::string(3 * 1024 * 1024, 'x') + "\"}",
          "Saved scene is not a level: "},
     };
     for (const auto& c : cases) {

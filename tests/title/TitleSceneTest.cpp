@@ -324,7 +324,7 @@ TEST_F(TitleSceneTest, ASavedLevelThatCannotBeOpenedStartsLevelOne) {
 }
 
 TEST_F(TitleSceneTest, SavedSceneNamesThatAreNotLevelsNeverLeaveTheBundle) {
-    const std::string huge(8 * 1024 * 1024, 'x');
+    const std::string huge(3 * 1024 * 1024, 'x');
     const std::string hostile[] = {"../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", "",
                                    "GameScene", huge};
     for (const auto& name : hostile) {
