@@ -1,12 +1,10 @@
 #include "app/AutomationSession.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <sstream>
 
 #include "app/AutomationQueries.h"
+#include "app/FiniteNumber.h"
 #include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
@@ -30,24 +28,6 @@ std::vector<std::string> words(std::string_view text) {
     std::istringstream in{std::string(text)};
     for (std::string word; in >> word;) out.push_back(word);
     return out;
-}
-
-std::optional<double> number(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-#ifdef __EMSCRIPTEN__
-    // The browser edition's C++ library cannot read a double with from_chars; strtod reads the
-    // same decimal numbers once what from_chars refuses (blanks, a plus sign, hex) is refused first.
-    if (text.empty() || text.find_first_of(" \t\n\r\f\v+xX") != std::string::npos) return std::nullopt;
-    char* stop = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &stop);
-    if (errno == ERANGE || stop != end || !std::isfinite(value)) return std::nullopt;
-#else
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (failure != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-#endif
-    return value;
 }
 
 nlohmann::ordered_json point(Point p) { return nlohmann::ordered_json::array({p.x, p.y}); }
@@ -119,7 +99,7 @@ bool AutomationSession::execute(std::string_view line) {
 }
 
 void AutomationSession::wait(const std::vector<std::string>& args) {
-    const auto seconds = args.size() == 1 ? number(args[0]) : std::nullopt;
+    const auto seconds = args.size() == 1 ? finiteNumber(args[0]) : std::nullopt;
     if (!seconds || *seconds < 0.0 || *seconds > kLongestWait)
         return error("wait: expected seconds from 0 to 1000000, e.g. wait 2.5");
     const long long frames = std::llround(*seconds / kFrameSeconds);
@@ -157,7 +137,7 @@ void AutomationSession::touch(const std::vector<std::string>& args) {
         phase = scene::TouchPhase::Ended;
     else
         return error(usage);
-    const auto x = number(args[1]), y = number(args[2]);
+    const auto x = finiteNumber(args[1]), y = finiteNumber(args[2]);
     if (!x || !y || !scene::isTouchLocation({*x, *y})) return error(usage);
     const Point at{*x, *y};
     shell_.touch(phase, kTouchId, at);
@@ -166,8 +146,8 @@ void AutomationSession::touch(const std::vector<std::string>& args) {
 }
 
 void AutomationSession::drag(const std::vector<std::string>& args) {
-    const auto dx = args.size() == 2 ? number(args[0]) : std::nullopt;
-    const auto dy = args.size() == 2 ? number(args[1]) : std::nullopt;
+    const auto dx = args.size() == 2 ? finiteNumber(args[0]) : std::nullopt;
+    const auto dy = args.size() == 2 ? finiteNumber(args[1]) : std::nullopt;
     if (!dx || !dy) return error("drag: expected DX DY");
     if (!lastTouch_) return error("drag: no touch yet to drag from");
     const Point at = *lastTouch_ + Point{*dx, *dy};

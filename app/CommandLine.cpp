@@ -1,12 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "app/FiniteNumber.h"
 #include "app/Monkey.h"
 
 namespace nestovo::app {
@@ -16,11 +15,8 @@ namespace {
 // The soak's length: a plain number of minutes within the monkey's range. Not a number, infinity
 // and 1e308 minutes would never end; a negative one is no soak at all.
 std::optional<double> monkeyMinutes(const std::string& text) {
-    double minutes = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, minutes);
-    if (failure != std::errc() || stop != end || !std::isfinite(minutes)) return std::nullopt;
-    if (minutes < 0.0 || minutes > Monkey::kLongestMinutes) return std::nullopt;
+    const std::optional<double> minutes = finiteNumber(text);
+    if (!minutes || *minutes < 0.0 || *minutes > Monkey::kLongestMinutes) return std::nullopt;
     return minutes;
 }
 
