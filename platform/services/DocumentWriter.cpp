@@ -79,7 +79,10 @@ bool DocumentWriter::idleLocked() const {
 void DocumentWriter::flush() {
     {
         std::unique_lock lock(mutex_);
+        ++hurrying_;
+        wake_.notify_all();
         idle_.wait(lock, [this] { return idleLocked(); });
+        --hurrying_;
     }
     deliverCompletions();
 }
@@ -87,6 +90,7 @@ void DocumentWriter::flush() {
 void DocumentWriter::flushAndClose() {
     std::unique_lock lock(mutex_);
     closed_ = true;
+    wake_.notify_all();
     idle_.wait(lock, [this] { return idleLocked(); });
 }
 
@@ -134,6 +138,8 @@ void DocumentWriter::run() {
         finishLocked(path, *file.writing, written ? std::nullopt : std::optional<std::string>(reason));
         file.writing.reset();
         idle_.notify_all();
+        // The rest: what comes meanwhile is coalesced into the next write.
+        wake_.wait_for(lock, kRest, [this] { return stopping_ || closed_ || hurrying_ > 0; });
     }
 }
 

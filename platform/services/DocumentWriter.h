@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,12 +23,17 @@ using WriteCompletion = std::function<void(const std::optional<std::string>& err
 /// is what tests and tools want. Once started, writes leave the caller's thread: a request hands
 /// over the newest bytes for a file and returns; the writer thread takes them when it is free, so
 /// requests that arrive while it writes are coalesced and only the newest document of each file
-/// is written. An older document of a file never lands after a newer one.
+/// is written. An older document of a file never lands after a newer one. After each write the
+/// thread rests a moment (`kRest`) before the next, unless a flush or the end asks for it: saves
+/// that come faster than that (headless play runs far ahead of the clock) become one write.
 ///
 /// Completions run on the main thread: from `deliverCompletions` (called once a frame) and from
 /// `flush`. Only the newest request of a file gets its completion; superseded ones never run.
 class DocumentWriter {
 public:
+    /// The writer thread's rest between two writes.
+    static constexpr std::chrono::milliseconds kRest{200};
+
     /// The program's writer.
     static DocumentWriter& shared();
 
@@ -98,6 +104,8 @@ private:
     std::uint64_t nextNumber_ = 1;
     bool closed_ = false;
     bool stopping_ = false;
+    int hurrying_ = 0;  // flushes waiting: the thread skips its rest
+
     WriteHook beforeEachWrite_;
     std::thread thread_;
 };
