@@ -43,7 +43,9 @@ nlohmann::ordered_json answer(const std::string& line) {
     const scene::Scene* scene = attached->view().scene();
     if (command == "state") {
         // No cue counter runs beside the browser's audio: "sounds" stays empty here.
-        return describeState(scene, {});
+        auto state = describeState(scene, {});
+        state["paused"] = attached->isPaused();
+        return state;
     }
     if (command == "node") {
         scene::NodePtr node = scene ? findNode(*scene, rest) : nullptr;

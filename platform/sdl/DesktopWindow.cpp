@@ -128,7 +128,12 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         native_->touches.cancelAll();
+#ifndef __EMSCRIPTEN__
+                        // A page is not a window: the browser stops a hidden page's frames itself
+                        // (the frame clock's clamp keeps its return smooth), and focus and
+                        // visibility flicker while a page is laid out. A page pauses on Esc or P.
                         if (handlers.focusLost) handlers.focusLost();
+#endif
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (handlers.focusGained) handlers.focusGained();

@@ -50,10 +50,16 @@ async function until(what, seconds, probe) {
 }
 
 async function sceneIs(page, name, seconds) {
-  return until('the scene ' + name, seconds, async () => {
-    const state = await query(page, 'state');
-    return state && state.scene === name ? state : null;
-  });
+  let last = null;
+  try {
+    return await until('the scene ' + name, seconds, async () => {
+      last = await query(page, 'state');
+      return last && last.scene === name ? last : null;
+    });
+  } catch (error) {
+    // What the game was doing instead says more than the wait itself.
+    throw new Error(error.message + '; the game answered ' + JSON.stringify(last));
+  }
 }
 
 // The page point (CSS pixels) of a node, from where the game itself would touch it.
