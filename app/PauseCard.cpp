@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/LabelFitting.h"
+#include "app/OverlayWidgets.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/Texture.h"
 #include "platform/services/Localization.h"
@@ -27,9 +28,6 @@ constexpr double kSpeakerSize = 64.0;
 constexpr double kCornerMargin = 20.0;
 constexpr Size kPanelSize{660, 700};
 constexpr Size kButtonSize{280, 84};
-constexpr double kButtonFontSize = 30.0;
-// Room kept between a text and the edges of its button or panel.
-constexpr double kTextInset = 24.0;
 // Far larger than any window: the dimmer catches every touch while the card is up.
 constexpr Size kDimmerSize{8000.0, 8000.0};
 
@@ -41,31 +39,15 @@ const Color kButtonColor{0.16, 0.47, 0.80, 1.0};
 const Color kQuietButtonColor{0.40, 0.44, 0.49, 1.0};
 
 std::shared_ptr<SpriteNode> box(std::string name, Size size, Color color, double alpha = 1.0) {
-    auto sprite = SpriteNode::make({}, size);
-    sprite->setName(std::move(name));
-    sprite->setColor(color);
-    sprite->setAlpha(alpha);
-    return sprite;
+    return overlayBox(std::move(name), size, color, alpha);
 }
 
 std::shared_ptr<LabelNode> label(std::string name, std::string text, double size, Color color, bool bold = false) {
-    auto node = LabelNode::make(std::move(text));
-    node->setName(std::move(name));
-    node->setFontSize(size);
-    node->setFontColor(color);
-    node->setFontName(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
-    node->setHorizontalAlignment(HorizontalAlignment::Center);
-    node->setVerticalAlignment(scene::VerticalAlignment::Center);
-    return node;
+    return overlayLabel(std::move(name), std::move(text), size, color, HorizontalAlignment::Center, bold);
 }
 
 std::shared_ptr<SpriteNode> button(const std::string& name, std::string text, Point at, Color color) {
-    auto node = box(name, kButtonSize, color);
-    node->setPosition(at);
-    auto caption = label(name + "Text", std::move(text), kButtonFontSize, Color::white(), true);
-    shrinkToFit(*caption, kButtonSize.width - 2 * kTextInset);
-    node->addChild(caption);
-    return node;
+    return overlayButton(name, std::move(text), at, kButtonSize, color);
 }
 
 }  // namespace
@@ -95,7 +77,7 @@ void PauseCard::build() {
     auto panel = box("PausePanel", kPanelSize, kPanelColor);
     card_->addChild(panel);
     auto title = label("PauseTitle", localized("Paused"), 44, kInkColor, true);
-    shrinkToFit(*title, kPanelSize.width - 2 * kTextInset);
+    shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
     title->setPosition({0, 285});
     panel->addChild(title);
     panel->addChild(button("Resume", localized("Resume"), {-150, 180}, kButtonColor));
@@ -104,7 +86,7 @@ void PauseCard::build() {
     panel->addChild(button("Quit", localized("Quit"), {150, 70}, kQuietButtonColor));
     for (std::size_t i = 0; i < kControlLines.size(); ++i) {
         auto line = label("Controls-" + std::to_string(i), localized(kControlLines[i]), 26, kInkColor);
-        shrinkToFit(*line, kPanelSize.width - 2 * kTextInset);
+        shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
         line->setPosition({0, -45 - 60.0 * static_cast<double>(i)});
         panel->addChild(line);
     }
@@ -123,8 +105,8 @@ void PauseCard::setMuted(bool muted) {
     speaker_->setTexture(scene::Texture::named(muted ? "speaker-off" : "speaker-on"));
     if (auto text = std::dynamic_pointer_cast<LabelNode>(card_->findDescendant("MuteText"))) {
         text->setText(localized(muted ? "Sound on" : "Mute"));
-        text->setFontSize(kButtonFontSize);
-        shrinkToFit(*text, kButtonSize.width - 2 * kTextInset);
+        text->setFontSize(kOverlayButtonFontSize);
+        shrinkToFit(*text, kButtonSize.width - 2 * kOverlayTextInset);
     }
 }
 

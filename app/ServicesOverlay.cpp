@@ -6,6 +6,7 @@
 
 #include "app/AchievementList.h"
 #include "app/LabelFitting.h"
+#include "app/OverlayWidgets.h"
 #include "platform/services/AccessPoint.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/GameServicesStore.h"
@@ -30,8 +31,6 @@ constexpr double kCornerMargin = 20.0;
 constexpr double kSheetFadeSeconds = 0.3;
 constexpr Size kButtonSize{260, 80};
 constexpr Size kPanelSize{600, 400};
-// Room kept between a text and the edges of its button or panel.
-constexpr double kTextInset = 24.0;
 // Far larger than any page: the backdrops catch every touch while the sheet or dashboard is up.
 constexpr Size kBackdropSize{8000.0, 8000.0};
 
@@ -46,32 +45,16 @@ const Color kEarnedColor{0.20, 0.62, 0.30, 1.0};
 const Color kLockedColor{0.55, 0.55, 0.55, 1.0};
 
 std::shared_ptr<SpriteNode> box(std::string name, Size size, Color color, double alpha = 1.0) {
-    auto sprite = SpriteNode::make({}, size);
-    sprite->setName(std::move(name));
-    sprite->setColor(color);
-    sprite->setAlpha(alpha);
-    return sprite;
+    return overlayBox(std::move(name), size, color, alpha);
 }
 
 std::shared_ptr<LabelNode> label(std::string name, std::string text, double size, Color color,
                                  HorizontalAlignment align = HorizontalAlignment::Center, bool bold = false) {
-    auto node = LabelNode::make(std::move(text));
-    node->setName(std::move(name));
-    node->setFontSize(size);
-    node->setFontColor(color);
-    node->setFontName(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
-    node->setHorizontalAlignment(align);
-    node->setVerticalAlignment(scene::VerticalAlignment::Center);
-    return node;
+    return overlayLabel(std::move(name), std::move(text), size, color, align, bold);
 }
 
 std::shared_ptr<SpriteNode> button(std::string name, std::string text, Point at, Color color) {
-    auto node = box(name, kButtonSize, color);
-    node->setPosition(at);
-    auto caption = label(name + "Text", std::move(text), 30, Color::white(), HorizontalAlignment::Center, true);
-    shrinkToFit(*caption, kButtonSize.width - 2 * kTextInset);
-    node->addChild(caption);
-    return node;
+    return overlayButton(name, std::move(text), at, kButtonSize, color);
 }
 
 void setText(Node& parent, std::string_view path, std::string text) {
@@ -109,11 +92,11 @@ void ServicesOverlay::build() {
     auto panel = box("SignInPanel", kPanelSize, kPanelColor);
     sheetNode_->addChild(panel);
     auto title = label("SignInTitle", localized("Sign in to game services"), 34, kInkColor, HorizontalAlignment::Center, true);
-    shrinkToFit(*title, kPanelSize.width - 2 * kTextInset);
+    shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
     title->setPosition({0, 120});
     panel->addChild(title);
     auto message = label("SignInMessage", localized("Keep your achievements and scores."), 26, kInkColor);
-    shrinkToFit(*message, kPanelSize.width - 2 * kTextInset);
+    shrinkToFit(*message, kPanelSize.width - 2 * kOverlayTextInset);
     message->setPosition({0, 40});
     panel->addChild(message);
     panel->addChild(button("SignIn", localized("Sign In"), {140, -110}, kButtonColor));
