@@ -36,3 +36,12 @@ function(nestovo_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
 endfunction()
+
+# nestovo_add_game_layers()
+# The game's layers, lowest first (dependencies point down only); both editions build these.
+macro(nestovo_add_game_layers)
+  foreach(layer platform/core platform/scene platform/services birds state levels scenes/shared scenes/title
+                scenes/level platform/sdl app)
+    add_subdirectory(${layer})
+  endforeach()
+endmacro()

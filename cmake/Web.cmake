@@ -31,17 +31,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_
 # The page carries its own fonts: no fontconfig.
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 
-add_subdirectory(platform/core)
-add_subdirectory(platform/scene)
-add_subdirectory(platform/services)
-add_subdirectory(birds)
-add_subdirectory(state)
-add_subdirectory(levels)
-add_subdirectory(scenes/shared)
-add_subdirectory(scenes/title)
-add_subdirectory(scenes/level)
-add_subdirectory(platform/sdl)
-add_subdirectory(app)
+nestovo_add_game_layers()
 
 target_link_options(nestovo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
