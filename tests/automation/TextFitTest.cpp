@@ -31,6 +31,12 @@ protected:
         scene::LabelNode::setMeasurer({});
         AutomationTest::TearDown();
     }
+    // The real fonts and SDL stay open across this suite's tests; closed once at its end, so a
+    // leak check sees only real leaks.
+    static void TearDownTestSuite() {
+        sdl::FontLibrary::shared().closeAll();
+        sdl::SdlLibraries::shutdown();
+    }
     Options localeOptions(const std::string& locale) const {
         Options options = fixtureOptions();
         options.bundleDir = testing::kBuildBundle.string();
