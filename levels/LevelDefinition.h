@@ -20,8 +20,9 @@ struct LevelDefinition {
     std::string nextScene;
     /// The level's colour as written in the catalogue, e.g. "#b0d6dd".
     std::string levelColorHex;
-    /// `colorFromHex(levelColorHex)`: the tint the scene returns to after every night.
-    std::optional<Color> levelColor;
+    /// `colorFromHex(levelColorHex)`: the tint the scene returns to after every night. Filled in
+    /// by the catalogue from the hex value.
+    std::optional<Color> levelColor = std::nullopt;
     /// 0 winter, 1 spring, 2 summer, 3 autumn.
     int levelSeason = kSpring;
     /// The season particle file, e.g. "Spring.sks".
@@ -42,6 +43,12 @@ struct LevelDefinition {
     std::vector<std::string> decoyNames;
     /// Perch families, in order ("log01", …); frame list k is family k.
     std::vector<std::string> perchFamilies;
+    /// The diagnostic variant: the perch count grows one perch at a time ("Perch added"), and the
+    /// day loop writes what it does to the console.
+    bool diagnostic = false;
+    /// The tutorial: the start label asks the player to catch the eggs, and a hint under the first
+    /// strike marker reacts to a missed egg or a touched decoy.
+    bool tutorial = false;
 };
 
 }  // namespace nestovo::levels

@@ -89,7 +89,7 @@ void LevelScene::restartAfterGameOver() {
     game_.stack.rotation = 0;
     game_.stack.birds.clear();
     game_.stack.perchCount = 0;
-    onPerchCountClearedAtRestart();
+    giveFirstPerch();
     layOutPerches();
     startDayLoop();
 }

@@ -139,7 +139,11 @@ bool LevelScene::bindNodesAndTextures() {
         if (!marker) return false;
         strikeSprites_.push_back(marker);
     }
-    if (!bindExtraNodes()) return false;
+    if (definition_.tutorial) {
+        auto hint = requireLabel(strikeSprites_.front(), "Strike-0", "Hint");
+        if (!hint) return false;
+        hint_ = hint;
+    }
 
     // 6. The game-end overlay and the journal page.
     auto overlay = require(self, "", "GameOver");
@@ -212,7 +216,7 @@ void LevelScene::didMoveToView(scene::View&) {
     }
 
     // 11. At least one perch.
-    if (game_.stack.perchCount == 0) onPerchCountZeroAtSetUp();
+    if (game_.stack.perchCount == 0) giveFirstPerch();
 
     // 12, 13. The perches, and the stack node at its height at once.
     layOutPerches();
@@ -227,17 +231,19 @@ void LevelScene::didMoveToView(scene::View&) {
     ready_ = true;
 }
 
-std::string LevelScene::startLabelText() const { return std::to_string(perchMaximum_); }
+// ---- Variants ----------------------------------------------------------------------------------
 
-void LevelScene::onPerchCountZeroAtSetUp() {
-    if (perchMaximum_ >= 1) {
-        game_.stack.perchCount = 1;
-        game_.save();
-    }
+void LevelScene::addPerch() {
+    if (game_.stack.perchCount >= perchMaximum_) return;
+    ++game_.stack.perchCount;
+    Console::line("Perch added");
+    game_.save();
 }
 
-void LevelScene::onPerchCountClearedAtRestart() {
-    if (perchMaximum_ >= 1) {
+void LevelScene::giveFirstPerch() {
+    if (definition_.diagnostic) {
+        addPerch();
+    } else if (perchMaximum_ >= 1) {
         game_.stack.perchCount = 1;
         game_.save();
     }
@@ -245,10 +251,39 @@ void LevelScene::onPerchCountClearedAtRestart() {
 
 void LevelScene::raisePerchCountAfterCatch() {
     auto& stack = game_.stack;
-    if (stack.perchCount < static_cast<int>(stack.birds.size()) && stack.perchCount < perchMaximum_) {
+    if (stack.perchCount >= static_cast<int>(stack.birds.size())) return;
+    if (definition_.diagnostic) {
+        addPerch();  // keeps the perch maximum itself
+    } else if (stack.perchCount < perchMaximum_) {
         ++stack.perchCount;
         game_.save();
     }
+}
+
+void LevelScene::onStarterAdded() {
+    if (definition_.diagnostic) Console::line("Added new starter");
+}
+
+void LevelScene::onEggPositionChosen(int position) {
+    if (!definition_.diagnostic) return;
+    Console::line("Egg sprite index:");
+    Console::line(std::to_string(position));
+}
+
+void LevelScene::onCloudWeather() {
+    if (definition_.diagnostic) Console::line("Weather event");
+}
+
+void LevelScene::onMissedEgg() {
+    if (definition_.tutorial) hint_->setText(services::localized(kTutorialMissedEggText));
+}
+
+void LevelScene::onDecoyTouched() {
+    if (definition_.tutorial) hint_->setText(services::localized(kTutorialDecoyText));
+}
+
+std::string LevelScene::startLabelText() const {
+    return definition_.tutorial ? services::localized(kTutorialStartText) : std::to_string(perchMaximum_);
 }
 
 // ---- Textures and layout -----------------------------------------------------------------------

@@ -19,7 +19,7 @@
 namespace nestovo::level {
 
 /// The one engine behind all thirteen level scenes. A level is this class configured by its
-/// catalogue row; the few levels that behave differently override the hook points below.
+/// catalogue row, including the variants a row asks for (the diagnostic lines, the tutorial).
 ///
 /// Nothing runs per frame: the day loop, drops, nights and effect timers are all actions run on
 /// the scene's nodes. Play starts when the player touches the curtain once the start label is in.
@@ -112,6 +112,18 @@ public:
     /// Removes the scene's first child called `name`.
     void removeEffect(std::string_view name);
 
+    // ---- Variants ---------------------------------------------------------------------------
+    /// One more perch, while the perch count is below the perch maximum: "Perch added", saved.
+    /// The diagnostic variant grows its tower only this way.
+    void addPerch();
+    /// The tutorial's hint label ("Hint" under "Strike-0"); a placeholder unless the level shows
+    /// the tutorial.
+    const std::shared_ptr<scene::LabelNode>& hint() const { return hint_; }
+    /// The tutorial texts (English; shown through the translations).
+    static constexpr const char* kTutorialStartText = "Catch the eggs.";
+    static constexpr const char* kTutorialMissedEggText = "Oops.";
+    static constexpr const char* kTutorialDecoyText = "That\u2019s not an egg.";
+
     // ---- A level that cannot be played ------------------------------------------------------
     /// Player-facing texts (English; shown through the translations).
     static constexpr const char* kDamagedLevelText = "This level could not be opened.";
@@ -171,29 +183,6 @@ public:
     static constexpr int kStrikesHidingBirds = 6;
 
 protected:
-    // ---- Hook points for the levels that depart from the engine ------------------------------
-    /// Set-up, after the save is read: a perch count of 0 becomes 1 (and is saved).
-    virtual void onPerchCountZeroAtSetUp();
-    /// Restart after a game end, with the perch count just cleared: one perch again (saved).
-    virtual void onPerchCountClearedAtRestart();
-    /// A catch whose bird was accepted: one more perch while birds outnumber perches.
-    virtual void raisePerchCountAfterCatch();
-    /// The day step has just added the starter bird.
-    virtual void onStarterAdded() {}
-    /// A drop with an egg has drawn the position whose egg falls.
-    virtual void onEggPositionChosen(int position) {}
-    /// Entry of the cloud weather, before its name is checked.
-    virtual void onCloudWeather() {}
-    /// An egg fell uncaught; runs before the strike.
-    virtual void onMissedEgg() {}
-    /// A decoy was touched; runs after the "Poof" and before the strike.
-    virtual void onDecoyTouched() {}
-    /// The text the start label shows at the end of the set-up (the perch maximum by default).
-    virtual std::string startLabelText() const;
-    /// Binds nodes of the level's own, right after the strike markers. False when one is missing
-    /// (the hook has written its console line); the set-up then stops.
-    virtual bool bindExtraNodes() { return true; }
-
     /// Writes the one console line for a node the scene file lacks:
     /// "<Level>: scene file lacks node <path>" (with the kind it must have, when it exists as
     /// another kind).
@@ -233,6 +222,26 @@ protected:
     const std::vector<int> stackPosY_;
 
 private:
+    // ---- Where the variants depart from the engine -------------------------------------------
+    /// Set-up, after the save is read, with a perch count of 0; and the restart after a game end,
+    /// with the perch count just cleared: one perch again (saved).
+    void giveFirstPerch();
+    /// A catch whose bird was accepted: one more perch while birds outnumber perches.
+    void raisePerchCountAfterCatch();
+    /// The day step has just added the starter bird.
+    void onStarterAdded();
+    /// A drop with an egg has drawn the position whose egg falls.
+    void onEggPositionChosen(int position);
+    /// Entry of the cloud weather, before its name is checked.
+    void onCloudWeather();
+    /// An egg fell uncaught; runs before the strike.
+    void onMissedEgg();
+    /// A decoy was touched; runs after the "Poof" and before the strike.
+    void onDecoyTouched();
+    /// The text the start label shows at the end of the set-up (the perch maximum, or the
+    /// tutorial's request).
+    std::string startLabelText() const;
+
     /// Set-up steps 2 … 9 (binding and textures); false when the scene file lacks a node.
     bool bindNodesAndTextures();
     /// Touch-began handling of one touch.
@@ -252,6 +261,7 @@ private:
 
     const levels::LevelDefinition& definition_;
     shared::EffectPlayer effects_;
+    std::shared_ptr<scene::LabelNode> hint_ = scene::LabelNode::make();
     bool setUpStarted_ = false;
     bool bound_ = false;
     bool ready_ = false;

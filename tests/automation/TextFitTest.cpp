@@ -9,7 +9,7 @@
 #include "app/Shell.h"
 #include "birds/Catalogue.h"
 #include "levels/HexColor.h"
-#include "scenes/level/LevelOne.h"
+#include "scenes/level/LevelScene.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
@@ -81,8 +81,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
         const struct {
             const char* english;
             double size;
-        } tutorial[] = {{level::LevelOne::kStartText, 64}, {level::LevelOne::kMissedEggText, 30},
-                        {level::LevelOne::kDecoyText, 30}};
+        } tutorial[] = {{level::LevelScene::kTutorialStartText, 64}, {level::LevelScene::kTutorialMissedEggText, 30},
+                        {level::LevelScene::kTutorialDecoyText, 30}};
         for (const auto& text : tutorial) {
             const auto line = scene::LabelNode::make(services::localized(text.english));
             line->setFontName("DejaVu Sans Bold");

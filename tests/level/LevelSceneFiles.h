@@ -77,7 +77,7 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     for (int j = 0; j < 6; ++j) {
         const std::string name = "Strike-" + std::to_string(j);
         json marker = sprite(name, {-250.0 + 50 * j, 0}, {40, 40}, 0.0, 6);
-        if (j == 0 && level.name == "LevelOne" && keep("Strike-0/Hint"))
+        if (j == 0 && level.tutorial && keep("Strike-0/Hint"))
             marker["children"].push_back(shaped("Strike-0/Hint", label("Hint", "Watch the eggs", {250, -60})));
         if (keep("Strikes/" + name)) strikes["children"].push_back(marker);
     }

@@ -3,8 +3,6 @@
 #include <map>
 
 #include "birds/Bird.h"
-#include "scenes/level/DiagnosticLevel.h"
-#include "scenes/level/LevelOne.h"
 #include "tests/level/LevelTestSupport.h"
 
 using namespace nestovo;
@@ -21,17 +19,18 @@ public:
 
 class Variants : public LevelTest {};
 
-TEST_F(Variants, ClassesByLevel) {
+TEST_F(Variants, VariantsByLevel) {
+    // Which levels depart from the engine is catalogue data; every level is the one engine.
     const std::map<std::string, std::string> kinds{{"LevelOne", "tutorial"}, {"LevelTen", "diagnostic"}};
     for (const auto& level : levels::levelCatalogue()) {
         auto made = scene::SceneRegistry::make(level.name);
         ASSERT_TRUE(made) << level.name;
         EXPECT_EQ(made->className(), level.name);
+        EXPECT_TRUE(std::dynamic_pointer_cast<LevelScene>(made)) << level.name;
         const auto it = kinds.find(level.name);
         const std::string kind = it == kinds.end() ? "engine" : it->second;
-        EXPECT_EQ(std::dynamic_pointer_cast<LevelOne>(made) != nullptr, kind == "tutorial") << level.name;
-        EXPECT_EQ(std::dynamic_pointer_cast<DiagnosticLevel>(made) != nullptr, kind != "engine") << level.name;
-        EXPECT_TRUE(std::dynamic_pointer_cast<LevelScene>(made)) << level.name;
+        EXPECT_EQ(level.tutorial, kind == "tutorial") << level.name;
+        EXPECT_EQ(level.diagnostic, kind != "engine") << level.name;
     }
 }
 
@@ -53,7 +52,7 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
     MarkingLocalizer marking;
     services::Localizer::setShared(&marking);
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelOne"}, {"perchCount", 2}});
-    auto level = std::dynamic_pointer_cast<LevelOne>(present("LevelOne"));
+    auto level = present("LevelOne");
     ASSERT_TRUE(level && level->isReady());
     level->curtain()->setAlpha(0.0);
     EXPECT_EQ(level->hint()->text(), "Watch the eggs");  // the scene file's text
@@ -86,7 +85,7 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
         if (egg->alpha() > 0) tap(scenePoint(*egg));
     EXPECT_EQ(level->game().stack.birds.size(), 3u);
     EXPECT_EQ(level->hint()->text(), "[fr] That\u2019s not an egg.");
-    EXPECT_EQ(std::string(LevelOne::kDecoyText).size(), 20u);
+    EXPECT_EQ(std::string(LevelScene::kTutorialDecoyText).size(), 20u);
 }
 
 TEST_F(Variants, DiagnosticLines) {
@@ -139,7 +138,7 @@ TEST_F(Variants, DropWithoutAnEggWritesNoIndex) {
 
 TEST_F(Variants, AddPerchKeepsToThePerchMaximum) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelTen"}, {"perchCount", 6}});
-    auto level = std::dynamic_pointer_cast<DiagnosticLevel>(present("LevelTen"));
+    auto level = present("LevelTen");
     std::filesystem::remove(saveFile());
     console.clear();
     level->addPerch();

@@ -45,7 +45,6 @@ std::string titleEggImage() {
     return eggImage(first->birdCandidates.front());
 }
 
-bool showsTutorial(const levels::LevelDefinition& level) { return level.name == levels::kFirstLevel; }
 
 std::vector<ImageJob> imageJobs() {
     std::vector<ImageJob> jobs;

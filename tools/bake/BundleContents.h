@@ -36,7 +36,5 @@ std::string decoyImage(int k);
 
 /// The egg shown in the title's nest: the first level's first candidate.
 std::string titleEggImage();
-/// Whether a level's scene carries the tutorial's hint label (the first level of a new game).
-bool showsTutorial(const levels::LevelDefinition& level);
 
 }  // namespace nestovo::bake

@@ -142,7 +142,7 @@ json curtain(const levels::LevelDefinition& level) {
     node["color"] = level.levelColorHex;
     node["colorBlendFactor"] = 0.45;
     // Digits are shown large; the first level shows a short sentence instead.
-    node["children"].push_back(label("PerchMaximum", showsTutorial(level) ? 64 : 180, 0, 0, 1, 0.0));
+    node["children"].push_back(label("PerchMaximum", level.tutorial ? 64 : 180, 0, 0, 1, 0.0));
     return node;
 }
 
@@ -206,7 +206,7 @@ json levelScene(const levels::LevelDefinition& level) {
     children.push_back(backdrop(level.levelSeason));
     children.push_back(environment(level));
     children.push_back(preview());
-    children.push_back(strikes(showsTutorial(level)));
+    children.push_back(strikes(level.tutorial));
     children.push_back(gameOver());
     children.push_back(curtain(level));
     return scene;
