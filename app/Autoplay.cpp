@@ -8,10 +8,13 @@
 #include "app/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "levels/SceneSchema.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
+
+namespace schema = levels::schema;
 
 void Autoplay::setEnabled(bool on) {
     enabled_ = on;
@@ -58,7 +61,7 @@ void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
     if (!start || !start->scene() || title.egg()->alpha() != 1.0) return;
     const Point at = scenePosition(*start);
     const auto hit = scene.nodeAtPoint(at);
-    if (!hit || (hit->name() != "Start" && hit->name() != "Egg") || shell.overlay().wouldTake(at)) return;
+    if (!hit || (hit->name() != schema::kStartButton && hit->name() != schema::kEgg) || shell.overlay().wouldTake(at)) return;
     startedTitle_ = std::static_pointer_cast<scene::Scene>(scene.shared_from_this());
     tapAt(shell, at);
 }
@@ -83,7 +86,7 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
     }
     for (const Point& at : candidates) {
         const auto hit = scene.nodeAtPoint(at);
-        if (hit && (hit->name() == "PerchMaximum" || hit->name() == "Curtain") && !shell.overlay().wouldTake(at))
+        if (hit && (hit->name() == schema::kStartLabel || hit->name() == schema::kCurtain) && !shell.overlay().wouldTake(at))
             return at;
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "app/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "levels/SceneSchema.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/title/GameScene.h"
 
@@ -59,7 +60,7 @@ void Monkey::tap(Shell& shell, Point at) {
 }
 
 Point Monkey::anywhere(const scene::Node& scene) {
-    Size size{750, 1334};
+    Size size{levels::schema::kSceneWidth, levels::schema::kSceneHeight};
     if (const auto* asScene = dynamic_cast<const scene::Scene*>(&scene)) size = asScene->size();
     if (random_.below(20) == 0) return {edgeCoordinate(size.width), edgeCoordinate(size.height)};
     return {(random_.unit() - 0.5) * size.width, (random_.unit() - 0.5) * size.height};

@@ -7,6 +7,7 @@
 #include "app/ProgramSetup.h"
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
+#include "levels/SceneSchema.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/Localization.h"
@@ -30,7 +31,7 @@ using TextLocalizer = services::GettextLocalizer;
 #endif
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
-Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{750, 1334}; }
+Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
 
 // The options with the seed settled (the clock's when none was given), applied program-wide.
 Options settled(Options options) {

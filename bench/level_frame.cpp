@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/ResourceBundle.h"
@@ -52,7 +53,7 @@ struct RealBundle {
     /// A save on `scene` with `perches` perches and a full journal (108 entries).
     void writeSave(const char* scene, int perches) const {
         std::vector<std::string> journal;
-        for (int i = 0; i < level::LevelScene::kJournalSlots; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
+        for (int i = 0; i < levels::schema::kJournalSlots; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
         std::ofstream(documents / "nestovo20.json") << nlohmann::json{{"days", 40},
                                                                       {"journalTextures", journal},
                                                                       {"currentScene", scene},

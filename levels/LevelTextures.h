@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "levels/LevelDefinition.h"
+#include "levels/SceneSchema.h"
 #include "platform/scene/Texture.h"
 
 namespace nestovo::levels {
 
-/// Frames in every perch family's list.
-inline constexpr int kPerchFrameCount = 72;
+/// Frames in every perch family's list: one for each of the tower's turning steps.
+inline constexpr int kPerchFrameCount = schema::kRotationFrames;
 
 /// A level's texture set, as its scene keeps it.
 struct LevelTextures {

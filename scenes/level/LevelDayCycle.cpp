@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "levels/HexColor.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Action.h"
 #include "scenes/level/LevelScene.h"
@@ -38,7 +39,7 @@ void LevelScene::dayStep() {
     auto& stack = game_.stack;
 
     // Six strikes end the run: no further day until the restart.
-    if (strikes_ > 5) {
+    if (strikes_ >= levels::schema::kStrikesPerGame) {
         playCue(shared::gameOverCue());
         showJournal();
         curtain_->runAction(Action::fadeIn(kCurtainFadeInSeconds), [this] { restartAfterGameOver(); });

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "birds/Bird.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Action.h"
@@ -122,10 +123,11 @@ void LevelScene::addStrikes(int count) {
             marker->setAlpha(0.0);
         }
     }
-    if (strikeSprites_.size() > 5) {
-        strikeSprites_[5]->runAction(Action::wait(kStrikeShownSeconds), [this] { hideStrikes(); });
+    // The last marker's timer hides the whole row.
+    if (strikeSprites_.size() >= static_cast<std::size_t>(levels::schema::kStrikesPerGame)) {
+        strikeSprites_.back()->runAction(Action::wait(kStrikeShownSeconds), [this] { hideStrikes(); });
     }
-    if (strikes_ >= kStrikesHidingBirds) {
+    if (strikes_ >= levels::schema::kStrikesPerGame) {
         for (const auto& bird : birdSprites_) bird->setAlpha(0.0);
     }
 }

@@ -1,6 +1,7 @@
 // A level that cannot be played: its scene file lacks a node the engine needs, or the next level
 // cannot be opened. Rather than a curtain that never lifts, the player reads why and touches to
 // go back to the title.
+#include "levels/SceneSchema.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transition.h"
@@ -14,7 +15,7 @@ namespace {
 
 /// The title scene's class and scene file. The level engine knows it only by name, as every
 /// scene is found.
-constexpr const char* kTitleSceneName = "GameScene";
+constexpr std::string_view kTitleSceneName = levels::schema::kTitleScene;
 constexpr double kTitleFadeSeconds = 2.0;
 /// Above everything a scene file holds.
 constexpr double kMessageZ = 10000;
@@ -47,7 +48,7 @@ void LevelScene::showMessage(const std::string& headline) {
         return label;
     };
 
-    if (const auto curtain = childNodeWithName("Curtain")) {
+    if (const auto curtain = childNodeWithName(std::string(levels::schema::kCurtain))) {
         curtain->removeAllActions();
         curtain->setAlpha(1.0);
     }

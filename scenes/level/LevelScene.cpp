@@ -6,6 +6,7 @@
 #include "birds/BirdFrames.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/ResourceBundle.h"
@@ -15,29 +16,12 @@
 namespace nestovo::level {
 
 using scene::Action;
+namespace schema = levels::schema;
 
 namespace {
 
-/// The stack node's height for each perch count 1 … 12.
-const std::vector<int>& stackHeights() {
-    static const std::vector<int> heights{0, -45, -90, -135, -180, -225, -270, -315, -360, -405, -450, -495};
-    return heights;
-}
-
-std::shared_ptr<scene::SpriteNode> asSprite(const scene::NodePtr& node) {
-    if (!node || node->kind() != scene::NodeKind::Sprite) return nullptr;
-    return std::static_pointer_cast<scene::SpriteNode>(node);
-}
-
-std::shared_ptr<scene::LabelNode> asLabel(const scene::NodePtr& node) {
-    if (!node || node->kind() != scene::NodeKind::Label) return nullptr;
-    return std::static_pointer_cast<scene::LabelNode>(node);
-}
-
 constexpr double kStackMoveSeconds = 4.0;
 constexpr double kStartLabelFadeSeconds = 2.0;
-constexpr int kStrikeMarkers = 6;
-constexpr int kClouds = 5;
 
 }  // namespace
 
@@ -64,7 +48,6 @@ LevelScene::LevelScene(const levels::LevelDefinition& definition)
       environment_(scene::Node::make()),
       stack_(scene::Node::make()),
       stackPosX_(16),
-      stackPosY_(stackHeights()),
       definition_(definition),
       effects_(definition) {
     setClassName(definition.name);
@@ -84,102 +67,101 @@ void LevelScene::reportMissingNode(std::string_view path, std::string_view requi
 
 bool LevelScene::bindNodesAndTextures() {
     // A node the engine indexes without condition must be there; a level without it cannot be
-    // played, so the set-up stops at the first one missing.
-    auto require = [this](const scene::NodePtr& parent, const std::string& parentPath,
-                          const std::string& name) -> scene::NodePtr {
-        scene::NodePtr node = parent ? parent->childNodeWithName(name) : nullptr;
-        if (!node) reportMissingNode(parentPath.empty() ? name : parentPath + "/" + name);
+    // played, so the set-up stops at the first one missing. Each entry binds one node by its name
+    // below a node bound before it (the scene itself for a top-level node); the parent is read
+    // when the entry's turn comes, so an entry may hang below one bound earlier in its table.
+    enum class Kind { Any, Sprite, Label };
+    struct Binding {
+        const scene::NodePtr* parent;
+        std::string parentPath;
+        std::string_view name;
+        Kind kind;
+    };
+    auto bind = [this](const Binding& b) -> scene::NodePtr {
+        scene::NodePtr node = *b.parent ? (*b.parent)->childNodeWithName(std::string(b.name)) : nullptr;
+        const std::string path = b.parentPath.empty() ? std::string(b.name) : b.parentPath + "/" + std::string(b.name);
+        const bool rightKind = node && (b.kind == Kind::Any ||
+                                        (b.kind == Kind::Sprite && node->kind() == scene::NodeKind::Sprite) ||
+                                        (b.kind == Kind::Label && node->kind() == scene::NodeKind::Label));
+        if (!rightKind) {
+            const char* kindName = b.kind == Kind::Sprite ? "sprite" : b.kind == Kind::Label ? "label" : "";
+            reportMissingNode(path, node ? kindName : "");
+            return nullptr;
+        }
         return node;
     };
-    auto requireLabel = [this, &require](const scene::NodePtr& parent, const std::string& parentPath,
-                                         const std::string& name) -> std::shared_ptr<scene::LabelNode> {
-        scene::NodePtr node = parent ? parent->childNodeWithName(name) : nullptr;
-        auto label = asLabel(node);
-        if (!label) reportMissingNode(parentPath + "/" + name, node ? "label" : "");
-        return label;
-    };
-    auto requireSprite = [this](const scene::NodePtr& parent, const std::string& parentPath,
-                                const std::string& name) -> std::shared_ptr<scene::SpriteNode> {
-        scene::NodePtr node = parent ? parent->childNodeWithName(name) : nullptr;
-        auto sprite = asSprite(node);
-        if (!sprite) reportMissingNode(parentPath + "/" + name, node ? "sprite" : "");
-        return sprite;
+    auto bindAll = [&bind](std::initializer_list<std::pair<Binding, scene::NodePtr*>> table) {
+        for (const auto& [binding, into] : table) {
+            scene::NodePtr node = bind(binding);
+            if (!node) return false;
+            *into = std::move(node);
+        }
+        return true;
     };
     const scene::NodePtr self = shared_from_this();
+    const std::string curtainPath(schema::kCurtain), previewPath(schema::kPreview),
+        environmentPath(schema::kEnvironment), overlayPath(schema::kGameOver), stackPath(schema::kStack);
 
-    // 2. The curtain and the start label.
-    auto curtain = require(self, "", "Curtain");
-    if (!curtain) return false;
-    curtain_ = curtain;
-    auto caption = requireLabel(curtain_, "Curtain", "PerchMaximum");
-    if (!caption) return false;
-    percMaxCaption_ = caption;
+    // 2 … 4. The curtain and its start label, the environment and its stack, the sighting preview
+    // and its caption, in the order they are looked up.
+    scene::NodePtr caption, previewCaption;
+    if (!bindAll({{{&self, "", schema::kCurtain, Kind::Any}, &curtain_},
+                  {{&curtain_, curtainPath, schema::kStartLabel, Kind::Label}, &caption}}))
+        return false;
+    percMaxCaption_ = std::static_pointer_cast<scene::LabelNode>(caption);
+    if (!bindAll({{{&self, "", schema::kEnvironment, Kind::Any}, &environment_},
+                  {{&environment_, environmentPath, schema::kStack, Kind::Any}, &stack_},
+                  {{&self, "", schema::kPreview, Kind::Any}, &preview_},
+                  {{&preview_, previewPath, schema::kPreviewCaption, Kind::Label}, &previewCaption}}))
+        return false;
+    caption_ = std::static_pointer_cast<scene::LabelNode>(previewCaption);
 
-    // 3. The environment and the stack node.
-    auto environment = require(self, "", "Environment");
-    if (!environment) return false;
-    environment_ = environment;
-    auto stack = require(environment_, "Environment", "Stack");
-    if (!stack) return false;
-    stack_ = stack;
-
-    // 4. The sighting preview and its caption.
-    auto preview = require(self, "", "Preview");
-    if (!preview) return false;
-    preview_ = preview;
-    auto previewCaption = requireLabel(preview_, "Preview", "Caption");
-    if (!previewCaption) return false;
-    caption_ = previewCaption;
-
-    // 5. The six strike markers (the strike display indexes all of them).
-    auto strikes = require(self, "", "Strikes");
-    if (!strikes) return false;
-    for (int j = 0; j < kStrikeMarkers; ++j) {
-        auto marker = require(strikes, "Strikes", "Strike-" + std::to_string(j));
+    // 5. The strike markers (the strike display indexes all of them), and the tutorial's hint.
+    scene::NodePtr strikes;
+    if (!bindAll({{{&self, "", schema::kStrikes, Kind::Any}, &strikes}})) return false;
+    for (int j = 0; j < schema::kStrikesPerGame; ++j) {
+        scene::NodePtr marker = bind({&strikes, std::string(schema::kStrikes), schema::strikeMarkerName(j), Kind::Any});
         if (!marker) return false;
-        strikeSprites_.push_back(marker);
+        strikeSprites_.push_back(std::move(marker));
     }
     if (definition_.tutorial) {
-        auto hint = requireLabel(strikeSprites_.front(), "Strike-0", "Hint");
+        scene::NodePtr hint = bind({&strikeSprites_.front(), schema::strikeMarkerName(0), schema::kHint, Kind::Label});
         if (!hint) return false;
-        hint_ = hint;
+        hint_ = std::static_pointer_cast<scene::LabelNode>(hint);
     }
 
     // 6. The game-end overlay and the journal page.
-    auto overlay = require(self, "", "GameOver");
-    if (!overlay) return false;
-    gameEndedOverlay_ = overlay;
-    auto journal = require(gameEndedOverlay_, "GameOver", "Journal");
-    if (!journal) return false;
-    journal_ = journal;
+    if (!bindAll({{{&self, "", schema::kGameOver, Kind::Any}, &gameEndedOverlay_},
+                  {{&gameEndedOverlay_, overlayPath, schema::kJournal, Kind::Any}, &journal_}}))
+        return false;
 
     // 7. The level's texture set.
     loadLevelTextures();
 
     // 8. The perch positions: frame list, perch, bird, egg and decoy of each.
+    auto asSprite = [](const scene::NodePtr& node) { return std::static_pointer_cast<scene::SpriteNode>(node); };
     for (int i = 0; i < perchMaximum_; ++i) {
         const int assignment = perchTextureAssignments_[static_cast<std::size_t>(i)];
         game_.stack.textures.push_back(perchTextures_[static_cast<std::size_t>(assignment)]);
-        const std::string index = std::to_string(i);
-        auto perch = requireSprite(stack_, "Stack", "Perch-" + index);
-        if (!perch) return false;
-        perchSprites_.push_back(perch);
-        auto bird = requireSprite(stack_, "Stack", "Bird-" + index);
-        if (!bird) return false;
-        birdSprites_.push_back(bird);
-        auto egg = requireSprite(bird, "Bird-" + index, "Egg");
-        if (!egg) return false;
-        eggSprites_.push_back(egg);
-        auto decoy = requireSprite(bird, "Bird-" + index, "Decoy");
-        if (!decoy) return false;
-        decoySprites_.push_back(decoy);
+        const std::string perchName = schema::perchName(i), birdName = schema::birdName(i);
+        scene::NodePtr perch, bird, egg, decoy;
+        if (!bindAll({{{&stack_, stackPath, perchName, Kind::Sprite}, &perch},
+                      {{&stack_, stackPath, birdName, Kind::Sprite}, &bird}}))
+            return false;
+        if (!bindAll({{{&bird, birdName, schema::kEgg, Kind::Sprite}, &egg},
+                      {{&bird, birdName, schema::kDecoy, Kind::Sprite}, &decoy}}))
+            return false;
+        perchSprites_.push_back(asSprite(perch));
+        birdSprites_.push_back(asSprite(bird));
+        eggSprites_.push_back(asSprite(egg));
+        decoySprites_.push_back(asSprite(decoy));
     }
 
     // 9. The clouds.
-    for (int c = 0; c < kClouds; ++c) {
-        auto cloud = require(stack_, "Stack", "Cloud-" + std::to_string(c));
+    for (int c = 0; c < schema::kCloudSprites; ++c) {
+        scene::NodePtr cloud = bind({&stack_, stackPath, schema::cloudName(c), Kind::Any});
         if (!cloud) return false;
-        cloudSprites_.push_back(cloud);
+        cloudSprites_.push_back(std::move(cloud));
     }
     return true;
 }
@@ -220,10 +202,8 @@ void LevelScene::didMoveToView(scene::View&) {
 
     // 12, 13. The perches, and the stack node at its height at once.
     layOutPerches();
-    if (game_.stack.perchCount >= 1) {
-        const int n = std::min(game_.stack.perchCount, static_cast<int>(stackPosY_.size()));
-        stack_->setPosition({stack_->position().x, static_cast<double>(stackPosY_[static_cast<std::size_t>(n - 1)])});
-    }
+    if (game_.stack.perchCount >= 1)
+        stack_->setPosition({stack_->position().x, static_cast<double>(schema::stackHeight(game_.stack.perchCount))});
 
     // 14. The start label.
     percMaxCaption_->setText(startLabelText());
@@ -295,14 +275,6 @@ void LevelScene::loadLevelTextures() {
     perchTextures_ = std::move(set.perchTextures);
 }
 
-int LevelScene::frameNumber(int sum) {
-    // The frame lists hold 72 frames but wrap with period 71: a sum of 72 shows frame 1.
-    // Loops rather than one correction keep any sum in range.
-    while (sum < 0) sum += 71;
-    while (sum > 71) sum -= 71;
-    return sum;
-}
-
 void LevelScene::layOutPerches() {
     if (!bound_) return;  // a scene file that lacks nodes leaves nothing to lay out
     const auto& stack = game_.stack;
@@ -310,20 +282,17 @@ void LevelScene::layOutPerches() {
     const int n = stack.perchCount;
 
     stack_->removeAllActions();
-    if (n >= 1) {
-        const int height = std::min(n, static_cast<int>(stackPosY_.size()));
-        stack_->runAction(Action::moveToY(stackPosY_[static_cast<std::size_t>(height - 1)], kStackMoveSeconds));
-    }
+    if (n >= 1) stack_->runAction(Action::moveToY(schema::stackHeight(n), kStackMoveSeconds));
     const int positions = std::min<int>(perchMaximum_, static_cast<int>(perchSprites_.size()));
     const int birds = static_cast<int>(stack.birds.size());
     // Six strikes hide the birds until the restart lays the perches out again; a drag or a day
     // step in between turns the tower without bringing them back.
-    const double birdAlpha = strikes_ >= kStrikesHidingBirds ? 0.0 : 1.0;
+    const double birdAlpha = strikes_ >= schema::kStrikesPerGame ? 0.0 : 1.0;
     for (int i = 0; i < positions; ++i) {
         const auto& perch = perchSprites_[static_cast<std::size_t>(i)];
         const auto& bird = birdSprites_[static_cast<std::size_t>(i)];
         if (i < n) {
-            const int f = frameNumber(r + perchRotations_[static_cast<std::size_t>(i)]);
+            const int f = schema::rotationFrame(r + perchRotations_[static_cast<std::size_t>(i)]);
             if (static_cast<std::size_t>(i) < stack.textures.size()) {
                 perch->runAction(Action::setTexture(stack.textures[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)]));
             }

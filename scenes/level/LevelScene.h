@@ -46,8 +46,6 @@ public:
     void layOutPerches();
     /// Fills the cloud, decoy and perch texture lists from the level's texture set.
     void loadLevelTextures();
-    /// The frame shown for a sum of rotation and perch offset: wrapped into 0 … 71 with period 71.
-    static int frameNumber(int rotationPlusOffset);
 
     // ---- Day cycle ----------------------------------------------------------------------------
     /// Starts the day loop of a run (once per run).
@@ -156,7 +154,6 @@ public:
     int birdCandidate() const { return birdCandidate_; }
     const std::string& nextScene() const { return nextScene_; }
     int stackPosX() const { return stackPosX_; }
-    const std::vector<int>& stackPosY() const { return stackPosY_; }
     const std::vector<scene::Texture>& cloudTextures() const { return cloudTextures_; }
     const std::vector<scene::Texture>& decoyTextures() const { return decoyTextures_; }
 
@@ -177,10 +174,6 @@ public:
 
     /// The journal slot names "Score-0" … "Score-107".
     static const std::vector<std::string>& journalSlotNames();
-    /// Slots on the journal page.
-    static constexpr int kJournalSlots = 108;
-    /// Strikes that hide the birds until the restart.
-    static constexpr int kStrikesHidingBirds = 6;
 
 protected:
     /// Writes the one console line for a node the scene file lacks:
@@ -219,7 +212,6 @@ protected:
     std::vector<std::shared_ptr<scene::SpriteNode>> decoySprites_;
     std::vector<scene::Texture> decoyTextures_;
     int stackPosX_ = 16;
-    const std::vector<int> stackPosY_;
 
 private:
     // ---- Where the variants depart from the engine -------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "birds/Bird.h"
 #include "birds/Catalogue.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/services/GameServices.h"
@@ -40,7 +41,7 @@ void writeReportOutcome(const std::optional<services::ServiceError>& error, cons
 const std::vector<std::string>& LevelScene::journalSlotNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (int n = 0; n < kJournalSlots; ++n) list.push_back("Score-" + std::to_string(n));
+        for (int n = 0; n < levels::schema::kJournalSlots; ++n) list.push_back(levels::schema::journalSlotName(n));
         return list;
     }();
     return names;

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "platform/core/Console.h"
+#include "levels/SceneSchema.h"
 #include "platform/scene/SpriteNode.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"
 
 namespace nestovo::level {
+
+namespace schema = levels::schema;
 
 namespace {
 
@@ -50,18 +53,18 @@ void LevelScene::touchBegan(const scene::Touch& touch) {
     const std::string name = node->name();  // the node may leave the tree below
     Console::line(name);
 
-    if (name == "Curtain" || name == "PerchMaximum") {
+    if (name == schema::kCurtain || name == schema::kStartLabel) {
         // Play starts only once the start label has fully faded in.
         if (percMaxCaption_->alpha() == 1.0) startDayLoop();
     }
-    if (name == "Decoy") {
+    if (name == schema::kDecoy) {
         showEffect(shared::kPoofEffect, location);
         onDecoyTouched();
         addStrikes(1);
         resetFallingSprites();
         playCue(shared::frogCue());
     }
-    if (name == "Egg") catchEgg(location);
+    if (name == schema::kEgg) catchEgg(location);
 }
 
 void LevelScene::touchMoved(const scene::Touch& touch) {
@@ -94,7 +97,7 @@ void LevelScene::touchEnded(const scene::Touch& touch) {
     if (!node || node->name().empty()) return;
     const std::string name = node->name();
     Console::line(name);
-    if (name == "GameOver") clearJournal();
+    if (name == schema::kGameOver) clearJournal();
     revealJournalEntry(name);
 }
 

@@ -8,6 +8,7 @@
 
 #include "levels/HexColor.h"
 #include "levels/LevelCatalogue.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/ResourceBundle.h"
@@ -16,6 +17,8 @@
 #include "scenes/shared/Cues.h"
 
 namespace nestovo::title {
+
+namespace schema = levels::schema;
 
 namespace {
 
@@ -67,16 +70,16 @@ void GameScene::didMoveToView(scene::View& view) {
 }
 
 void GameScene::bindNodes() {
-    if (auto start = childNodeWithName("Start")) {
+    if (auto start = childNodeWithName(std::string(schema::kStartButton))) {
         startButton_ = std::move(start);
-        if (auto egg = startButton_->childNodeWithName("Egg"))
+        if (auto egg = startButton_->childNodeWithName(std::string(schema::kEgg)))
             egg_ = std::move(egg);
         else
             Console::line("Title scene has no node \"Egg\" inside \"Start\"; the egg stays inert");
     } else {
         Console::line("Title scene has no node \"Start\"; the start button stays inert");
     }
-    if (auto reset = childNodeWithName("Reset"))
+    if (auto reset = childNodeWithName(std::string(schema::kResetButton)))
         resetButton_ = std::move(reset);
     else
         Console::line("Title scene has no node \"Reset\"; the reset button stays inert");
@@ -105,11 +108,11 @@ void GameScene::touchesBegan(const std::vector<scene::Touch>& touches) {
         const auto node = nodeAtPoint(touch.locationInNode(*this));
         if (!node) continue;
         const std::string& name = node->name();
-        if (name == "Start" || name == "Egg") {
+        if (name == schema::kStartButton || name == schema::kEgg) {
             runAction(shared::bongosCue());
             startGame();
         }
-        if (name == "Reset" && !resetSelected_) resetGame();
+        if (name == schema::kResetButton && !resetSelected_) resetGame();
     }
 }
 

@@ -11,29 +11,32 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelCatalogue.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Geometry.h"
 
 namespace nestovo::level::fixture {
 
 using nlohmann::json;
+namespace schema = levels::schema;
 
-/// Where things stand in the generated scenes (scene coordinates, 750 × 1334, centre origin).
+/// Where things stand in the generated scenes (scene coordinates, centre origin).
 inline constexpr Point kCurtainTouch{-340, -640};  // on the curtain and nothing else
 inline constexpr double kFirstPerchY = -300;
 inline constexpr double kPerchSpacing = 90;
 inline constexpr double kBirdAbovePerch = 40;
+inline constexpr Point kSceneSize{schema::kSceneWidth, schema::kSceneHeight};
 
-inline json sprite(const std::string& name, Point at, Point size, double alpha = 1.0, double z = 0.0) {
-    return json{{"kind", "sprite"}, {"name", name}, {"position", {at.x, at.y}}, {"size", {size.x, size.y}},
+inline json sprite(std::string_view name, Point at, Point size, double alpha = 1.0, double z = 0.0) {
+    return json{{"kind", "sprite"}, {"name", std::string(name)}, {"position", {at.x, at.y}}, {"size", {size.x, size.y}},
                 {"alpha", alpha}, {"z", z}, {"children", json::array()}};
 }
 
-inline json group(const std::string& name, Point at = {}) {
-    return json{{"kind", "node"}, {"name", name}, {"position", {at.x, at.y}}, {"children", json::array()}};
+inline json group(std::string_view name, Point at = {}) {
+    return json{{"kind", "node"}, {"name", std::string(name)}, {"position", {at.x, at.y}}, {"children", json::array()}};
 }
 
-inline json label(const std::string& name, const std::string& text, Point at, double alpha = 1.0) {
-    return json{{"kind", "label"}, {"name", name}, {"text", text}, {"position", {at.x, at.y}}, {"alpha", alpha},
+inline json label(std::string_view name, const std::string& text, Point at, double alpha = 1.0) {
+    return json{{"kind", "label"}, {"name", std::string(name)}, {"text", text}, {"position", {at.x, at.y}}, {"alpha", alpha},
                 {"fontSize", 40}, {"children", json::array()}};
 }
 
@@ -51,49 +54,49 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
         return node;
     };
 
-    json stack = group("Stack");
+    json stack = group(schema::kStack);
     for (int i = 0; i < level.perchMaximum; ++i) {
         const std::string n = std::to_string(i);
         const double y = kFirstPerchY + kPerchSpacing * i;
-        if (keep("Stack/Perch-" + n)) stack["children"].push_back(shaped("Stack/Perch-" + n, sprite("Perch-" + n, {0, y}, {120, 40}, 1.0, 0)));
+        if (keep("Stack/Perch-" + n)) stack["children"].push_back(shaped("Stack/Perch-" + n, sprite(schema::perchName(i), {0, y}, {120, 40}, 1.0, 0)));
         if (keep("Stack/Bird-" + n)) {
-            json bird = sprite("Bird-" + n, {0, y + kBirdAbovePerch}, {60, 60}, 0.0, 1);
-            if (keep("Bird-" + n + "/Egg")) bird["children"].push_back(shaped("Bird-" + n + "/Egg", sprite("Egg", {0, 0}, {40, 50}, 0.0, 2)));
-            if (keep("Bird-" + n + "/Decoy")) bird["children"].push_back(shaped("Bird-" + n + "/Decoy", sprite("Decoy", {0, 0}, {40, 50}, 0.0, 2)));
+            json bird = sprite(schema::birdName(i), {0, y + kBirdAbovePerch}, {60, 60}, 0.0, 1);
+            if (keep("Bird-" + n + "/Egg")) bird["children"].push_back(shaped("Bird-" + n + "/Egg", sprite(schema::kEgg, {0, 0}, {40, 50}, 0.0, 2)));
+            if (keep("Bird-" + n + "/Decoy")) bird["children"].push_back(shaped("Bird-" + n + "/Decoy", sprite(schema::kDecoy, {0, 0}, {40, 50}, 0.0, 2)));
             stack["children"].push_back(shaped("Stack/Bird-" + n, bird));
         }
     }
-    for (int c = 0; c < 5; ++c) {
-        const std::string name = "Cloud-" + std::to_string(c);
+    for (int c = 0; c < schema::kCloudSprites; ++c) {
+        const std::string name = schema::cloudName(c);
         if (keep("Stack/" + name)) stack["children"].push_back(sprite(name, {0, 420.0 + 40 * c}, {100, 30}, 0.0, -1));
     }
-    json environment = group("Environment");
+    json environment = group(schema::kEnvironment);
     if (keep("Environment/Stack")) environment["children"].push_back(stack);
 
-    json preview = sprite("Preview", {250, 560}, {120, 120}, 0.0, 5);
-    if (keep("Preview/Caption")) preview["children"].push_back(shaped("Preview/Caption", label("Caption", "", {0, -90}, 0.0)));
+    json preview = sprite(schema::kPreview, {250, 560}, {120, 120}, 0.0, 5);
+    if (keep("Preview/Caption")) preview["children"].push_back(shaped("Preview/Caption", label(schema::kPreviewCaption, "", {0, -90}, 0.0)));
 
-    json strikes = group("Strikes", {0, 620});
-    for (int j = 0; j < 6; ++j) {
-        const std::string name = "Strike-" + std::to_string(j);
+    json strikes = group(schema::kStrikes, {0, 620});
+    for (int j = 0; j < schema::kStrikesPerGame; ++j) {
+        const std::string name = schema::strikeMarkerName(j);
         json marker = sprite(name, {-250.0 + 50 * j, 0}, {40, 40}, 0.0, 6);
         if (j == 0 && level.tutorial && keep("Strike-0/Hint"))
-            marker["children"].push_back(shaped("Strike-0/Hint", label("Hint", "Watch the eggs", {250, -60})));
+            marker["children"].push_back(shaped("Strike-0/Hint", label(schema::kHint, "Watch the eggs", {250, -60})));
         if (keep("Strikes/" + name)) strikes["children"].push_back(marker);
     }
 
-    json journal = group("Journal");
-    for (int n = 0; n < 108; ++n) {
-        const std::string name = "Score-" + std::to_string(n);
+    json journal = group(schema::kJournal);
+    for (int n = 0; n < schema::kJournalSlots; ++n) {
+        const std::string name = schema::journalSlotName(n);
         if (keep("Journal/" + name))
-            journal["children"].push_back(sprite(name, {-330.0 + 60 * (n % 12), 300.0 - 60 * (n / 12)}, {50, 50}, 0.0, 1));
+            journal["children"].push_back(sprite(name, {-330.0 + 60 * (n % schema::kJournalColumns), 300.0 - 60 * (n / schema::kJournalColumns)}, {50, 50}, 0.0, 1));
     }
-    json overlay = sprite("GameOver", {0, 0}, {750, 1334}, 0.0, 50);
+    json overlay = sprite(schema::kGameOver, {0, 0}, kSceneSize, 0.0, 50);
     if (keep("GameOver/Journal")) overlay["children"].push_back(journal);
 
-    json curtain = sprite("Curtain", {0, 0}, {750, 1334}, 1.0, 100);
+    json curtain = sprite(schema::kCurtain, {0, 0}, kSceneSize, 1.0, 100);
     if (keep("Curtain/PerchMaximum"))
-        curtain["children"].push_back(shaped("Curtain/PerchMaximum", label("PerchMaximum", "", {0, -560}, 0.0)));
+        curtain["children"].push_back(shaped("Curtain/PerchMaximum", label(schema::kStartLabel, "", {0, -560}, 0.0)));
 
     json children = json::array();
     if (keep("Environment")) children.push_back(environment);
@@ -102,7 +105,7 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     if (keep("GameOver")) children.push_back(overlay);
     if (keep("Curtain")) children.push_back(curtain);
 
-    return json{{"format", "nestovo-scene"}, {"version", 1}, {"class", level.name}, {"size", {750, 1334}},
+    return json{{"format", "nestovo-scene"}, {"version", 1}, {"class", level.name}, {"size", {schema::kSceneWidth, schema::kSceneHeight}},
                 {"backgroundColor", level.levelColorHex}, {"children", children}};
 }
 
@@ -122,8 +125,9 @@ inline json particleDocument(const std::string& effect) {
 inline void writeLevelBundle(const std::filesystem::path& root) {
     for (const auto& level : levels::levelCatalogue())
         writeJson(root / "scenes" / (level.name + ".json"), levelSceneDocument(level));
-    writeJson(root / "scenes" / "GameScene.json", json{{"format", "nestovo-scene"}, {"version", 1}, {"class", "GameScene"},
-                                                        {"size", {750, 1334}}, {"children", json::array()}});
+    writeJson(root / "scenes" / "GameScene.json",
+              json{{"format", "nestovo-scene"}, {"version", 1}, {"class", std::string(schema::kTitleScene)},
+                   {"size", {schema::kSceneWidth, schema::kSceneHeight}}, {"children", json::array()}});
     for (const char* effect : {"Poof", "Rain", "Winter", "Spring", "Summer", "Autumn", "Night", "Halloween"})
         writeJson(root / "particles" / (std::string(effect) + ".json"), particleDocument(effect));
 }

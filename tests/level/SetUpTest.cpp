@@ -5,6 +5,7 @@
 
 #include "birds/Bird.h"
 #include "levels/LevelTextures.h"
+#include "levels/SceneSchema.h"
 #include "tests/level/LevelTestSupport.h"
 
 using namespace nestovo;
@@ -126,7 +127,7 @@ TEST(FrameNumber, WrapsWithPeriodSeventyOne) {
     const struct {
         int sum, frame;
     } cases[] = {{0, 0}, {36, 36}, {71, 71}, {72, 1}, {125, 54}, {60 + 36, 25}, {-1, 70}, {71 + 54, 54}};
-    for (const auto& c : cases) EXPECT_EQ(LevelScene::frameNumber(c.sum), c.frame) << c.sum;
+    for (const auto& c : cases) EXPECT_EQ(levels::schema::rotationFrame(c.sum), c.frame) << c.sum;
 }
 
 TEST_F(SetUp, PerchAndBirdShowTheSameFrameAtEveryRotation) {

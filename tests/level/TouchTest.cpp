@@ -1,5 +1,6 @@
 // Touch input: turning and zooming the stack, decoys, eggs, two touches in one event, console lines.
 #include "birds/Bird.h"
+#include "levels/SceneSchema.h"
 #include "tests/level/LevelTestSupport.h"
 
 using namespace nestovo;
@@ -48,7 +49,7 @@ TEST_F(Touches, SidewaysDragTurnsTheStack) {
         EXPECT_TRUE(level->stackNode()->hasActions());  // layOutPerches ran
         frame();
         EXPECT_EQ(textureName(level->perchSprites()[1]),
-                  level->game().stack.textures[1][LevelScene::frameNumber(c.rotation + 36)].name());
+                  level->game().stack.textures[1][levels::schema::rotationFrame(c.rotation + 36)].name());
         view().presentScene(nullptr);
     }
 }

@@ -3,14 +3,21 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelDefinition.h"
+#include "levels/SceneSchema.h"
 
 // The one layout of the game's scene files: the title scene and the thirteen level scenes are all
 // written from here, each level from its catalogue row. Coordinates are the scene's: the origin in
 // the middle, y up, points.
 namespace nestovo::bake::layout {
 
-inline constexpr int kSceneWidth = 750;
-inline constexpr int kSceneHeight = 1334;
+// The playfield, the counts and the tower's spacing are the game's own (levels/SceneSchema.h).
+using levels::schema::kCloudSprites;
+using levels::schema::kJournalColumns;
+using levels::schema::kJournalRows;
+using levels::schema::kJournalSlots;
+using levels::schema::kPerchSpacing;
+using levels::schema::kSceneHeight;
+using levels::schema::kSceneWidth;
 
 // The world beyond the scene's edges. Scenes are shown whole in any window, so a wide or tall
 // window shows margins around the 750 × 1334 playfield; what covers the whole screen (the
@@ -27,8 +34,6 @@ inline constexpr double kGroundDepth = 1400;
 // the top perch of any tower stands where the Environment node is. Each level's scene file
 // places and scales its Environment so that its full tower fills the playfield: the lowest perch
 // on the near hills, the highest with room above for its bird and the eggs it flings.
-inline constexpr double kPerchSpacing = 45;
-inline constexpr int kCloudSprites = 5;
 // The zoom a level starts at, at most. The player's vertical drags keep the zoom within 0.5 to
 // 1.5; at 1.4 an egg flung to its widest (239 points beside its bird, plus half an egg) still
 // lands inside the 750-point playfield.
@@ -42,10 +47,7 @@ double towerScale(int perchMaximum);
 /// The Environment node's height (where the top perch of any tower is mounted).
 double environmentY(int perchMaximum);
 
-// The journal page: 108 slots, 12 across and 9 down, centred in the journal node.
-inline constexpr int kJournalColumns = 12;
-inline constexpr int kJournalRows = 9;
-inline constexpr int kJournalSlots = kJournalColumns * kJournalRows;
+// The journal page's grid, centred in the journal node.
 inline constexpr double kSlotWidth = 50;
 inline constexpr double kSlotHeight = 56;
 inline constexpr double kSlotPitchX = 56;
