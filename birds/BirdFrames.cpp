@@ -11,40 +11,33 @@ namespace nestovo::birds {
 
 namespace {
 
-// Species with their own pictures; everything else (cowbird included) takes the last row.
-// The cardinal, dove and cowbird sets stay in view one step longer on each side of the turn
-// (hidden 12–45 rather than 11–46); the bundle art for those steps must match.
-struct FrameRow {
-    std::string_view type;
-    FrameSet set;
-};
+// The species whose pictures stand in for every species without its own.
+constexpr std::string_view kFallbackType = "cowbird";
 
-constexpr std::array<FrameRow, 10> kOwnFrames{{
-    {"black-bird", {"black-bird", 11, 46}},
-    {"black-capped-chickadee", {"black-capped-chickadee", 11, 46}},
-    {"jay", {"jay", 11, 46}},
-    {"cardinal", {"cardinal", 12, 45}},
-    {"dove", {"dove", 12, 45}},
-    {"flicker", {"flicker", 11, 46}},
-    {"monk-parakeet", {"monk-parakeet", 11, 46}},
-    {"pine-warbler", {"pine-warbler", 11, 46}},
-    {"purple-finch", {"purple-finch", 11, 46}},
-    {"scissor-tailed-flycatcher", {"flycatcher", 11, 46}},
-}};
+// The frame sets, one for each species with its own pictures, in catalogue order; every other
+// type string shows the cowbird's, which is last among them.
+const std::vector<FrameSet>& ownFrameSets() {
+    static const std::vector<FrameSet> sets = [] {
+        std::vector<FrameSet> list;
+        for (const Species& species : speciesCatalogue())
+            if (species.hasOwnFrames() && species.type != kFallbackType) list.push_back(species.frames);
+        list.push_back(speciesFor(kFallbackType).frames);
+        return list;
+    }();
+    return sets;
+}
 
-constexpr FrameSet kCowbirdFrames{"cowbird", 12, 45};
-constexpr std::size_t kFrameSetCount = kOwnFrames.size() + 1;
-
-// Index of the frame set of `type` in 0 … kFrameSetCount-1 (the cowbird last).
+// Index of the frame set of `type` (the cowbird's, last, for a type without its own).
 std::size_t frameSetIndex(std::string_view type) {
-    for (std::size_t i = 0; i < kOwnFrames.size(); ++i)
-        if (kOwnFrames[i].type == type) return i;
-    return kOwnFrames.size();
+    const Species& species = speciesFor(type);
+    const auto& sets = ownFrameSets();
+    if (!species.hasOwnFrames()) return sets.size() - 1;
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        if (sets[i].prefix == species.frames.prefix) return i;
+    return sets.size() - 1;
 }
 
-const FrameSet& frameSetAt(std::size_t index) {
-    return index < kOwnFrames.size() ? kOwnFrames[index].set : kCowbirdFrames;
-}
+const FrameSet& frameSetAt(std::size_t index) { return ownFrameSets()[index]; }
 
 std::string twoDigits(int n) {
     char buffer[8];
@@ -88,8 +81,8 @@ struct FrameTables {
 const FrameTables& tablesFor(std::string_view type) {
     static const std::vector<FrameTables> tables = [] {
         std::vector<FrameTables> all;
-        all.reserve(kFrameSetCount);
-        for (std::size_t i = 0; i < kFrameSetCount; ++i) all.emplace_back(frameSetAt(i));
+        all.reserve(ownFrameSets().size());
+        for (const FrameSet& set : ownFrameSets()) all.emplace_back(set);
         return all;
     }();
     return tables[frameSetIndex(type)];
@@ -101,14 +94,12 @@ const FrameSet& frameSetFor(std::string_view type) { return frameSetAt(frameSetI
 
 std::vector<std::string> framePrefixes() {
     std::vector<std::string> prefixes;
-    for (std::size_t i = 0; i < kFrameSetCount; ++i) prefixes.emplace_back(frameSetAt(i).prefix);
+    for (const FrameSet& set : ownFrameSets()) prefixes.emplace_back(set.prefix);
     return prefixes;
 }
 
 std::vector<FrameSet> frameSets() {
-    std::vector<FrameSet> sets;
-    for (std::size_t i = 0; i < kFrameSetCount; ++i) sets.push_back(frameSetAt(i));
-    return sets;
+    return ownFrameSets();
 }
 
 std::vector<std::string> rotationFrameNames(const FrameSet& set) { return rotationNamesOf(set); }

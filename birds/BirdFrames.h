@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "birds/FrameSet.h"
 #include "platform/scene/Texture.h"
 
 namespace nestovo::birds {
@@ -12,15 +13,6 @@ inline constexpr int kRotationFrameCount = 72;
 inline constexpr int kPreviewFrameCount = 10;
 /// The image shown on the steps where the perch hides its bird.
 inline constexpr std::string_view kEmptyFrameName = "empty";
-
-/// How a species' pictures are named: a prefix and the steps (inclusive) where the bird is hidden.
-struct FrameSet {
-    std::string_view prefix;
-    int hiddenFirst;
-    int hiddenLast;
-    /// True when rotation step `step` shows "empty".
-    bool hides(int step) const { return step >= hiddenFirst && step <= hiddenLast; }
-};
 
 /// The frame set of `type`; types without their own sets get the cowbird's.
 const FrameSet& frameSetFor(std::string_view type);

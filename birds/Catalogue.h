@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "birds/FrameSet.h"
+
 namespace nestovo::birds {
 
 /// One row of the species catalogue.
@@ -12,7 +14,9 @@ struct Species {
     std::string_view type;           ///< the type string, e.g. "black-capped-chickadee"
     std::string_view englishName;    ///< display name before translation (also the translation key)
     std::string_view achievementID;  ///< "0001" … "0009", or "0000" for no achievement
-    bool hasOwnFrames;               ///< false: the bird shows the cowbird frame sets
+    /// The species' own pictures; a species without them (an empty prefix) shows the cowbird's.
+    FrameSet frames;
+    bool hasOwnFrames() const { return !frames.prefix.empty(); }
 };
 
 /// The known species, one row each. A type string matching none of them is a "Bird" with no

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +21,7 @@ const std::vector<std::string> kFamilies = {"house01", "house02", "house03", "ho
                                             "pumpkin02", "pumpkin03"};
 const std::vector<std::string> kPrefixes = {"black-bird", "black-capped-chickadee", "jay", "cardinal",
                                             "dove", "flicker", "monk-parakeet", "pine-warbler",
-                                            "purple-finch", "flycatcher", "cowbird"};
+                                            "purple-finch", "scissor-tailed-flycatcher", "cowbird"};
 const std::vector<std::string> kEggTypes = {"black-bird", "black-capped-chickadee", "jay", "cardinal",
                                             "flicker", "monk-parakeet", "pine-warbler",
                                             "scissor-tailed-flycatcher", "purple-finch", "dove", "cowbird",
@@ -233,10 +234,14 @@ TEST(BirdFrames, EverySpeciesHasItsOwnColours) {
     }
 }
 
-TEST(BirdFrames, UnknownPrefixDrawsTheCowbird) {
-    const Image unknown = art3d::renderBirdFrame("hummingbird", 3);
-    const Image cowbird = art3d::renderBirdFrame("cowbird", 3);
-    EXPECT_EQ(unknown.rgba, cowbird.rgba);
+// A species without art is an error of the bake, never some other bird or a plain egg.
+TEST(SpeciesArt, EveryCatalogueSpeciesHasItsArtAndOthersAreRefused) {
+    EXPECT_EQ(art3d::missingSpeciesArt(), std::vector<std::string>{});
+    for (const char* type : {"hummingbird", "flycatcher", "emu", ""}) {
+        EXPECT_THROW(art3d::renderBirdFrame(type, 3), std::invalid_argument) << type;
+        EXPECT_THROW(art3d::renderBirdPreview(type, 9), std::invalid_argument) << type;
+    }
+    for (const char* type : {"emu", "", "Jay"}) EXPECT_THROW(art3d::renderEgg(type), std::invalid_argument) << type;
 }
 
 TEST(BirdPreviews, JournalPictureIsLargeAndWhole) {
@@ -256,7 +261,7 @@ TEST(BirdPreviews, JournalPictureIsLargeAndWhole) {
 
 TEST(BirdPreviews, HopFlapAndLookAround) {
     // The longest tail, a crest and a plain bird.
-    for (const std::string& prefix : {std::string("flycatcher"), std::string("jay"), std::string("dove")}) {
+    for (const std::string& prefix : {std::string("scissor-tailed-flycatcher"), std::string("jay"), std::string("dove")}) {
         std::vector<Image> frames;
         for (int k = 0; k < 10; ++k) frames.push_back(art3d::renderBirdPreview(prefix, k));
         for (const Image& f : frames) EXPECT_TRUE(cornersClear(f)) << prefix;
@@ -276,8 +281,6 @@ TEST(Eggs, EachSpeciesEggHasItsOwnColour) {
         ASSERT_EQ(eggs.back().height, art3d::kEggHeight);
         EXPECT_TRUE(cornersClear(eggs.back())) << type;
     }
-    const Image generic = art3d::renderEgg("emu");
-    eggs.push_back(generic);
     for (std::size_t i = 0; i < eggs.size(); ++i)
         for (std::size_t j = i + 1; j < eggs.size(); ++j) {
             const bool sameSize = std::abs(opaqueCount(eggs[i]) - opaqueCount(eggs[j])) < 150;
@@ -287,8 +290,6 @@ TEST(Eggs, EachSpeciesEggHasItsOwnColour) {
         }
     // The hummingbird's egg is tiny.
     EXPECT_LT(opaqueCount(eggs[11]), opaqueCount(eggs[0]) / 3);
-    // Any other type string draws the one generic egg.
-    EXPECT_EQ(art3d::renderEgg("").rgba, generic.rgba);
 }
 
 TEST(Eggs, EdgesKeepTheirColourInStraightAlpha) {

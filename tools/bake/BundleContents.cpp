@@ -70,17 +70,18 @@ std::vector<ImageJob> imageJobs() {
     for (const std::string& type : eggTypes()) add(eggImage(type), [type] { return art3d::renderEgg(type); });
 
     // Birds: every named rotation frame and every preview frame of each frame set.
+    // A species without its own frames shows the cowbird's, painted with the cowbird.
     for (const birds::Species& species : birds::speciesCatalogue()) {
+        if (!species.hasOwnFrames()) continue;
         const std::string type(species.type);
-        const std::string prefix(birds::frameSetFor(type).prefix);
         const auto& rotation = birds::rotationFrameNames(type);
         for (int k = 0; k < static_cast<int>(rotation.size()); ++k) {
             const std::string& name = rotation[static_cast<std::size_t>(k)];
-            if (name != kEmptyImage) add(name, [prefix, k] { return art3d::renderBirdFrame(prefix, k); });
+            if (name != kEmptyImage) add(name, [type, k] { return art3d::renderBirdFrame(type, k); });
         }
         const auto& previews = birds::previewFrameNames(type);
         for (int k = 0; k < static_cast<int>(previews.size()); ++k)
-            add(previews[static_cast<std::size_t>(k)], [prefix, k] { return art3d::renderBirdPreview(prefix, k); });
+            add(previews[static_cast<std::size_t>(k)], [type, k] { return art3d::renderBirdPreview(type, k); });
     }
 
     for (const std::string& family : levels::allPerchFamilies()) {

@@ -1,7 +1,6 @@
 #include "tools/bake/ContactSheet.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,12 +38,10 @@ std::vector<Section> selection() {
     std::vector<Section> sections;
 
     Section birdFrames{"BIRDS: ROTATION FRAME 0 AND JOURNAL PICTURE", {}};
-    std::set<std::string> prefixes;
     for (const birds::Species& species : birds::speciesCatalogue()) {
-        const std::string prefix(birds::frameSetFor(species.type).prefix);
-        if (!prefixes.insert(prefix).second) continue;
-        birdFrames.items.push_back({birds::rotationFrameNames(species.type)[0], art3d::renderBirdFrame(prefix, 0)});
-        birdFrames.items.push_back({birds::previewFrameNames(species.type)[9], art3d::renderBirdPreview(prefix, 9)});
+        if (!species.hasOwnFrames()) continue;
+        birdFrames.items.push_back({birds::rotationFrameNames(species.type)[0], art3d::renderBirdFrame(species.type, 0)});
+        birdFrames.items.push_back({birds::previewFrameNames(species.type)[9], art3d::renderBirdPreview(species.type, 9)});
     }
     sections.push_back(std::move(birdFrames));
 
@@ -63,12 +60,11 @@ std::vector<Section> selection() {
 
     const std::string turning = levels::allPerchFamilies().front();
     Section turn{"ONE FAMILY TURNING, WITH ITS BIRD", {}};
-    const std::string turnPrefix(birds::frameSetFor("cardinal").prefix);
     for (int frame = 0; frame < 72; frame += 9) {
         Canvas both(art3d::kPerchFrameWidth, art3d::kPerchFrameHeight);
         both.drawImage(art3d::renderPerchFrame(turning, frame), 0, 0, art3d::kPerchFrameWidth, art3d::kPerchFrameHeight);
         if (!birds::frameSetFor("cardinal").hides(frame))
-            both.drawImage(art3d::renderBirdFrame(turnPrefix, frame), 0, 0, art3d::kPerchFrameWidth,
+            both.drawImage(art3d::renderBirdFrame("cardinal", frame), 0, 0, art3d::kPerchFrameWidth,
                            art3d::kPerchFrameHeight);
         turn.items.push_back({levels::perchFrameNames(turning)[static_cast<std::size_t>(frame)], both.toImage()});
     }

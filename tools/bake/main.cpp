@@ -10,6 +10,7 @@
 #include "platform/core/Console.h"
 #include "tools/bake/BundleWriter.h"
 #include "tools/bake/ContactSheet.h"
+#include "tools/bake/art3d/Art3D.h"
 #include "tools/bake/measure/Report.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,12 @@ int main(int argc, char** argv) {
     if (out.empty() && sheet.empty() && measured.empty()) {
         std::cerr << "nestovo-bake: nothing to do (give --out DIR, --contact-sheet FILE.png or --measure DIR)\n";
         return 2;
+    }
+    // Every species the game can show must have its own art before anything is painted.
+    if (!out.empty() || !sheet.empty()) {
+        const auto missing = nestovo::bake::art3d::missingSpeciesArt();
+        for (const auto& line : missing) nestovo::Console::line("nestovo-bake: " + line);
+        if (!missing.empty()) return 1;
     }
     bool ok = true;
     if (!out.empty()) {

@@ -1,5 +1,7 @@
 #include "tools/bake/art3d/Art3D.h"
 
+#include "birds/Catalogue.h"
+
 #include "tools/bake/art3d/Birds.h"
 #include "tools/bake/art3d/MeshCache.h"
 #include "tools/bake/art3d/Perches.h"
@@ -20,13 +22,13 @@ Image renderPerchFrame(std::string_view family, int frame) {
     return render(towerCamera(frame), {&mesh});
 }
 
-Image renderBirdFrame(std::string_view prefix, int frame) {
+Image renderBirdFrame(std::string_view type, int frame) {
     static MeshCache birds([](std::string_view name) {
         Mesh mesh = buildBird(name, {});
         mesh.transform({Mat3::scale({kBirdScale, kBirdScale, kBirdScale}), kBirdStand});
         return mesh;
     });
-    return render(towerCamera(frame), {&birds.get(prefix)});
+    return render(towerCamera(frame), {&birds.get(type)});
 }
 
 namespace {
@@ -44,7 +46,7 @@ BirdPose previewPose(int frame) {
 /// The preview camera: the bird three-quarters toward the viewer, framed from its bounds over all
 /// ten poses (hop and raised wings included), the same for all ten frames so the hello does not
 /// jitter and nothing is cut off.
-Camera previewCamera(std::string_view prefix) {
+Camera previewCamera(std::string_view type) {
     struct Framing {
         double scale, originX, originY;
     };
@@ -57,13 +59,13 @@ Camera previewCamera(std::string_view prefix) {
     c.elevation = radians(8);
     c.supersample = 3;
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = framings.find(prefix);
+    auto it = framings.find(type);
     if (it == framings.end()) {
         Camera unit = c;
         unit.scale = 1;
         double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
         for (int frame = 0; frame < 10; ++frame)
-            for (const Vertex& v : buildBird(prefix, previewPose(frame)).vertices) {
+            for (const Vertex& v : buildBird(type, previewPose(frame)).vertices) {
                 const Vec3 p = project(unit, v.position);
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
@@ -72,7 +74,7 @@ Camera previewCamera(std::string_view prefix) {
             }
         const double scale = kPreviewSize * 0.86 / std::max(maxX - minX, maxY - minY);
         const Framing f{scale, kPreviewSize / 2.0 - scale * (minX + maxX) / 2, kPreviewSize / 2.0 - scale * (minY + maxY) / 2};
-        it = framings.emplace(std::string(prefix), f).first;
+        it = framings.emplace(std::string(type), f).first;
     }
     c.scale = it->second.scale;
     c.originX = it->second.originX;
@@ -82,10 +84,20 @@ Camera previewCamera(std::string_view prefix) {
 
 }  // namespace
 
-Image renderBirdPreview(std::string_view prefix, int frame) {
-    const Camera camera = previewCamera(prefix);
-    const Mesh mesh = buildBird(prefix, previewPose(frame));
+Image renderBirdPreview(std::string_view type, int frame) {
+    const Camera camera = previewCamera(type);
+    const Mesh mesh = buildBird(type, previewPose(frame));
     return render(camera, {&mesh});
+}
+
+std::vector<std::string> missingSpeciesArt() {
+    std::vector<std::string> missing;
+    for (const birds::Species& species : birds::speciesCatalogue()) {
+        const std::string type(species.type);
+        if (species.hasOwnFrames() && !hasBirdArt(type)) missing.push_back("no bird art for species \"" + type + "\"");
+        if (!hasEggArt(type)) missing.push_back("no egg art for species \"" + type + "\"");
+    }
+    return missing;
 }
 
 }  // namespace nestovo::bake::art3d

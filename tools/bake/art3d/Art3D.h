@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/bake/Image.h"
 
@@ -27,13 +29,20 @@ inline constexpr int kDecoySize = 64;
 
 /// Frame 0…71 of a perch family ("house01" … "pumpkin03").
 Image renderPerchFrame(std::string_view family, int frame);
-/// Rotation frame 0…71 of a bird by frame prefix ("jay", "flycatcher", "cowbird", …). Frames in
-/// the species' hidden run are never asked for (they use the image "empty").
-Image renderBirdFrame(std::string_view prefix, int frame);
-/// Preview frame 0…9 of a bird by frame prefix: a short hello; frame 9 is the journal picture.
-Image renderBirdPreview(std::string_view prefix, int frame);
-/// The egg of a species by type string ("scissor-tailed-flycatcher", "cowbird", …).
+// The bird and egg painters throw std::invalid_argument for a type without art.
+/// Rotation frame 0…71 of a bird by catalogue type ("jay", "scissor-tailed-flycatcher", …).
+/// Frames in the species' hidden run are never asked for (they use the image "empty").
+Image renderBirdFrame(std::string_view type, int frame);
+/// Preview frame 0…9 of a bird by catalogue type: a short hello; frame 9 is the journal picture.
+Image renderBirdPreview(std::string_view type, int frame);
+/// The egg of a species by catalogue type ("scissor-tailed-flycatcher", "cowbird", …).
 Image renderEgg(std::string_view type);
+/// True when `type` has an egg here.
+bool hasEggArt(std::string_view type);
+/// Every way the species catalogue and the art disagree, one line each: a species shown with its
+/// own pictures that has no bird, a species without an egg. Empty when the bake can go on.
+std::vector<std::string> missingSpeciesArt();
+
 /// Decoy 0…13: everyday objects, a few deliberately egg-like.
 Image renderDecoy(int index);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "tools/bake/art3d/Pattern.h"
@@ -32,7 +33,7 @@ struct Build {
 };
 
 struct Species {
-    std::string prefix;
+    std::string type;  // the species' type string in the game's catalogue
     Build build;
     double size = 1.0;
     double headRadius = 8.0;
@@ -63,7 +64,7 @@ std::vector<Species> makeSpecies() {
 
     {  // Red-winged blackbird: glossy black, a red shoulder edged in yellow.
         Species s;
-        s.prefix = "black-bird";
+        s.type = "black-bird";
         // Sleek: a long, slim body held fairly level, a long pointed beak.
         s.build = {.body = {1.25, 0.78, 0.8}, .tilt = 0.25, .head = 0.9, .neck = 1.2, .tailDroop = 0.1, .beak = 1.3};
         s.size = 1.08;
@@ -85,7 +86,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Black-capped chickadee: black cap and bib, white cheeks, grey back, buff flanks.
         Species s;
-        s.prefix = "black-capped-chickadee";
+        s.type = "black-capped-chickadee";
         // Small and round, with a big head set close on the body and a tiny beak.
         s.build = {.body = {0.82, 0.95, 0.95}, .tilt = 0.12, .head = 1.28, .neck = -1.5, .tailDroop = -0.15, .beak = 0.6};
         s.size = 0.92;
@@ -120,7 +121,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Steller's jay: black head and tall crest, dark blue body, bright barred blue wings and tail.
         Species s;
-        s.prefix = "jay";
+        s.type = "jay";
         // Big, long-tailed and level, the tall crest swept up behind.
         s.build = {.body = {1.12, 0.92, 0.92}, .tilt = -0.05, .head = 1.0, .neck = 1.0, .tailDroop = -0.2, .beak = 1.1};
         s.size = 1.12;
@@ -152,7 +153,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Northern cardinal: red all over, crested, black mask round a thick red beak.
         Species s;
-        s.prefix = "cardinal";
+        s.type = "cardinal";
         // Upright and crested, a heavy red seed beak and a long tail held down.
         s.build = {.body = {0.98, 0.95, 0.95}, .tilt = 0.35, .head = 1.0, .neck = 0.5, .tailDroop = 0.35, .beak = 1.0};
         s.size = 1.05;
@@ -180,7 +181,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Mourning dove: soft grey-buff, small head, spotted wings, long pointed tail.
         Species s;
-        s.prefix = "dove";
+        s.type = "dove";
         // Plump and level, a small head on a short neck, a long pointed tail, short legs.
         s.build = {.body = {1.22, 1.05, 1.12}, .tilt = -0.2, .head = 0.82, .neck = -0.5, .tailDroop = -0.25, .beak = 1.0, .legs = 0.75};
         s.size = 1.12;
@@ -217,7 +218,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Northern flicker: brown barred back, buff spotted belly, black crescent bib, red nape.
         Species s;
-        s.prefix = "flicker";
+        s.type = "flicker";
         // A big woodpecker, perched upright with a long, slightly curved bill.
         s.build = {.body = {1.1, 0.9, 0.9}, .tilt = 0.65, .head = 1.0, .neck = 1.0, .tailDroop = 0.5, .beak = 1.45};
         s.size = 1.15;
@@ -255,7 +256,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Monk parakeet: green, grey face and breast, blue flight feathers, hooked beak, long tail.
         Species s;
-        s.prefix = "monk-parakeet";
+        s.type = "monk-parakeet";
         // Upright, big-headed, the long pointed tail hanging straight down.
         s.build = {.body = {0.95, 1.02, 1.0}, .tilt = 0.8, .head = 1.08, .neck = 0.5, .tailDroop = 0.55, .beak = 1.0};
         s.size = 1.1;
@@ -291,7 +292,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Pine warbler: olive back, bright yellow throat and breast, grey wings with white bars.
         Species s;
-        s.prefix = "pine-warbler";
+        s.type = "pine-warbler";
         // Small and slim, level, a fine beak.
         s.build = {.body = {0.95, 0.76, 0.74}, .tilt = 0.2, .head = 0.92, .neck = 0.8, .tailDroop = -0.1, .beak = 0.9};
         s.size = 0.92;
@@ -325,7 +326,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Purple finch: raspberry head and breast, streaky back, white belly, conical beak.
         Species s;
-        s.prefix = "purple-finch";
+        s.type = "purple-finch";
         // Small and stocky, a big head and a stout conical beak, a short notched tail.
         s.build = {.body = {0.85, 1.05, 1.05}, .tilt = 0.55, .head = 1.05, .neck = 0.0, .tailDroop = 0.2, .beak = 1.2};
         s.size = 0.96;
@@ -357,7 +358,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Scissor-tailed flycatcher: pale grey, salmon flanks, dark wings, very long forked tail.
         Species s;
-        s.prefix = "flycatcher";
+        s.type = "scissor-tailed-flycatcher";
         // Slender and upright, the long forked tail trailing out behind.
         s.build = {.body = {1.05, 0.86, 0.86}, .tilt = 0.38, .head = 1.0, .neck = 1.2, .tailDroop = -0.4, .beak = 0.95};
         s.size = 1.0;
@@ -391,7 +392,7 @@ std::vector<Species> makeSpecies() {
     }
     {  // Brown-headed cowbird: glossy black body, brown head, short thick beak.
         Species s;
-        s.prefix = "cowbird";
+        s.type = "cowbird";
         // Stocky and level, a short tail and a short thick beak.
         s.build = {.body = {0.98, 1.05, 1.05}, .tilt = -0.05, .head = 1.05, .neck = 0.0, .tailDroop = -0.1, .beak = 0.9};
         s.size = 1.0;
@@ -410,11 +411,17 @@ std::vector<Species> makeSpecies() {
     return all;
 }
 
-const Species& speciesFor(std::string_view prefix) {
+const std::vector<Species>& allSpecies() {
     static const std::vector<Species> all = makeSpecies();
-    for (const Species& s : all)
-        if (s.prefix == prefix) return s;
-    return all.back();
+    return all;
+}
+
+const Species& speciesFor(std::string_view type) {
+    for (const Species& s : allSpecies())
+        if (s.type == type) return s;
+    // A species the game shows with its own pictures but that has no bird here would otherwise
+    // reach the player as some other bird.
+    throw std::invalid_argument("no bird art for species \"" + std::string(type) + "\"");
 }
 
 Material partMaterial(const Species& s, Part part) {
@@ -431,8 +438,14 @@ Placement around(Vec3 pivot, const Mat3& r) { return {r, pivot - r * pivot}; }
 
 }  // namespace
 
-Mesh buildBird(std::string_view prefix, const BirdPose& pose) {
-    const Species& s = speciesFor(prefix);
+bool hasBirdArt(std::string_view type) {
+    for (const Species& s : allSpecies())
+        if (s.type == type) return true;
+    return false;
+}
+
+Mesh buildBird(std::string_view type, const BirdPose& pose) {
+    const Species& s = speciesFor(type);
     Mesh mesh;
     const int body = mesh.addMaterial(partMaterial(s, Part::Body));
     const int head = mesh.addMaterial(partMaterial(s, Part::Head));

@@ -15,9 +15,11 @@ struct BirdPose {
     double headTilt = 0;  // radians, + tips the head to the bird's right
 };
 
-/// A bird by frame prefix ("jay", "flycatcher", "cowbird", …; unknown prefixes draw a cowbird),
-/// facing +x with its feet at the origin, in bird units scaled to the species' size (roughly one
-/// point each on the tower).
-Mesh buildBird(std::string_view prefix, const BirdPose& pose);
+/// True when `type` (a type string of the game's species catalogue) has a bird here.
+bool hasBirdArt(std::string_view type);
+/// A bird by its catalogue type ("jay", "scissor-tailed-flycatcher", "cowbird", …), facing +x
+/// with its feet at the origin, in bird units scaled to the species' size (roughly one point each
+/// on the tower). Throws std::invalid_argument for a type without art.
+Mesh buildBird(std::string_view type, const BirdPose& pose);
 
 }  // namespace nestovo::bake::art3d

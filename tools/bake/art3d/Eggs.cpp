@@ -1,4 +1,5 @@
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "tools/bake/art3d/Art3D.h"
@@ -36,12 +37,12 @@ const EggLook kLooks[] = {
     {"cowbird", 0xf1ece1, 0x6a4228, 0x8a5a3a, Marks::Speckles, 48, 0.76, 0.15},
     {"hummingbird", 0xfdfdf9, 0, 0, Marks::None, 24, 0.64, 0.3},
 };
-const EggLook kGeneric{"", 0xe6dcc6, 0xb9a888, 0, Marks::Dots, 48, 0.74, 0.12};
 
 const EggLook& lookFor(std::string_view type) {
     for (const EggLook& look : kLooks)
         if (type == look.type) return look;
-    return kGeneric;
+    // An egg that fell from a species without its own look would be nobody's egg.
+    throw std::invalid_argument("no egg art for species \"" + std::string(type) + "\"");
 }
 
 Material eggMaterial(const EggLook& look) {
@@ -100,6 +101,12 @@ Material eggMaterial(const EggLook& look) {
 }
 
 }  // namespace
+
+bool hasEggArt(std::string_view type) {
+    for (const EggLook& look : kLooks)
+        if (type == look.type) return true;
+    return false;
+}
 
 Image renderEgg(std::string_view type) {
     const EggLook& look = lookFor(type);

@@ -25,10 +25,9 @@ const char* kFamilies[] = {"house01", "house02", "house03", "house04", "log01", 
                            "cheese01", "cheese02", "cheese03", "melon01", "melon02", "melon03", "cactus01",
                            "donut01", "donut02", "donut03", "pumpkin01", "pumpkin02", "pumpkin03"};
 const char* kBirds[] = {"black-bird", "black-capped-chickadee", "jay", "cardinal", "dove", "flicker",
-                        "monk-parakeet", "pine-warbler", "purple-finch", "flycatcher", "cowbird"};
+                        "monk-parakeet", "pine-warbler", "purple-finch", "scissor-tailed-flycatcher", "cowbird"};
 const char* kEggs[] = {"black-bird", "black-capped-chickadee", "jay", "cardinal", "flicker", "monk-parakeet",
-                       "pine-warbler", "scissor-tailed-flycatcher", "purple-finch", "dove", "cowbird", "hummingbird",
-                       "mystery"};
+                       "pine-warbler", "scissor-tailed-flycatcher", "purple-finch", "dove", "cowbird", "hummingbird"};
 
 bool hidden(const std::string& bird, int frame) {
     const bool late = bird == "cardinal" || bird == "dove" || bird == "cowbird";
