@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/FiniteNumber.h"
-#include "app/Monkey.h"
+#include "app/automation/Monkey.h"
 
 namespace nestovo::app {
 

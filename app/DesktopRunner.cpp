@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "app/DesktopSettings.h"
-#include "app/InputRecorder.h"
-#include "app/Monkey.h"
-#include "app/Replay.h"
+#include "app/automation/InputRecorder.h"
+#include "app/automation/Monkey.h"
+#include "app/automation/Replay.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"

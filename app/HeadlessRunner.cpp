@@ -7,14 +7,14 @@
 #include <string>
 #include <system_error>
 
-#include "app/AutomationSession.h"
-#include "app/BoundedLines.h"
-#include "app/InputRecorder.h"
-#include "app/Monkey.h"
-#include "app/Replay.h"
+#include "app/automation/AutomationSession.h"
+#include "app/automation/BoundedLines.h"
+#include "app/automation/InputRecorder.h"
+#include "app/automation/Monkey.h"
+#include "app/automation/Replay.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
-#include "app/SoundCounter.h"
+#include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
 #include "platform/scene/AudioOutput.h"
 

@@ -9,7 +9,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "platform/services/Documents.h"

@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/automation/Autoplay.h"
 #include "app/Options.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"

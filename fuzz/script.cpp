@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
-#include "app/AutomationSession.h"
+#include "app/automation/AutomationSession.h"
 #include "app/Options.h"
 #include "app/Shell.h"
-#include "app/SoundCounter.h"
+#include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
 #include "platform/core/MainQueue.h"
 #include "platform/scene/AudioOutput.h"

@@ -81,7 +81,10 @@ std::string wellFormedLocales(std::string_view list) {
     for (;;) {
         const auto colon = list.find(':');
         const std::string_view entry = list.substr(0, colon);
-        if (isLocaleName(entry)) kept += (kept.empty() ? "" : ":") + std::string(entry);
+        if (isLocaleName(entry)) {
+            if (!kept.empty()) kept += ':';
+            kept.append(entry);
+        }
         if (colon == std::string_view::npos) return kept;
         list.remove_prefix(colon + 1);
     }

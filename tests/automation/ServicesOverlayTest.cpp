@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "AutomationTestSupport.h"
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"

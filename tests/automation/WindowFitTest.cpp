@@ -2,7 +2,7 @@
 #include <string>
 
 #include "AutomationTestSupport.h"
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/Shell.h"
 #include "platform/scene/Scene.h"
 

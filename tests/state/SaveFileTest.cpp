@@ -59,7 +59,7 @@ TEST_F(SaveFile, TextThatIsNotJsonWritesTheParserDescription) {
     EXPECT_FALSE(game.load());
     std::string expected;
     try {
-        (void)nlohmann::json::parse("{");
+        [[maybe_unused]] const auto never = nlohmann::json::parse("{");
     } catch (const nlohmann::json::parse_error& error) {
         expected = std::string("No file found: ") + error.what() + "\n";
     }

@@ -1,4 +1,4 @@
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "app/Monkey.h"
+#include "app/automation/Monkey.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "levels/SceneSchema.h"

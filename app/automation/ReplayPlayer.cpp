@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "app/automation/Replay.h"
 
 #include "app/Shell.h"
 #include "platform/core/Console.h"

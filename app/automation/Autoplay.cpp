@@ -1,11 +1,11 @@
-#include "app/Autoplay.h"
+#include "app/automation/Autoplay.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/scene/SpriteNode.h"
 
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "levels/SceneSchema.h"

@@ -1,11 +1,11 @@
-#include "app/Replay.h"
+#include "app/automation/Replay.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "app/BoundedLines.h"
+#include "app/automation/BoundedLines.h"
 
 namespace nestovo::app {
 

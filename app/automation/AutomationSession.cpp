@@ -1,14 +1,14 @@
-#include "app/AutomationSession.h"
+#include "app/automation/AutomationSession.h"
 
 #include <cmath>
 #include <sstream>
 
-#include "app/AutomationQueries.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/FiniteNumber.h"
 #include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
-#include "app/SoundCounter.h"
+#include "app/automation/SoundCounter.h"
 #include "platform/scene/Touch.h"
 #include "platform/sdl/Snapshot.h"
 

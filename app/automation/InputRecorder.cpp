@@ -1,8 +1,8 @@
-#include "app/InputRecorder.h"
+#include "app/automation/InputRecorder.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/Replay.h"
+#include "app/automation/Replay.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"
 

@@ -1,4 +1,4 @@
-#include "app/BoundedLines.h"
+#include "app/automation/BoundedLines.h"
 
 namespace nestovo::app {
 

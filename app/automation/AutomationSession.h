@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
+#include "app/automation/Autoplay.h"
 #include "platform/core/Geometry.h"
 
 namespace nestovo::app {
