@@ -1,6 +1,4 @@
 // The day loop of a level: day kinds, game end and restart, night and dawn, clouds.
-#include <limits>
-
 #include "levels/HexColor.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Random.h"
@@ -17,7 +15,6 @@ namespace {
 
 constexpr double kCurtainFadeOutSeconds = 4.0;
 constexpr double kCurtainFadeInSeconds = 2.0;
-constexpr double kRestartGracePeriod = 3.0;
 constexpr double kTintSeconds = 4.0;
 constexpr double kNightHoldSeconds = 10.0;
 constexpr double kPreviewNightFadeSeconds = 0.5;
@@ -27,8 +24,7 @@ constexpr const char* kBackdropName = "Backdrop";
 }  // namespace
 
 void LevelScene::startDayLoop() {
-    if (loopStarted_) return;
-    loopStarted_ = true;
+    if (!run_.startLoop()) return;
     if (curtain_->alpha() != 0.0) curtain_->runAction(Action::fadeOut(kCurtainFadeOutSeconds));
     playCue(shared::sunriseCue());
     showEffect(shared::kSeasonEffect, {0, 0});
@@ -36,46 +32,29 @@ void LevelScene::startDayLoop() {
 }
 
 void LevelScene::dayStep() {
-    auto& stack = game_.stack;
-
     // Six strikes end the run: no further day until the restart.
-    if (strikes_ >= levels::schema::kStrikesPerGame) {
+    if (run_.gameOver()) {
         playCue(shared::gameOverCue());
         showJournal();
         curtain_->runAction(Action::fadeIn(kCurtainFadeInSeconds), [this] { restartAfterGameOver(); });
         return;
     }
 
-    // Events come only once the curtain is fully gone, from day 1 on.
-    const int d = stack.days;
-    if (d >= 1 && curtain_->alpha() == 0.0) {
-        bool eventHappened = false;
-        if (stack.birds.empty()) {
-            eventHappened = stack.addCowbirdIfEmpty();
-            if (eventHappened) onStarterAdded();
-        }
-        if (d % 2 == 0 && d % 12 != 0) {
-            cloudWeather("Clouds");
-            dropEggs(false);
-            eventHappened = true;
-        }
-        if (d % 12 == 0 && d % 36 != 0) {
-            beginNight();
-            eventHappened = true;
-        }
-        if (d % 36 == 0) {
-            showEffect(shared::kRainEffect, {0, 0});
-        } else if (!eventHappened && gameEndedOverlay_->alpha() != 1.0) {
-            caption_->setAlpha(0.0);
-            dropEggs(true);
-        }
+    const DayEvents events = run_.beginDay(curtain_->alpha() == 0.0, gameEndedOverlay_->alpha() == 1.0);
+    if (events.clouds) {
+        cloudWeather("Clouds");
+        dropEggs(false);
+    }
+    if (events.night) beginNight();
+    if (events.rain) showEffect(shared::kRainEffect, {0, 0});
+    if (events.eggDrop) {
+        caption_->setAlpha(0.0);
+        dropEggs(true);
     }
 
     auto nextDay = Action::sequence({Action::wait(game_.lengthOfDay), Action::run([this] { dayStep(); })});
     layOutPerches();
-    // The day count comes from the save file; it stops at the largest count rather than wrap.
-    if (stack.days < std::numeric_limits<int>::max()) stack.days += 1;
-    if (stack.days % 10 == 0) {
+    if (run_.endDay()) {
         game_.save();
         submitScore();
     }
@@ -84,13 +63,7 @@ void LevelScene::dayStep() {
 
 void LevelScene::restartAfterGameOver() {
     if (!game_.reset()) return;
-    loopStarted_ = false;
-    gracePeriod_ = kRestartGracePeriod;
-    strikes_ = 0;
-    game_.stack.rotation = 0;
-    game_.stack.birds.clear();
-    game_.stack.perchCount = 0;
-    giveFirstPerch();
+    run_.restart();
     layOutPerches();
     startDayLoop();
 }

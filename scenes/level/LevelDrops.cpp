@@ -28,7 +28,6 @@ constexpr double kFallSeconds = 2.0;
 constexpr double kEndFadeSeconds = 0.1;
 constexpr double kAppearSeconds = 0.25;
 constexpr double kSpinSeconds = 3.5;
-constexpr double kGraceStep = 0.25;
 constexpr double kStrikeFadeInSeconds = 1.0;
 constexpr double kStrikeShownSeconds = 3.0;
 constexpr double kStrikeFadeOutSeconds = 0.5;
@@ -73,7 +72,7 @@ void LevelScene::dropEggs(bool withEgg) {
         const auto fall = Action::sequence({
             Action::moveToX(right ? kFlingStart : -kFlingStart, 0.0),
             Action::moveBy(flingX, kFlingRise, kFlingSeconds),
-            Action::wait(gracePeriod_),
+            Action::wait(run_.gracePeriod()),
             Action::moveToY(kFallToY, kFallSeconds),
             Action::fadeOut(kEndFadeSeconds),
         });
@@ -113,11 +112,12 @@ void LevelScene::missedEgg() {
 }
 
 void LevelScene::addStrikes(int count) {
-    strikes_ += count;
-    if (count < 1 || strikes_ < 1) return;
+    run_.addStrikes(count);
+    const int strikes = run_.strikes();
+    if (count < 1 || strikes < 1) return;
     for (int j = 0; j < static_cast<int>(strikeSprites_.size()); ++j) {
         const auto& marker = strikeSprites_[static_cast<std::size_t>(j)];
-        if (j < strikes_) {
+        if (j < strikes) {
             marker->runAction(Action::fadeIn(kStrikeFadeInSeconds));
         } else {
             marker->setAlpha(0.0);
@@ -127,7 +127,7 @@ void LevelScene::addStrikes(int count) {
     if (strikeSprites_.size() >= static_cast<std::size_t>(levels::schema::kStrikesPerGame)) {
         strikeSprites_.back()->runAction(Action::wait(kStrikeShownSeconds), [this] { hideStrikes(); });
     }
-    if (strikes_ >= levels::schema::kStrikesPerGame) {
+    if (run_.gameOver()) {
         for (const auto& bird : birdSprites_) bird->setAlpha(0.0);
     }
 }
@@ -149,9 +149,8 @@ void LevelScene::catchEgg(Point scenePoint) {
         return;
     }
 
-    if (gracePeriod_ > kGraceStep) gracePeriod_ -= kGraceStep;
     preview_->removeAllActions();
-    raisePerchCountAfterCatch();
+    run_.caughtEgg();
     layOutPerches();
     showPreview();
     game_.stack.journalTextures.push_back(candidate);

@@ -27,9 +27,7 @@ constexpr double kStartLabelFadeSeconds = 2.0;
 
 LevelScene::LevelScene(const levels::LevelDefinition& definition)
     : game_(),
-      strikes_(0),
-      gracePeriod_(definition.gracePeriod),
-      loopStarted_(false),
+      run_(definition, game_),
       levelColor_(definition.levelColor),
       levelSeason_(definition.levelSeason),
       perchMaximum_(definition.perchMaximum),
@@ -198,7 +196,7 @@ void LevelScene::didMoveToView(scene::View&) {
     }
 
     // 11. At least one perch.
-    if (game_.stack.perchCount == 0) giveFirstPerch();
+    if (game_.stack.perchCount == 0) run_.giveFirstPerch();
 
     // 12, 13. The perches, and the stack node at its height at once.
     layOutPerches();
@@ -212,37 +210,6 @@ void LevelScene::didMoveToView(scene::View&) {
 }
 
 // ---- Variants ----------------------------------------------------------------------------------
-
-void LevelScene::addPerch() {
-    if (game_.stack.perchCount >= perchMaximum_) return;
-    ++game_.stack.perchCount;
-    Console::line("Perch added");
-    game_.save();
-}
-
-void LevelScene::giveFirstPerch() {
-    if (definition_.diagnostic) {
-        addPerch();
-    } else if (perchMaximum_ >= 1) {
-        game_.stack.perchCount = 1;
-        game_.save();
-    }
-}
-
-void LevelScene::raisePerchCountAfterCatch() {
-    auto& stack = game_.stack;
-    if (stack.perchCount >= static_cast<int>(stack.birds.size())) return;
-    if (definition_.diagnostic) {
-        addPerch();  // keeps the perch maximum itself
-    } else if (stack.perchCount < perchMaximum_) {
-        ++stack.perchCount;
-        game_.save();
-    }
-}
-
-void LevelScene::onStarterAdded() {
-    if (definition_.diagnostic) Console::line("Added new starter");
-}
 
 void LevelScene::onEggPositionChosen(int position) {
     if (!definition_.diagnostic) return;
@@ -287,7 +254,7 @@ void LevelScene::layOutPerches() {
     const int birds = static_cast<int>(stack.birds.size());
     // Six strikes hide the birds until the restart lays the perches out again; a drag or a day
     // step in between turns the tower without bringing them back.
-    const double birdAlpha = strikes_ >= schema::kStrikesPerGame ? 0.0 : 1.0;
+    const double birdAlpha = run_.gameOver() ? 0.0 : 1.0;
     for (int i = 0; i < positions; ++i) {
         const auto& perch = perchSprites_[static_cast<std::size_t>(i)];
         const auto& bird = birdSprites_[static_cast<std::size_t>(i)];

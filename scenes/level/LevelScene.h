@@ -13,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "scenes/level/LevelRun.h"
 #include "scenes/shared/EffectPlayer.h"
 #include "state/Game.h"
 
@@ -113,7 +114,7 @@ public:
     // ---- Variants ---------------------------------------------------------------------------
     /// One more perch, while the perch count is below the perch maximum: "Perch added", saved.
     /// The diagnostic variant grows its tower only this way.
-    void addPerch();
+    void addPerch() { run_.addPerch(); }
     /// The tutorial's hint label ("Hint" under "Strike-0"); a placeholder unless the level shows
     /// the tutorial.
     const std::shared_ptr<scene::LabelNode>& hint() const { return hint_; }
@@ -141,9 +142,11 @@ public:
     const levels::LevelDefinition& definition() const { return definition_; }
     state::Game& game() { return game_; }
     const state::Game& game() const { return game_; }
-    int strikes() const { return strikes_; }
-    double gracePeriod() const { return gracePeriod_; }
-    bool loopStarted() const { return loopStarted_; }
+    /// The run's rules and counts, without nodes.
+    const LevelRun& run() const { return run_; }
+    int strikes() const { return run_.strikes(); }
+    double gracePeriod() const { return run_.gracePeriod(); }
+    bool loopStarted() const { return run_.loopStarted(); }
     const std::optional<Color>& levelColor() const { return levelColor_; }
     int levelSeason() const { return levelSeason_; }
     int perchMaximum() const { return perchMaximum_; }
@@ -183,9 +186,7 @@ protected:
 
     // The scene record, in the order the game has always declared it.
     state::Game game_;
-    int strikes_ = 0;
-    double gracePeriod_;
-    bool loopStarted_ = false;
+    LevelRun run_;
     const std::optional<Color> levelColor_;
     const int levelSeason_;
     int perchMaximum_;
@@ -215,13 +216,6 @@ protected:
 
 private:
     // ---- Where the variants depart from the engine -------------------------------------------
-    /// Set-up, after the save is read, with a perch count of 0; and the restart after a game end,
-    /// with the perch count just cleared: one perch again (saved).
-    void giveFirstPerch();
-    /// A catch whose bird was accepted: one more perch while birds outnumber perches.
-    void raisePerchCountAfterCatch();
-    /// The day step has just added the starter bird.
-    void onStarterAdded();
     /// A drop with an egg has drawn the position whose egg falls.
     void onEggPositionChosen(int position);
     /// Entry of the cloud weather, before its name is checked.

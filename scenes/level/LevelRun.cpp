@@ -1,0 +1,96 @@
+#include "scenes/level/LevelRun.h"
+
+#include <limits>
+
+#include "levels/SceneSchema.h"
+#include "platform/core/Console.h"
+
+namespace nestovo::level {
+
+LevelRun::LevelRun(const levels::LevelDefinition& definition, state::Game& game)
+    : definition_(definition), game_(game), gracePeriod_(definition.gracePeriod) {}
+
+bool LevelRun::gameOver() const { return strikes_ >= levels::schema::kStrikesPerGame; }
+
+bool LevelRun::startLoop() {
+    if (loopStarted_) return false;
+    loopStarted_ = true;
+    return true;
+}
+
+DayEvents LevelRun::beginDay(bool curtainGone, bool journalShown) {
+    DayEvents events;
+    auto& stack = game_.stack;
+    const int d = stack.days;
+    // Events come only once the curtain is fully gone, from day 1 on.
+    if (d < 1 || !curtainGone) return events;
+    bool eventHappened = false;
+    if (stack.birds.empty()) {
+        events.starterAdded = stack.addCowbirdIfEmpty();
+        eventHappened = events.starterAdded;
+        if (events.starterAdded && definition_.diagnostic) Console::line("Added new starter");
+    }
+    if (d % 2 == 0 && d % 12 != 0) {
+        events.clouds = true;
+        eventHappened = true;
+    }
+    if (d % 12 == 0 && d % 36 != 0) {
+        events.night = true;
+        eventHappened = true;
+    }
+    if (d % 36 == 0) {
+        events.rain = true;
+    } else if (!eventHappened && !journalShown) {
+        events.eggDrop = true;
+    }
+    return events;
+}
+
+bool LevelRun::endDay() {
+    auto& stack = game_.stack;
+    // The day count comes from the save file; it stops at the largest count rather than wrap.
+    if (stack.days < std::numeric_limits<int>::max()) stack.days += 1;
+    return stack.days % 10 == 0;
+}
+
+void LevelRun::addStrikes(int count) { strikes_ += count; }
+
+void LevelRun::caughtEgg() {
+    if (gracePeriod_ > kGraceStep) gracePeriod_ -= kGraceStep;
+    auto& stack = game_.stack;
+    if (stack.perchCount >= static_cast<int>(stack.birds.size())) return;
+    if (definition_.diagnostic) {
+        addPerch();  // keeps the perch maximum itself
+    } else if (stack.perchCount < definition_.perchMaximum) {
+        ++stack.perchCount;
+        game_.save();
+    }
+}
+
+void LevelRun::giveFirstPerch() {
+    if (definition_.diagnostic) {
+        addPerch();
+    } else if (definition_.perchMaximum >= 1) {
+        game_.stack.perchCount = 1;
+        game_.save();
+    }
+}
+
+void LevelRun::addPerch() {
+    if (game_.stack.perchCount >= definition_.perchMaximum) return;
+    ++game_.stack.perchCount;
+    Console::line("Perch added");
+    game_.save();
+}
+
+void LevelRun::restart() {
+    loopStarted_ = false;
+    gracePeriod_ = kRestartGracePeriod;
+    strikes_ = 0;
+    game_.stack.rotation = 0;
+    game_.stack.birds.clear();
+    game_.stack.perchCount = 0;
+    giveFirstPerch();
+}
+
+}  // namespace nestovo::level

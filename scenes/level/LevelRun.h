@@ -1,0 +1,74 @@
+#pragma once
+
+#include "levels/LevelDefinition.h"
+#include "state/Game.h"
+
+namespace nestovo::level {
+
+/// What one day of a run brings, in the order the scene carries it out.
+struct DayEvents {
+    /// The starter bird was just added to an empty stack.
+    bool starterAdded = false;
+    /// Clouds cross the tower and a drop that may hold no egg falls.
+    bool clouds = false;
+    /// Night falls.
+    bool night = false;
+    /// Rain (every 36th day, instead of the ordinary drop).
+    bool rain = false;
+    /// The ordinary drop: an egg and decoys.
+    bool eggDrop = false;
+};
+
+/// One run of a level without its nodes: strikes, the grace period, the day loop's state, the
+/// day calendar and the tower's growth. The level scene asks it what a day brings and tells it
+/// what the player did, and shows the outcome; the rules themselves are all here, testable with
+/// plain values.
+class LevelRun {
+public:
+    /// A run of `definition` over `game` (both outlive the run).
+    LevelRun(const levels::LevelDefinition& definition, state::Game& game);
+
+    int strikes() const { return strikes_; }
+    /// Seconds an egg or decoy hovers before it falls.
+    double gracePeriod() const { return gracePeriod_; }
+    bool loopStarted() const { return loopStarted_; }
+    /// Six strikes: the game is over and the birds stay hidden until the restart.
+    bool gameOver() const;
+
+    /// Marks the day loop started; false when it already was (a run starts its loop once).
+    bool startLoop();
+    /// The events of the day the stack's day count names. `curtainGone`: the curtain is fully
+    /// faded out (no event comes before); `journalShown`: the game-end journal covers the tower
+    /// (the ordinary drop waits). Adds the starter bird to an empty stack (the diagnostic variant
+    /// says so: "Added new starter").
+    DayEvents beginDay(bool curtainGone, bool journalShown);
+    /// Counts the day that has passed; true when the progress is due to be saved (every tenth).
+    bool endDay();
+
+    /// Adds `count` strikes.
+    void addStrikes(int count);
+    /// A catch whose bird was accepted: the grace period shortens (never below one step) and the
+    /// tower grows while birds outnumber perches (saved).
+    void caughtEgg();
+    /// The set-up found a perch count of 0: one perch (saved).
+    void giveFirstPerch();
+    /// One more perch while below the perch maximum: "Perch added", saved. The diagnostic
+    /// variant grows its tower only this way.
+    void addPerch();
+    /// After a game end, with the new game already on disk: strikes, grace period, rotation, birds
+    /// and perches as at the start of a run, with one perch.
+    void restart();
+
+    /// Grace period lost per accepted catch, and the grace period of a restarted run.
+    static constexpr double kGraceStep = 0.25;
+    static constexpr double kRestartGracePeriod = 3.0;
+
+private:
+    const levels::LevelDefinition& definition_;
+    state::Game& game_;
+    int strikes_ = 0;
+    double gracePeriod_;
+    bool loopStarted_ = false;
+};
+
+}  // namespace nestovo::level

@@ -1,0 +1,118 @@
+// The rules of a run without its scene: the day calendar, the tower's growth in both variants,
+// the grace period and the restart.
+#include <limits>
+
+#include "birds/Bird.h"
+#include "levels/LevelCatalogue.h"
+#include "scenes/level/LevelRun.h"
+#include "tests/level/LevelTestSupport.h"
+
+using namespace nestovo;
+using namespace nestovo::level;
+using namespace nestovo::level::testing_support;
+
+namespace {
+
+class LevelRunTest : public LevelTest {
+protected:
+    state::Game game;
+    const levels::LevelDefinition& row(const char* name) { return *levels::findLevel(name); }
+};
+
+TEST_F(LevelRunTest, DayCalendar) {
+    const struct {
+        int day;
+        bool birds, curtainGone, journalShown;
+        DayEvents want;
+    } cases[] = {
+        {0, true, true, false, {}},                            // day 0 brings nothing
+        {1, true, false, false, {}},                           // nor a day under the curtain
+        {1, true, true, false, {.eggDrop = true}},             // an ordinary day
+        {1, false, true, false, {.starterAdded = true}},       // the starter instead of a drop
+        {3, true, true, true, {}},                             // the journal holds the drop back
+        {2, true, true, false, {.clouds = true}},              // even days bring clouds
+        {12, true, true, false, {.night = true}},              // every twelfth is a night instead
+        {24, false, true, false, {.starterAdded = true, .night = true}},
+        {36, true, true, false, {.rain = true}},               // every 36th: rain, no night
+        {38, true, true, true, {.clouds = true}},              // clouds come over the journal
+        {72, true, true, false, {.rain = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        game.stack.days = c.day;
+        game.stack.birds.clear();
+        if (c.birds) game.stack.birds.emplace_back("dove");
+        LevelRun run(row("LevelTwo"), game);
+        const DayEvents got = run.beginDay(c.curtainGone, c.journalShown);
+        EXPECT_EQ(got.starterAdded, c.want.starterAdded);
+        EXPECT_EQ(got.clouds, c.want.clouds);
+        EXPECT_EQ(got.night, c.want.night);
+        EXPECT_EQ(got.rain, c.want.rain);
+        EXPECT_EQ(got.eggDrop, c.want.eggDrop);
+        EXPECT_EQ(game.stack.birds.size(), 1u) << "the starter joins an empty stack only";
+    }
+}
+
+TEST_F(LevelRunTest, DaysCountUpSavingEveryTenthAndStopAtTheLargest) {
+    LevelRun run(row("LevelTwo"), game);
+    game.stack.days = 8;
+    EXPECT_FALSE(run.endDay());
+    EXPECT_TRUE(run.endDay());
+    EXPECT_EQ(game.stack.days, 10);
+    game.stack.days = std::numeric_limits<int>::max();
+    run.endDay();
+    EXPECT_EQ(game.stack.days, std::numeric_limits<int>::max());
+}
+
+TEST_F(LevelRunTest, TowerGrowsByVariant) {
+    // LevelTwo is the plain engine, LevelTen the diagnostic variant; both have six perches.
+    for (const char* name : {"LevelTwo", "LevelTen"}) {
+        SCOPED_TRACE(name);
+        const bool diagnostic = std::string(name) == "LevelTen";
+        game.stack.perchCount = 0;
+        game.stack.birds.clear();
+        console.clear();
+        LevelRun run(row(name), game);
+        run.giveFirstPerch();
+        EXPECT_EQ(game.stack.perchCount, 1);
+        EXPECT_EQ(readSave()["perchCount"], 1);
+
+        // A catch grows the tower only while birds outnumber perches, up to the maximum.
+        game.stack.birds = {birds::Bird("dove")};
+        run.caughtEgg();
+        EXPECT_EQ(game.stack.perchCount, 1);
+        for (int birds = 2; birds <= 8; ++birds) {
+            game.stack.birds.emplace_back("dove");
+            run.caughtEgg();
+        }
+        EXPECT_EQ(game.stack.perchCount, 6);
+        EXPECT_EQ(countLines(console.text(), "Perch added"), diagnostic ? 6 : 0);
+    }
+}
+
+TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
+    LevelRun run(row("LevelEleven"), game);  // starts at 1 s
+    EXPECT_EQ(run.gracePeriod(), 1.0);
+    for (int i = 0; i < 5; ++i) run.caughtEgg();
+    EXPECT_EQ(run.gracePeriod(), LevelRun::kGraceStep) << "never shorter than one step";
+
+    EXPECT_TRUE(run.startLoop());
+    EXPECT_FALSE(run.startLoop()) << "a run starts its loop once";
+    run.addStrikes(5);
+    EXPECT_FALSE(run.gameOver());
+    run.addStrikes(1);
+    EXPECT_TRUE(run.gameOver());
+
+    game.stack.rotation = 17;
+    game.stack.birds = {birds::Bird("jay"), birds::Bird("flicker")};
+    game.stack.perchCount = 2;
+    run.restart();
+    EXPECT_EQ(run.strikes(), 0);
+    EXPECT_FALSE(run.loopStarted());
+    EXPECT_EQ(run.gracePeriod(), LevelRun::kRestartGracePeriod);
+    EXPECT_EQ(game.stack.rotation, 0);
+    EXPECT_TRUE(game.stack.birds.empty());
+    EXPECT_EQ(game.stack.perchCount, 1);
+}
+
+}  // namespace
