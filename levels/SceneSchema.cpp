@@ -1,10 +1,14 @@
 #include "levels/SceneSchema.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace nestovo::levels::schema {
 
-int stackHeight(int perchCount) { return -kPerchSpacing * (std::clamp(perchCount, 1, kMostPerches) - 1); }
+int stackHeight(int perchCount) {
+    assert(perchCount >= 1 && "a tower without perches has no height");
+    return -kPerchSpacing * (std::clamp(perchCount, 1, kMostPerches) - 1);
+}
 
 int rotationFrame(int sum) {
     // Loops rather than one correction keep any sum in range.

@@ -1,5 +1,6 @@
 #include "scenes/level/LevelRun.h"
 
+#include <cassert>
 #include <limits>
 
 #include "levels/SceneSchema.h"
@@ -53,7 +54,10 @@ bool LevelRun::endDay() {
     return stack.days % 10 == 0;
 }
 
-void LevelRun::addStrikes(int count) { strikes_ += count; }
+void LevelRun::addStrikes(int count) {
+    assert(count >= 0 && "strikes are never taken back");
+    strikes_ += count;
+}
 
 void LevelRun::caughtEgg() {
     if (gracePeriod_ > kGraceStep) gracePeriod_ -= kGraceStep;

@@ -1,6 +1,7 @@
 #include "scenes/level/LevelScene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "birds/BirdFrames.h"
@@ -139,7 +140,11 @@ bool LevelScene::bindNodesAndTextures() {
     // 8. The perch positions: frame list, perch, bird, egg and decoy of each.
     auto asSprite = [](const scene::NodePtr& node) { return std::static_pointer_cast<scene::SpriteNode>(node); };
     for (int i = 0; i < perchMaximum_; ++i) {
+        // The catalogue gives every perch position an offset and a family of its texture set.
+        assert(static_cast<std::size_t>(i) < perchTextureAssignments_.size() &&
+               static_cast<std::size_t>(i) < perchRotations_.size());
         const int assignment = perchTextureAssignments_[static_cast<std::size_t>(i)];
+        assert(assignment >= 0 && static_cast<std::size_t>(assignment) < perchTextures_.size());
         game_.stack.textures.push_back(perchTextures_[static_cast<std::size_t>(assignment)]);
         const std::string perchName = schema::perchName(i), birdName = schema::birdName(i);
         scene::NodePtr perch, bird, egg, decoy;
