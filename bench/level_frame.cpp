@@ -97,7 +97,7 @@ void BM_LevelTwelveBusiestFrame(benchmark::State& state) {
         return;
     }
     auto& birds = level->game().stack.birds;
-    while (static_cast<int>(birds.size()) < level->perchMaximum()) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    while (static_cast<int>(birds.size()) < level->definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
     level->layOutPerches();
     level->showEffect(shared::kSeasonEffect);
     level->showEffect(shared::kRainEffect);

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     view.presentScene(level);
     view.advance(0.0);
     auto& birds = level->game().stack.birds;
-    while (static_cast<int>(birds.size()) < level->perchMaximum()) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    while (static_cast<int>(birds.size()) < level->definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
     level->layOutPerches();
     level->dropEggs(true);
     for (int i = 0; i < 45; ++i) view.advance(kFrame);  // the eggs flung out and hovering

@@ -139,6 +139,7 @@ public:
     // ---- Read access (automation, tests) ------------------------------------------------------
     /// True once the set-up has completed; a level whose scene file lacks a node never gets here.
     bool isReady() const { return ready_; }
+    /// The catalogue row: colour, season, perch maximum, offsets, candidates, next scene.
     const levels::LevelDefinition& definition() const { return definition_; }
     state::Game& game() { return game_; }
     const state::Game& game() const { return game_; }
@@ -147,15 +148,8 @@ public:
     int strikes() const { return run_.strikes(); }
     double gracePeriod() const { return run_.gracePeriod(); }
     bool loopStarted() const { return run_.loopStarted(); }
-    const std::optional<Color>& levelColor() const { return levelColor_; }
-    int levelSeason() const { return levelSeason_; }
-    int perchMaximum() const { return perchMaximum_; }
-    const std::vector<int>& perchRotations() const { return perchRotations_; }
-    const std::vector<int>& perchTextureAssignments() const { return perchTextureAssignments_; }
     const std::vector<std::vector<scene::Texture>>& perchTextures() const { return perchTextures_; }
-    const std::vector<std::string>& birdCandidates() const { return birdCandidates_; }
     int birdCandidate() const { return birdCandidate_; }
-    const std::string& nextScene() const { return nextScene_; }
     int stackPosX() const { return stackPosX_; }
     const std::vector<scene::Texture>& cloudTextures() const { return cloudTextures_; }
     const std::vector<scene::Texture>& decoyTextures() const { return decoyTextures_; }

@@ -219,7 +219,7 @@ TEST_F(DayCycle, NightTintsAndDawn) {
     EXPECT_DOUBLE_EQ(level->birdSprites()[0]->colorBlendFactor(), 1.0);
     EXPECT_EQ(backdrop->color(), levels::whiteColor());
     advance(4.1);  // 18 s: the level colour
-    EXPECT_EQ(level->tintColor(), *level->levelColor());
+    EXPECT_EQ(level->tintColor(), *level->definition().levelColor);
     EXPECT_EQ(level->tintBlendFactor(), 1.0);
     EXPECT_NE(level->childNodeWithName("Night"), nullptr);
     advance(12.0);  // the night effect goes after 30 s

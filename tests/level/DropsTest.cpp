@@ -80,7 +80,7 @@ TEST_F(Drops, DrawsComeInTheirOrderAndShapeTheLaunch) {
             EXPECT_EQ(sprite->alpha(), 1.0) << i;
             EXPECT_EQ(sprite->xScale(), 1.0) << i;
             EXPECT_EQ(other->alpha(), 0.0) << i;
-            if (isEgg) EXPECT_EQ(textureName(sprite), level->birdCandidates()[plan.candidate] + "-egg");
+            if (isEgg) EXPECT_EQ(textureName(sprite), level->definition().birdCandidates[plan.candidate] + "-egg");
         }
         advance(3.0);  // the spin is done
         for (int i = 0; i < 3; ++i) {

@@ -113,7 +113,7 @@ TEST_F(SetUp, StartLabelFadesInAndTheCurtainWaitsForIt) {
 
 TEST_F(SetUp, OnlyThePerchPositionsOfTheLevelAreBound) {
     auto level = present("LevelFive");
-    EXPECT_EQ(level->perchTextureAssignments().size(), 12u);
+    EXPECT_EQ(level->definition().perchTextureAssignments.size(), 12u);
     EXPECT_EQ(level->game().stack.textures.size(), 6u);
     EXPECT_EQ(level->perchSprites().size(), 6u);
     EXPECT_EQ(level->birdSprites().size(), 6u);
