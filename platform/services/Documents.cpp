@@ -95,32 +95,21 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     // write it: a mode copied from an unreadable file would make every later load fail.
     if (struct stat old {}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, (old.st_mode & 07777) | 0600);
 
-    if (!writeAll(fd, bytes)) {
+    // On any failure the temporary file goes (and the descriptor, while open); the reason keeps
+    // the errno of the step that failed, not of the clean-up.
+    bool open = true;
+    auto abandon = [&](const char* step) {
         const int error = errno;
-        ::close(fd);
+        if (open) ::close(fd);
         ::unlink(temp.c_str());
         errno = error;
-        return fail("cannot write");
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = error;
-        return fail("cannot flush to disk");
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        errno = error;
-        return fail("cannot close");
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        errno = error;
-        return fail("cannot replace the file");
-    }
+        return fail(step);
+    };
+    if (!writeAll(fd, bytes)) return abandon("cannot write");
+    if (::fsync(fd) != 0) return abandon("cannot flush to disk");
+    open = false;
+    if (::close(fd) != 0) return abandon("cannot close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace the file");
     // The new document is in place. Syncing the folder makes the rename itself survive a power
     // loss; if that sync fails the file on disk is still whole (old or new), so the write counts.
     syncDirectory(dir);
