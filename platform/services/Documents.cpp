@@ -88,7 +88,9 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     };
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // The temporary file sits next to the target so that the rename never crosses file systems.
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden.append(path.filename().string()).append(".XXXXXX");
+    std::string temp = (dir / hidden).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail("cannot create a file in the folder");
     // A replaced save keeps the permissions it had, but never loses its owner's right to read and
