@@ -15,11 +15,14 @@ class View;
 
 enum class ScaleMode { Fill, AspectFill, AspectFit, ResizeFill };
 
+/// A phone's portrait screen in points: the size of a scene, a scene file or a view that names none.
+inline constexpr Size kDefaultSceneSize{750, 1334};
+
 /// The root of a node tree shown in a view. Its anchor is its centre: (0, 0) is the middle of
 /// the screen and y grows upward. Subclasses are the game's scenes.
 class Scene : public Node {
 public:
-    explicit Scene(Size size = {750, 1334});
+    explicit Scene(Size size = kDefaultSceneSize);
     ~Scene() override;
 
     /// The class name the scene was made as ("GameScene", "LevelFive"; "SKScene" for a plain scene).

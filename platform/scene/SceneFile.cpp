@@ -316,7 +316,7 @@ std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string
     if (!r.header(document, "nestovo-scene")) return malformed();
 
     std::string className = "SKScene";
-    Size size{750, 1334};
+    Size size = kDefaultSceneSize;
     Color background{0.15, 0.15, 0.15, 1.0};
     ScaleMode scaleMode = ScaleMode::AspectFill;
     if (!r.text(document, "class", "", className) || !r.pair(document, "size", "", size.width, size.height) ||

@@ -176,7 +176,7 @@ View::VisibleRect View::visibleSceneRect() const {
 }
 
 Point View::axisScales() const {
-    const Size s = scene_ ? scene_->size() : Size{750, 1334};
+    const Size s = scene_ ? scene_->size() : kDefaultSceneSize;
     const ScaleMode mode = displayedScaleMode();
     if (s.width <= 0.0 || s.height <= 0.0 || viewport_.width <= 0.0 || viewport_.height <= 0.0) return {1.0, 1.0};
     const double sx = viewport_.width / s.width, sy = viewport_.height / s.height;

@@ -88,7 +88,7 @@ private:
     double time_ = 0.0;
     bool paused_ = false;
     bool showsWholeScene_ = false;
-    Size viewport_{750, 1334};
+    Size viewport_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
     /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
     /// some node may have become busy since the last walk.
