@@ -87,7 +87,7 @@ void LevelScene::beginDawn() {
 
 void LevelScene::restoreLevelColor() {
     // Every catalogue colour parses; white keeps a broken one from leaving the scene at night.
-    runAction(Action::colorize(levelColor_.value_or(levels::whiteColor()), 1.0, kTintSeconds));
+    runAction(Action::colorize(definition_.levelColor.value_or(levels::whiteColor()), 1.0, kTintSeconds));
 }
 
 void LevelScene::restorePerchColors() {

@@ -44,7 +44,7 @@ void LevelScene::dropEggs(bool withEgg) {
     if (birds.empty()) return;
     if (gameEndedOverlay_->alpha() == 1.0) return;
 
-    birdCandidate_ = random.below(static_cast<int>(birdCandidates_.size()));
+    birdCandidate_ = random.below(static_cast<int>(definition_.birdCandidates.size()));
     for (const auto& decoy : decoySprites_) {
         const int k = random.below(static_cast<int>(decoyTextures_.size()));
         if (static_cast<std::size_t>(k) < decoyTextures_.size()) {
@@ -59,7 +59,7 @@ void LevelScene::dropEggs(bool withEgg) {
     }
 
     const std::string candidate =
-        static_cast<std::size_t>(birdCandidate_) < birdCandidates_.size() ? birdCandidates_[static_cast<std::size_t>(birdCandidate_)] : "";
+        static_cast<std::size_t>(birdCandidate_) < definition_.birdCandidates.size() ? definition_.birdCandidates[static_cast<std::size_t>(birdCandidate_)] : "";
     // The bird list never outgrows the perch positions (the limit of every addition), but a
     // drop must not reach past the sprites whatever the list holds.
     const int launches = std::min(static_cast<int>(birds.size()), static_cast<int>(eggSprites_.size()));
@@ -142,9 +142,9 @@ void LevelScene::catchEgg(Point scenePoint) {
     showEffect(shared::kPoofEffect, scenePoint);
     resetFallingSprites();
 
-    if (static_cast<std::size_t>(birdCandidate_) >= birdCandidates_.size()) return;
-    const std::string candidate = birdCandidates_[static_cast<std::size_t>(birdCandidate_)];
-    if (!game_.stack.addBird(perchMaximum_, candidate)) {
+    if (static_cast<std::size_t>(birdCandidate_) >= definition_.birdCandidates.size()) return;
+    const std::string candidate = definition_.birdCandidates[static_cast<std::size_t>(birdCandidate_)];
+    if (!game_.stack.addBird(definition_.perchMaximum, candidate)) {
         advanceToNextLevel(shared::clickCue());
         return;
     }
@@ -167,12 +167,12 @@ void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
     // never stopped, so the completing catch's click is run again, ahead of the bongos.
     if (cueOfTheCatch) playCue(cueOfTheCatch);
     playCue(shared::bongosCue());
-    game_.stack.currentScene = nextScene_;
+    game_.stack.currentScene = definition_.nextScene;
     game_.stack.perchCount = 0;
     game_.save();
     game_.stack.textures.clear();
     game_.stack.birds.clear();
-    presentLevelScene(nextScene_);
+    presentLevelScene(definition_.nextScene);
 }
 
 void LevelScene::presentLevelScene(const std::string& levelName) {

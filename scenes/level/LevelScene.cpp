@@ -29,15 +29,8 @@ constexpr double kStartLabelFadeSeconds = 2.0;
 LevelScene::LevelScene(const levels::LevelDefinition& definition)
     : game_(),
       run_(definition, game_),
-      levelColor_(definition.levelColor),
-      levelSeason_(definition.levelSeason),
-      perchMaximum_(definition.perchMaximum),
-      perchRotations_(definition.perchRotations),
-      perchTextureAssignments_(definition.perchTextureAssignments),
       perchTextures_(),
-      birdCandidates_(definition.birdCandidates),
       birdCandidate_(0),
-      nextScene_(definition.nextScene),
       curtain_(scene::Node::make()),
       percMaxCaption_(scene::LabelNode::make()),
       preview_(scene::Node::make()),
@@ -139,11 +132,11 @@ bool LevelScene::bindNodesAndTextures() {
 
     // 8. The perch positions: frame list, perch, bird, egg and decoy of each.
     auto asSprite = [](const scene::NodePtr& node) { return std::static_pointer_cast<scene::SpriteNode>(node); };
-    for (int i = 0; i < perchMaximum_; ++i) {
+    for (int i = 0; i < definition_.perchMaximum; ++i) {
         // The catalogue gives every perch position an offset and a family of its texture set.
-        assert(static_cast<std::size_t>(i) < perchTextureAssignments_.size() &&
-               static_cast<std::size_t>(i) < perchRotations_.size());
-        const int assignment = perchTextureAssignments_[static_cast<std::size_t>(i)];
+        assert(static_cast<std::size_t>(i) < definition_.perchTextureAssignments.size() &&
+               static_cast<std::size_t>(i) < definition_.perchRotations.size());
+        const int assignment = definition_.perchTextureAssignments[static_cast<std::size_t>(i)];
         assert(assignment >= 0 && static_cast<std::size_t>(assignment) < perchTextures_.size());
         game_.stack.textures.push_back(perchTextures_[static_cast<std::size_t>(assignment)]);
         const std::string perchName = schema::perchName(i), birdName = schema::birdName(i);
@@ -193,11 +186,11 @@ void LevelScene::didMoveToView(scene::View&) {
         (!levels::isLevelName(saved) || !scene::ResourceBundle::shared().sceneFilePath(saved))) {
         game_.stack.currentScene = definition_.name;
     }
-    if (game_.stack.perchCount > perchMaximum_) {
+    if (game_.stack.perchCount > definition_.perchMaximum) {
         // A save written while another level was played can hold more perches than this one has.
         Console::line(definition_.name + ": saved perch count " + std::to_string(game_.stack.perchCount) +
-                      " lowered to " + std::to_string(perchMaximum_));
-        game_.stack.perchCount = perchMaximum_;
+                      " lowered to " + std::to_string(definition_.perchMaximum));
+        game_.stack.perchCount = definition_.perchMaximum;
     }
 
     // 11. At least one perch.
@@ -235,7 +228,7 @@ void LevelScene::onDecoyTouched() {
 }
 
 std::string LevelScene::startLabelText() const {
-    return definition_.tutorial ? services::localized(kTutorialStartText) : std::to_string(perchMaximum_);
+    return definition_.tutorial ? services::localized(kTutorialStartText) : std::to_string(definition_.perchMaximum);
 }
 
 // ---- Textures and layout -----------------------------------------------------------------------
@@ -255,7 +248,7 @@ void LevelScene::layOutPerches() {
 
     stack_->removeAllActions();
     if (n >= 1) stack_->runAction(Action::moveToY(schema::stackHeight(n), kStackMoveSeconds));
-    const int positions = std::min<int>(perchMaximum_, static_cast<int>(perchSprites_.size()));
+    const int positions = std::min<int>(definition_.perchMaximum, static_cast<int>(perchSprites_.size()));
     const int birds = static_cast<int>(stack.birds.size());
     // Six strikes hide the birds until the restart lays the perches out again; a drag or a day
     // step in between turns the tower without bringing them back.
@@ -264,7 +257,7 @@ void LevelScene::layOutPerches() {
         const auto& perch = perchSprites_[static_cast<std::size_t>(i)];
         const auto& bird = birdSprites_[static_cast<std::size_t>(i)];
         if (i < n) {
-            const int f = schema::rotationFrame(r + perchRotations_[static_cast<std::size_t>(i)]);
+            const int f = schema::rotationFrame(r + definition_.perchRotations[static_cast<std::size_t>(i)]);
             if (static_cast<std::size_t>(i) < stack.textures.size()) {
                 perch->runAction(Action::setTexture(stack.textures[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)]));
             }

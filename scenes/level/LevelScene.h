@@ -1,13 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "levels/LevelDefinition.h"
-#include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/Scene.h"
@@ -178,18 +176,12 @@ protected:
     /// another kind).
     void reportMissingNode(std::string_view path, std::string_view requiredKind = {}) const;
 
-    // The scene record, in the order the game has always declared it.
+    // The scene record: its game and run, and the nodes and textures bound at set-up. The catalogue
+    // row (`definition_`) holds the level's fixed values.
     state::Game game_;
     LevelRun run_;
-    const std::optional<Color> levelColor_;
-    const int levelSeason_;
-    int perchMaximum_;
-    const std::vector<int> perchRotations_;
-    const std::vector<int> perchTextureAssignments_;
     std::vector<std::vector<scene::Texture>> perchTextures_;
-    std::vector<std::string> birdCandidates_;
     int birdCandidate_ = 0;
-    std::string nextScene_;
     scene::NodePtr curtain_;
     std::shared_ptr<scene::LabelNode> percMaxCaption_;
     scene::NodePtr preview_;
