@@ -7,6 +7,7 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/GameServicesStore.h"
 #include "scenes/level/LevelScene.h"
+#include "scenes/level/LevelSnapshot.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
@@ -103,12 +104,13 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, const std::map<s
                             {"journal", nullptr},
                             {"achievementIDs", nullptr},
                             {"currentScene", nullptr}};
-    if (const auto* level = dynamic_cast<const level::LevelScene*>(scene)) {
-        state.update(gameFields(level->game()));
-        state["strikes"] = level->strikes();
-        state["gracePeriod"] = level->gracePeriod();
-        state["loopStarted"] = level->loopStarted();
-        state["stackPosX"] = level->stackPosX();
+    if (const auto* levelScene = dynamic_cast<const level::LevelScene*>(scene)) {
+        const level::LevelSnapshot level(*levelScene);
+        state.update(gameFields(level.game()));
+        state["strikes"] = level.strikes();
+        state["gracePeriod"] = level.gracePeriod();
+        state["loopStarted"] = level.loopStarted();
+        state["stackPosX"] = level.stackPosX();
     } else if (const auto* title = dynamic_cast<const title::GameScene*>(scene)) {
         state.update(gameFields(title->game()));
     }

@@ -10,6 +10,7 @@
 #include "app/Shell.h"
 #include "levels/SceneSchema.h"
 #include "scenes/level/LevelScene.h"
+#include "scenes/level/LevelSnapshot.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
@@ -68,13 +69,12 @@ void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
 
 // Where a touch starts play: the start label, else the curtain's middle, else any part of the
 // curtain that the hit test gives to the curtain (deeper nodes, like the perches, may lie under it).
-std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, const level::LevelScene& level) {
+std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, const level::LevelSnapshot& level) {
     std::vector<Point> candidates;
-    candidates.push_back(scenePosition(*level.percMaxCaption()));
-    const auto& curtain = level.curtain();
-    if (curtain) {
+    candidates.push_back(scenePosition(*level.startLabel()));
+    if (const scene::Node* curtain = level.curtain()) {
         candidates.push_back(scenePosition(*curtain));
-        if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(curtain.get())) {
+        if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(curtain)) {
             const Size size = sprite->size();
             const Point anchor = sprite->anchorPoint();
             const Affine toScene = curtain->transformToScene();
@@ -93,11 +93,12 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
 }
 
 void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
-    auto& level = static_cast<level::LevelScene&>(scene);
-    if (!level.isReady()) return;
+    const auto& levelScene = static_cast<const level::LevelScene&>(scene);  // kindOf said so
+    const level::LevelSnapshot level(levelScene);
+    if (!level.ready()) return;
 
     if (!level.loopStarted()) {
-        const auto& label = level.percMaxCaption();
+        const scene::LabelNode* label = level.startLabel();
         if (!label || label->alpha() != 1.0) return;
         if (const auto at = startPoint(shell, scene, level)) tapAt(shell, *at);
         return;
@@ -105,18 +106,19 @@ void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
 
     // An egg hovers once it is fully faded in and has stopped where its fling left it.
     seen_.clear();
-    for (const auto& egg : level.eggSprites()) {
-        if (!egg || !egg->hasActions() || egg->alpha() != 1.0 || !isVisible(*egg)) continue;
-        const Point at = egg->position();
-        const auto same = [&egg](const auto& entry) { return entry.first == egg.get(); };
+    for (std::size_t position = 0; position < level.eggCount(); ++position) {
+        const scene::SpriteNode& egg = level.egg(position);
+        if (!egg.hasActions() || egg.alpha() != 1.0 || !isVisible(egg)) continue;
+        const Point at = egg.position();
+        const auto same = [&egg](const auto& entry) { return entry.first == &egg; };
         if (auto it = std::find_if(seen_.begin(), seen_.end(), same); it != seen_.end())
             it->second = at;
         else
-            seen_.emplace_back(egg.get(), at);
+            seen_.emplace_back(&egg, at);
         const auto before = std::find_if(eggPositions_.begin(), eggPositions_.end(), same);
         if (before == eggPositions_.end() || before->second != at) continue;
-        const Point scenePoint = scenePosition(*egg);
-        if (scene.nodeAtPoint(scenePoint) != egg || shell.overlay().wouldTake(scenePoint)) continue;
+        const Point scenePoint = scenePosition(egg);
+        if (scene.nodeAtPoint(scenePoint).get() != &egg || shell.overlay().wouldTake(scenePoint)) continue;
         tapAt(shell, scenePoint);
         seen_.clear();  // the catch resets every launched sprite
         break;

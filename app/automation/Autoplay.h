@@ -14,7 +14,7 @@ namespace nestovo::app {
 class Shell;
 }  // namespace nestovo::app
 namespace nestovo::level {
-class LevelScene;
+class LevelSnapshot;
 }
 namespace nestovo::app {
 
@@ -37,7 +37,7 @@ private:
     void playTitle(Shell& shell, scene::Scene& scene);
     void playLevel(Shell& shell, scene::Scene& scene);
     static void tapAt(Shell& shell, Point scenePoint);
-    static std::optional<Point> startPoint(Shell& shell, scene::Scene& scene, const level::LevelScene& level);
+    static std::optional<Point> startPoint(Shell& shell, scene::Scene& scene, const level::LevelSnapshot& level);
 
     enum class SceneKind { Other, Title, Level };
     /// What the shown scene is, worked out once per scene rather than with casts every frame.

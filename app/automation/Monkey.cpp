@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "levels/SceneSchema.h"
 #include "scenes/level/LevelScene.h"
+#include "scenes/level/LevelSnapshot.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
@@ -105,7 +106,7 @@ void Monkey::act(Shell& shell) {
     if (!current) return;
     scene::Scene& scene = *current;
     auto* title = dynamic_cast<title::GameScene*>(&scene);
-    auto* level = dynamic_cast<level::LevelScene*>(&scene);
+    const level::LevelSnapshot level(scene);
 
     // On the title, the way on is the start button: press it more often than not.
     if (title && title->startButton() && random_.below(3) > 0) return tap(shell, scenePosition(*title->startButton()));
@@ -129,26 +130,27 @@ void Monkey::act(Shell& shell) {
         case 4:
         case 5:
             if (level) {
-                const auto& pool = random_.bit() ? level->eggSprites() : level->decoySprites();
-                if (!pool.empty()) {
-                    const auto& sprite = pool[static_cast<std::size_t>(random_.below(static_cast<int>(pool.size())))];
-                    if (sprite && sprite->scene() == &scene && isVisible(*sprite))
-                        return tap(shell, scenePosition(*sprite));
+                const bool egg = random_.bit();
+                const std::size_t count = egg ? level.eggCount() : level.decoyCount();
+                if (count > 0) {
+                    const auto at = static_cast<std::size_t>(random_.below(static_cast<int>(count)));
+                    const scene::SpriteNode& sprite = egg ? level.egg(at) : level.decoy(at);
+                    if (sprite.scene() == &scene && isVisible(sprite)) return tap(shell, scenePosition(sprite));
                 }
             }
             return tap(shell, anywhere(scene));
         case 6:
-            if (level && level->curtain() && level->curtain()->scene() == &scene && random_.bit())
-                return tap(shell, scenePosition(*level->curtain()));
-            if (level && level->percMaxCaption() && level->percMaxCaption()->scene() == &scene)
-                return tap(shell, scenePosition(*level->percMaxCaption()));
+            if (level && level.curtain() && level.curtain()->scene() == &scene && random_.bit())
+                return tap(shell, scenePosition(*level.curtain()));
+            if (level && level.startLabel() && level.startLabel()->scene() == &scene)
+                return tap(shell, scenePosition(*level.startLabel()));
             return tap(shell, anywhere(scene));
         case 7:
-            if (level && level->journal() && level->journal()->scene() == &scene &&
-                tapRandomVisible(shell, *level->journal(), false))
+            if (level && level.journal() && level.journal()->scene() == &scene &&
+                tapRandomVisible(shell, *level.journal(), false))
                 return;
-            if (level && level->gameEndedOverlay() && level->gameEndedOverlay()->scene() == &scene &&
-                tapRandomVisible(shell, *level->gameEndedOverlay(), false))
+            if (level && level.gameOver() && level.gameOver()->scene() == &scene &&
+                tapRandomVisible(shell, *level.gameOver(), false))
                 return;
             return tap(shell, anywhere(scene));
         default: {
