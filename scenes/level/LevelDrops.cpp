@@ -36,49 +36,35 @@ constexpr double kLevelCrossFadeSeconds = 2.0;
 }  // namespace
 
 void LevelScene::dropEggs(bool withEgg) {
-    auto& random = Random::shared();
-    const auto& birds = game_.stack.birds;
-
-    const bool includesEgg = withEgg ? true : random.bit();
+    const DropPlan plan = run_.planDrop(Random::shared(), withEgg, gameEndedOverlay_->alpha() == 1.0,
+                                        decoySprites_.size(), decoyTextures_.size(), eggSprites_.size());
     playCue(shared::checkInCue());
-    if (birds.empty()) return;
-    if (gameEndedOverlay_->alpha() == 1.0) return;
+    if (!plan.launches) return;
 
-    birdCandidate_ = random.below(static_cast<int>(definition_.birdCandidates.size()));
-    for (const auto& decoy : decoySprites_) {
-        const int k = random.below(static_cast<int>(decoyTextures_.size()));
-        if (static_cast<std::size_t>(k) < decoyTextures_.size()) {
-            decoy->runAction(Action::setTexture(decoyTextures_[static_cast<std::size_t>(k)]));
-        }
+    birdCandidate_ = plan.candidate;
+    for (std::size_t d = 0; d < decoySprites_.size(); ++d) {
+        const auto look = static_cast<std::size_t>(plan.decoyLooks[d]);
+        if (look < decoyTextures_.size()) decoySprites_[d]->runAction(Action::setTexture(decoyTextures_[look]));
     }
+    if (plan.includesEgg) onEggPositionChosen(plan.eggPosition);
 
-    int eggPosition = -1;
-    if (includesEgg) {
-        eggPosition = random.below(static_cast<int>(birds.size()));
-        onEggPositionChosen(eggPosition);
-    }
-
+    const auto& candidates = definition_.birdCandidates;
     const std::string candidate =
-        static_cast<std::size_t>(birdCandidate_) < definition_.birdCandidates.size() ? definition_.birdCandidates[static_cast<std::size_t>(birdCandidate_)] : "";
-    // The bird list never outgrows the perch positions (the limit of every addition), but a
-    // drop must not reach past the sprites whatever the list holds.
-    const int launches = std::min(static_cast<int>(birds.size()), static_cast<int>(eggSprites_.size()));
-    for (int i = 0; i < launches; ++i) {
-        const int b = random.below(100);
-        const bool right = random.bit();
-        const int a = random.below(28);
-        const auto spin = Action::rotateTo(a, kSpinSeconds);
-        const double flingX = right ? (100 + b) + kFlingStart : -(100 + b) + kFlingStart;
+        static_cast<std::size_t>(plan.candidate) < candidates.size() ? candidates[static_cast<std::size_t>(plan.candidate)] : "";
+    for (std::size_t i = 0; i < plan.flights.size(); ++i) {
+        const Launch& launch = plan.flights[i];
+        const auto spin = Action::rotateTo(launch.spin, kSpinSeconds);
+        const double flingX = launch.right ? (100 + launch.distance) + kFlingStart : -(100 + launch.distance) + kFlingStart;
         const auto fall = Action::sequence({
-            Action::moveToX(right ? kFlingStart : -kFlingStart, 0.0),
+            Action::moveToX(launch.right ? kFlingStart : -kFlingStart, 0.0),
             Action::moveBy(flingX, kFlingRise, kFlingSeconds),
             Action::wait(run_.gracePeriod()),
             Action::moveToY(kFallToY, kFallSeconds),
             Action::fadeOut(kEndFadeSeconds),
         });
 
-        const bool isEgg = i == eggPosition;
-        const auto& sprite = isEgg ? eggSprites_[static_cast<std::size_t>(i)] : decoySprites_[static_cast<std::size_t>(i)];
+        const bool isEgg = static_cast<int>(i) == plan.eggPosition;
+        const auto& sprite = isEgg ? eggSprites_[i] : decoySprites_[i];
         if (isEgg) sprite->runAction(Action::setTexture(scene::Texture::named(candidate + "-egg")));
         sprite->runAction(Action::scaleTo(0.0, 0.0));
         sprite->runAction(Action::scaleTo(1.0, kAppearSeconds));
@@ -86,7 +72,7 @@ void LevelScene::dropEggs(bool withEgg) {
         sprite->runAction(spin);
         if (isEgg) {
             sprite->runAction(fall, [this] { missedEgg(); });
-        } else if (i == 0 && !includesEgg) {
+        } else if (i == 0 && !plan.includesEgg) {
             sprite->runAction(fall, [this] { resetFallingSprites(); });
         } else {
             sprite->runAction(fall);

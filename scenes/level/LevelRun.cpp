@@ -1,5 +1,6 @@
 #include "scenes/level/LevelRun.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -52,6 +53,29 @@ bool LevelRun::endDay() {
     // The day count comes from the save file; it stops at the largest count rather than wrap.
     if (stack.days < std::numeric_limits<int>::max()) stack.days += 1;
     return stack.days % 10 == 0;
+}
+
+DropPlan LevelRun::planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
+                           std::size_t decoyPictures, std::size_t sprites) const {
+    DropPlan plan;
+    const auto& birds = game_.stack.birds;
+    plan.includesEgg = withEgg ? true : random.bit();
+    if (birds.empty() || journalShown) return plan;
+    plan.launches = true;
+    plan.candidate = random.below(static_cast<int>(definition_.birdCandidates.size()));
+    for (std::size_t d = 0; d < decoySprites; ++d) plan.decoyLooks.push_back(random.below(static_cast<int>(decoyPictures)));
+    if (plan.includesEgg) plan.eggPosition = random.below(static_cast<int>(birds.size()));
+    // The bird list never outgrows the perch positions (the limit of every addition), but a drop
+    // must not reach past the sprites whatever the list holds.
+    const std::size_t flights = std::min(birds.size(), sprites);
+    for (std::size_t i = 0; i < flights; ++i) {
+        Launch launch;
+        launch.distance = random.below(100);
+        launch.right = random.bit();
+        launch.spin = random.below(28);
+        plan.flights.push_back(launch);
+    }
+    return plan;
 }
 
 void LevelRun::addStrikes(int count) {

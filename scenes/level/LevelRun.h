@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "levels/LevelDefinition.h"
+#include "platform/core/Random.h"
 #include "state/Game.h"
 
 namespace nestovo::level {
@@ -17,6 +21,30 @@ struct DayEvents {
     bool rain = false;
     /// The ordinary drop: an egg and decoys.
     bool eggDrop = false;
+};
+
+/// One sprite's flight in a drop: flung 100 + `distance` points to one side, spinning to `spin`
+/// radians.
+struct Launch {
+    int distance = 0;  // 0 … 99
+    bool right = false;
+    int spin = 0;  // 0 … 27
+};
+
+/// What one drop launches, decided in one go from the random source.
+struct DropPlan {
+    /// The drop holds an egg (always, for the ordinary drop; a fair bit for the cloudy day's).
+    bool includesEgg = false;
+    /// False when nothing is launched (no birds, or the journal is up): the drop is only its cue.
+    bool launches = false;
+    /// The species of the egg, an index into the level's bird candidates.
+    int candidate = 0;
+    /// For each decoy sprite, the index of the decoy picture it shows.
+    std::vector<int> decoyLooks;
+    /// The perch position whose egg falls (the others launch decoys); -1 without an egg.
+    int eggPosition = -1;
+    /// One launch for each bird, as far as there are sprites.
+    std::vector<Launch> flights;
 };
 
 /// One run of a level without its nodes: strikes, the grace period, the day loop's state, the
@@ -44,6 +72,13 @@ public:
     DayEvents beginDay(bool curtainGone, bool journalShown);
     /// Counts the day that has passed; true when the progress is due to be saved (every tenth).
     bool endDay();
+
+    /// The next drop. `journalShown`: the game-end journal covers the tower; `decoySprites`,
+    /// `decoyPictures` and `sprites`: how many decoy sprites, decoy pictures and egg sprites the
+    /// scene has. The draws come in the order the drop has always made them, so a seed plays the
+    /// same game.
+    DropPlan planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
+                      std::size_t decoyPictures, std::size_t sprites) const;
 
     /// Adds `count` strikes.
     void addStrikes(int count);

@@ -90,6 +90,43 @@ TEST_F(LevelRunTest, TowerGrowsByVariant) {
     }
 }
 
+TEST_F(LevelRunTest, DropPlans) {
+    const struct {
+        const char* what;
+        int birds;
+        bool withEgg, journalShown;
+        std::size_t sprites;
+        bool launches;
+        std::size_t flights;
+    } cases[] = {
+        {"ordinary drop", 3, true, false, 6, true, 3},
+        {"no birds: only the cue", 0, true, false, 6, false, 0},
+        {"journal up: only the cue", 3, true, true, 6, false, 0},
+        {"never past the sprites", 5, true, false, 2, true, 2},
+        {"cloudy day", 4, false, false, 6, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
+        LevelRun run(row("LevelTwo"), game);
+        Random random(11);
+        const DropPlan plan = run.planDrop(random, c.withEgg, c.journalShown, 6, 4, c.sprites);
+        EXPECT_EQ(plan.launches, c.launches);
+        EXPECT_EQ(plan.flights.size(), c.flights);
+        if (c.withEgg) EXPECT_TRUE(plan.includesEgg);
+        if (!plan.launches) {
+            EXPECT_TRUE(plan.decoyLooks.empty());
+            continue;
+        }
+        EXPECT_EQ(plan.decoyLooks.size(), 6u);
+        for (int look : plan.decoyLooks) EXPECT_TRUE(look >= 0 && look < 4);
+        EXPECT_TRUE(plan.candidate >= 0 && plan.candidate < 2);
+        if (plan.includesEgg) EXPECT_TRUE(plan.eggPosition >= 0 && plan.eggPosition < c.birds);
+        else EXPECT_EQ(plan.eggPosition, -1);
+        for (const Launch& launch : plan.flights) EXPECT_TRUE(launch.distance < 100 && launch.spin < 28);
+    }
+}
+
 TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
     LevelRun run(row("LevelEleven"), game);  // starts at 1 s
     EXPECT_EQ(run.gracePeriod(), 1.0);
