@@ -41,7 +41,6 @@ void LevelScene::dropEggs(bool withEgg) {
     playCue(shared::checkInCue());
     if (!plan.launches) return;
 
-    birdCandidate_ = plan.candidate;
     for (std::size_t d = 0; d < decoySprites_.size(); ++d) {
         const auto look = static_cast<std::size_t>(plan.decoyLooks[d]);
         if (look < decoyTextures_.size()) decoySprites_[d]->runAction(Action::setTexture(decoyTextures_[look]));
@@ -128,18 +127,14 @@ void LevelScene::catchEgg(Point scenePoint) {
     showEffect(shared::kPoofEffect, scenePoint);
     resetFallingSprites();
 
-    if (static_cast<std::size_t>(birdCandidate_) >= definition_.birdCandidates.size()) return;
-    const std::string candidate = definition_.birdCandidates[static_cast<std::size_t>(birdCandidate_)];
-    if (!game_.stack.addBird(definition_.perchMaximum, candidate)) {
-        advanceToNextLevel(shared::clickCue());
-        return;
+    switch (run_.catchEgg()) {
+        case Catch::Nothing: return;
+        case Catch::LevelComplete: return advanceToNextLevel(shared::clickCue());
+        case Catch::BirdAdded: break;
     }
-
     preview_->removeAllActions();
-    run_.caughtEgg();
     layOutPerches();
     showPreview();
-    game_.stack.journalTextures.push_back(candidate);
     reportAchievements();
     game_.save();
 }

@@ -56,13 +56,14 @@ bool LevelRun::endDay() {
 }
 
 DropPlan LevelRun::planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
-                           std::size_t decoyPictures, std::size_t sprites) const {
+                           std::size_t decoyPictures, std::size_t sprites) {
     DropPlan plan;
     const auto& birds = game_.stack.birds;
     plan.includesEgg = withEgg ? true : random.bit();
     if (birds.empty() || journalShown) return plan;
     plan.launches = true;
     plan.candidate = random.below(static_cast<int>(definition_.birdCandidates.size()));
+    candidate_ = plan.candidate;
     for (std::size_t d = 0; d < decoySprites; ++d) plan.decoyLooks.push_back(random.below(static_cast<int>(decoyPictures)));
     if (plan.includesEgg) plan.eggPosition = random.below(static_cast<int>(birds.size()));
     // The bird list never outgrows the perch positions (the limit of every addition), but a drop
@@ -76,6 +77,16 @@ DropPlan LevelRun::planDrop(Random& random, bool withEgg, bool journalShown, std
         plan.flights.push_back(launch);
     }
     return plan;
+}
+
+Catch LevelRun::catchEgg() {
+    const auto& candidates = definition_.birdCandidates;
+    if (static_cast<std::size_t>(candidate_) >= candidates.size()) return Catch::Nothing;
+    const std::string& species = candidates[static_cast<std::size_t>(candidate_)];
+    if (!game_.stack.addBird(definition_.perchMaximum, species)) return Catch::LevelComplete;
+    caughtEgg();
+    game_.stack.journalTextures.push_back(species);
+    return Catch::BirdAdded;
 }
 
 void LevelRun::addStrikes(int count) {

@@ -47,6 +47,16 @@ struct DropPlan {
     std::vector<Launch> flights;
 };
 
+/// What a caught egg does.
+enum class Catch {
+    /// Nothing: no drop has named a species yet.
+    Nothing,
+    /// A bird of the drop's species joined the stack and the journal.
+    BirdAdded,
+    /// The stack was full: the level is complete.
+    LevelComplete,
+};
+
 /// One run of a level without its nodes: strikes, the grace period, the day loop's state, the
 /// day calendar and the tower's growth. The level scene asks it what a day brings and tells it
 /// what the player did, and shows the outcome; the rules themselves are all here, testable with
@@ -77,12 +87,18 @@ public:
     /// `decoyPictures` and `sprites`: how many decoy sprites, decoy pictures and egg sprites the
     /// scene has. The draws come in the order the drop has always made them, so a seed plays the
     /// same game.
+    /// A drop that launches remembers its species for the catch.
     DropPlan planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
-                      std::size_t decoyPictures, std::size_t sprites) const;
+                      std::size_t decoyPictures, std::size_t sprites);
+    /// The species of the latest drop, an index into the level's bird candidates.
+    int candidate() const { return candidate_; }
+    /// A caught egg of the latest drop's species: the bird joins the stack and the journal, and
+    /// `caughtEgg` follows; or the stack is full and the level is complete.
+    Catch catchEgg();
 
     /// Adds `count` strikes.
     void addStrikes(int count);
-    /// A catch whose bird was accepted: the grace period shortens (never below one step) and the
+    /// After a catch whose bird was accepted: the grace period shortens (never below one step) and the
     /// tower grows while birds outnumber perches (saved).
     void caughtEgg();
     /// The set-up found a perch count of 0: one perch (saved).
@@ -104,6 +120,7 @@ private:
     int strikes_ = 0;
     double gracePeriod_;
     bool loopStarted_ = false;
+    int candidate_ = 0;
 };
 
 }  // namespace nestovo::level

@@ -30,7 +30,6 @@ LevelScene::LevelScene(const levels::LevelDefinition& definition)
     : game_(),
       run_(definition, game_),
       perchTextures_(),
-      birdCandidate_(0),
       curtain_(scene::Node::make()),
       percMaxCaption_(scene::LabelNode::make()),
       preview_(scene::Node::make()),

@@ -147,7 +147,7 @@ public:
     double gracePeriod() const { return run_.gracePeriod(); }
     bool loopStarted() const { return run_.loopStarted(); }
     const std::vector<std::vector<scene::Texture>>& perchTextures() const { return perchTextures_; }
-    int birdCandidate() const { return birdCandidate_; }
+    int birdCandidate() const { return run_.candidate(); }
     int stackPosX() const { return stackPosX_; }
     const std::vector<scene::Texture>& cloudTextures() const { return cloudTextures_; }
     const std::vector<scene::Texture>& decoyTextures() const { return decoyTextures_; }
@@ -181,7 +181,6 @@ protected:
     state::Game game_;
     LevelRun run_;
     std::vector<std::vector<scene::Texture>> perchTextures_;
-    int birdCandidate_ = 0;
     scene::NodePtr curtain_;
     std::shared_ptr<scene::LabelNode> percMaxCaption_;
     scene::NodePtr preview_;

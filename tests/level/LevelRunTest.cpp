@@ -127,6 +127,26 @@ TEST_F(LevelRunTest, DropPlans) {
     }
 }
 
+TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
+    const auto& level = row("LevelOne");  // four perches: cardinal, dove
+    LevelRun run(level, game);
+    game.stack.birds = {birds::Bird("cowbird")};
+    Random random(3);
+    const DropPlan plan = run.planDrop(random, true, false, 4, 2, 4);
+    ASSERT_TRUE(plan.launches);
+    const std::string species = level.birdCandidates[static_cast<std::size_t>(plan.candidate)];
+    EXPECT_EQ(run.candidate(), plan.candidate);
+    for (std::size_t birds = 2; birds <= 4; ++birds) {
+        EXPECT_EQ(run.catchEgg(), Catch::BirdAdded);
+        ASSERT_EQ(game.stack.birds.size(), birds);
+        EXPECT_EQ(game.stack.birds.back().type(), species);
+        EXPECT_EQ(game.stack.journalTextures.back(), species);
+    }
+    EXPECT_EQ(run.catchEgg(), Catch::LevelComplete) << "a full stack completes the level";
+    EXPECT_EQ(game.stack.birds.size(), 4u);
+    EXPECT_EQ(game.stack.journalTextures.size(), 3u);
+}
+
 TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
     LevelRun run(row("LevelEleven"), game);  // starts at 1 s
     EXPECT_EQ(run.gracePeriod(), 1.0);
