@@ -100,18 +100,14 @@ void LevelScene::restorePerchColors() {
 void LevelScene::cloudWeather(std::string_view weather) {
     onCloudWeather();
     if (weather != "Clouds") return;
-    auto& random = Random::shared();
-    for (int c = 0; c < static_cast<int>(cloudSprites_.size()); ++c) {
-        if (random.bit()) continue;  // this cloud sits the day out
+    for (const CloudCrossing& crossing : LevelRun::planClouds(Random::shared(), static_cast<int>(cloudSprites_.size()))) {
+        const int c = crossing.cloud;
         const auto& cloud = cloudSprites_[static_cast<std::size_t>(c)];
-        const int k = random.below(3);
-        if (static_cast<std::size_t>(k) < cloudTextures_.size()) {
-            cloud->runAction(Action::setTexture(cloudTextures_[static_cast<std::size_t>(k)]));
+        if (static_cast<std::size_t>(crossing.look) < cloudTextures_.size()) {
+            cloud->runAction(Action::setTexture(cloudTextures_[static_cast<std::size_t>(crossing.look)]));
         }
-        const int e = random.below(240);
-        const int u = random.below(20);
-        const double t = u + 10;
-        cloud->runAction(Action::sequence({Action::moveToX(e, 0.0), Action::moveToX(-e, t)}));
+        const double t = crossing.seconds;
+        cloud->runAction(Action::sequence({Action::moveToX(crossing.offset, 0.0), Action::moveToX(-crossing.offset, t)}));
         cloud->runAction(Action::fadeIn(t * 0.5), [this, c, t] { fadeOutCloud(c, t); });
     }
 }

@@ -79,6 +79,20 @@ DropPlan LevelRun::planDrop(Random& random, bool withEgg, bool journalShown, std
     return plan;
 }
 
+std::vector<CloudCrossing> LevelRun::planClouds(Random& random, int clouds) {
+    std::vector<CloudCrossing> crossings;
+    for (int c = 0; c < clouds; ++c) {
+        if (random.bit()) continue;  // this cloud sits the day out
+        CloudCrossing crossing;
+        crossing.cloud = c;
+        crossing.look = random.below(3);
+        crossing.offset = random.below(240);
+        crossing.seconds = random.below(20) + 10;
+        crossings.push_back(crossing);
+    }
+    return crossings;
+}
+
 Catch LevelRun::catchEgg() {
     const auto& candidates = definition_.birdCandidates;
     if (static_cast<std::size_t>(candidate_) >= candidates.size()) return Catch::Nothing;

@@ -47,6 +47,16 @@ struct DropPlan {
     std::vector<Launch> flights;
 };
 
+/// One cloud crossing the tower on a cloudy day.
+struct CloudCrossing {
+    /// Which cloud sprite, and which cloud picture it shows (0 … 2).
+    int cloud = 0;
+    int look = 0;
+    /// It crosses from x = `offset` to x = −`offset` (0 … 239) in `seconds` (10 … 29).
+    int offset = 0;
+    double seconds = 10;
+};
+
 /// What a caught egg does.
 enum class Catch {
     /// Nothing: no drop has named a species yet.
@@ -87,6 +97,9 @@ public:
     /// `decoyPictures` and `sprites`: how many decoy sprites, decoy pictures and egg sprites the
     /// scene has. The draws come in the order the drop has always made them, so a seed plays the
     /// same game.
+    /// The clouds of a cloudy day: each of `clouds` sprites sits the day out on a fair bit.
+    static std::vector<CloudCrossing> planClouds(Random& random, int clouds);
+
     /// A drop that launches remembers its species for the catch.
     DropPlan planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
                       std::size_t decoyPictures, std::size_t sprites);

@@ -1,5 +1,6 @@
 // The rules of a run without its scene: the day calendar, the tower's growth in both variants,
 // the grace period and the restart.
+#include <cstdint>
 #include <limits>
 
 #include "birds/Bird.h"
@@ -145,6 +146,24 @@ TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
     EXPECT_EQ(run.catchEgg(), Catch::LevelComplete) << "a full stack completes the level";
     EXPECT_EQ(game.stack.birds.size(), 4u);
     EXPECT_EQ(game.stack.journalTextures.size(), 3u);
+}
+
+TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {
+    int crossed = 0, days = 0;
+    for (std::uint64_t seed = 1; seed <= 50; ++seed, ++days) {
+        Random random(seed);
+        int previous = -1;
+        for (const CloudCrossing& crossing : LevelRun::planClouds(random, 5)) {
+            EXPECT_GT(crossing.cloud, previous) << "each cloud at most once, in order";
+            previous = crossing.cloud;
+            EXPECT_TRUE(crossing.cloud < 5 && crossing.look >= 0 && crossing.look < 3);
+            EXPECT_TRUE(crossing.offset >= 0 && crossing.offset < 240);
+            EXPECT_TRUE(crossing.seconds >= 10 && crossing.seconds < 30);
+            ++crossed;
+        }
+    }
+    EXPECT_GT(crossed, days) << "clouds do cross";
+    EXPECT_LT(crossed, days * 5) << "and some sit the day out";
 }
 
 TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
