@@ -4,6 +4,7 @@
 #include <cassert>
 #include <limits>
 
+#include "birds/Catalogue.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 
@@ -102,6 +103,21 @@ Catch LevelRun::catchEgg() {
     game_.stack.journalTextures.push_back(species);
     return Catch::BirdAdded;
 }
+
+std::vector<std::string> LevelRun::takeUnreportedAchievements() {
+    std::vector<std::string> unreported;
+    auto& reported = game_.achievementIDs;
+    for (const auto& bird : game_.stack.birds) {
+        std::string identifier = bird.achievementID();
+        if (identifier == birds::kNoAchievement) continue;
+        if (std::find(reported.begin(), reported.end(), identifier) != reported.end()) continue;
+        reported.push_back(identifier);
+        unreported.push_back(std::move(identifier));
+    }
+    return unreported;
+}
+
+bool LevelRun::journalScores() const { return game_.stack.journalTextures.size() >= 2; }
 
 void LevelRun::addStrikes(int count) {
     assert(count >= 0 && "strikes are never taken back");

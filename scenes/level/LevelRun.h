@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "levels/LevelDefinition.h"
@@ -108,6 +109,12 @@ public:
     /// A caught egg of the latest drop's species: the bird joins the stack and the journal, and
     /// `caughtEgg` follows; or the stack is full and the level is complete.
     Catch catchEgg();
+
+    /// The achievements of the species on the perches that were never reported, in perch order,
+    /// each recorded as reported now (before the report, so a failed one is never sent twice).
+    std::vector<std::string> takeUnreportedAchievements();
+    /// True when the journal is long enough for its length to be a score (two entries on).
+    bool journalScores() const;
 
     /// Adds `count` strikes.
     void addStrikes(int count);

@@ -25,7 +25,6 @@ constexpr double kCaptionFadeInSeconds = 0.5;
 constexpr double kJournalEggFadeInSeconds = 0.5;
 constexpr double kOverlayFadeInSeconds = 2.0;
 constexpr double kOverlayFadeOutSeconds = 0.25;
-constexpr std::size_t kSmallestScoredJournal = 2;
 constexpr double kAchievementPercent = 100.0;
 
 void writeReportOutcome(const std::optional<services::ServiceError>& error, const char* success) {
@@ -65,13 +64,7 @@ void LevelScene::showPreview() {
 
 void LevelScene::reportAchievements() {
     if (!services::gameCenterEnabled()) return;
-    for (const auto& bird : game_.stack.birds) {
-        const std::string identifier = bird.achievementID();
-        if (identifier == birds::kNoAchievement) continue;
-        auto& reported = game_.achievementIDs;
-        if (std::find(reported.begin(), reported.end(), identifier) != reported.end()) continue;
-        // Recorded before the report, so a failed report is never sent twice.
-        reported.push_back(identifier);
+    for (const std::string& identifier : run_.takeUnreportedAchievements()) {
         services::Achievement achievement{identifier, kAchievementPercent, true};
         services::GameServices::reportAchievements(
             {achievement}, [](const std::optional<services::ServiceError>& error) {
@@ -105,9 +98,8 @@ void LevelScene::showJournal() {
 }
 
 void LevelScene::submitScore() {
+    if (!run_.journalScores() || !services::gameCenterEnabled()) return;
     const auto& entries = game_.stack.journalTextures;
-    if (entries.size() < kSmallestScoredJournal) return;
-    if (!services::gameCenterEnabled()) return;
     services::GameServices::submitScore(static_cast<long long>(entries.size()), 0, {services::leaderboardID()},
                                         [](const std::optional<services::ServiceError>& error) {
                                             writeReportOutcome(error, "Score submitted to GameCenter");

@@ -166,6 +166,21 @@ TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {
     EXPECT_LT(crossed, days * 5) << "and some sit the day out";
 }
 
+TEST_F(LevelRunTest, AchievementsAreTakenOnceAndTheJournalScoresFromTwoEntries) {
+    LevelRun run(row("LevelTwo"), game);
+    game.achievementIDs = {"0003"};  // the jay's, reported in an earlier game
+    game.stack.birds = {birds::Bird("cowbird"), birds::Bird("flicker"), birds::Bird("jay"),
+                        birds::Bird("black-bird"), birds::Bird("flicker")};
+    EXPECT_EQ(run.takeUnreportedAchievements(), (std::vector<std::string>{"0005", "0001"}));
+    EXPECT_EQ(game.achievementIDs, (std::vector<std::string>{"0003", "0005", "0001"}));
+    EXPECT_TRUE(run.takeUnreportedAchievements().empty()) << "never taken twice";
+
+    for (const auto& [entries, scores] : {std::pair{0, false}, {1, false}, {2, true}, {108, true}}) {
+        game.stack.journalTextures.assign(static_cast<std::size_t>(entries), "dove");
+        EXPECT_EQ(run.journalScores(), scores) << entries;
+    }
+}
+
 TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
     LevelRun run(row("LevelEleven"), game);  // starts at 1 s
     EXPECT_EQ(run.gracePeriod(), 1.0);
