@@ -69,9 +69,9 @@ enum class Catch {
 };
 
 /// One run of a level without its nodes: strikes, the grace period, the day loop's state, the
-/// day calendar and the tower's growth. The level scene asks it what a day brings and tells it
-/// what the player did, and shows the outcome; the rules themselves are all here, testable with
-/// plain values.
+/// day calendar, drops, catches, clouds, the tower's growth and what is worth reporting. The level
+/// scene asks it what a day or a drop brings and tells it what the player did, and shows the
+/// outcome; the rules themselves are all here, testable with plain values.
 class LevelRun {
 public:
     /// A run of `definition` over `game` (both outlive the run).
@@ -94,14 +94,13 @@ public:
     /// Counts the day that has passed; true when the progress is due to be saved (every tenth).
     bool endDay();
 
-    /// The next drop. `journalShown`: the game-end journal covers the tower; `decoySprites`,
-    /// `decoyPictures` and `sprites`: how many decoy sprites, decoy pictures and egg sprites the
-    /// scene has. The draws come in the order the drop has always made them, so a seed plays the
-    /// same game.
     /// The clouds of a cloudy day: each of `clouds` sprites sits the day out on a fair bit.
     static std::vector<CloudCrossing> planClouds(Random& random, int clouds);
 
-    /// A drop that launches remembers its species for the catch.
+    /// The next drop. `journalShown`: the game-end journal covers the tower; `decoySprites`,
+    /// `decoyPictures` and `sprites`: how many decoy sprites, decoy pictures and egg sprites the
+    /// scene has. The draws come in the order the drop has always made them, so a seed plays the
+    /// same game. A drop that launches remembers its species for the catch.
     DropPlan planDrop(Random& random, bool withEgg, bool journalShown, std::size_t decoySprites,
                       std::size_t decoyPictures, std::size_t sprites);
     /// The species of the latest drop, an index into the level's bird candidates.
@@ -118,8 +117,8 @@ public:
 
     /// Adds `count` strikes.
     void addStrikes(int count);
-    /// After a catch whose bird was accepted: the grace period shortens (never below one step) and the
-    /// tower grows while birds outnumber perches (saved).
+    /// After a catch whose bird was accepted: the grace period shortens (never below one step) and
+    /// the tower grows while birds outnumber perches (saved).
     void caughtEgg();
     /// The set-up found a perch count of 0: one perch (saved).
     void giveFirstPerch();
