@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "app/DesktopSettings.h"
+#include "app/Runners.h"
+#include "app/Shell.h"
 #include "app/automation/InputRecorder.h"
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
-#include "app/Runners.h"
-#include "app/Shell.h"
 #include "platform/core/Console.h"
 #include "platform/scene/AudioOutput.h"
 #include "platform/scene/ResourceBundle.h"

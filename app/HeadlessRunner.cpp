@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "app/Runners.h"
+#include "app/Shell.h"
 #include "app/automation/AutomationSession.h"
 #include "app/automation/BoundedLines.h"
 #include "app/automation/InputRecorder.h"
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
-#include "app/Runners.h"
-#include "app/Shell.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
 #include "platform/scene/AudioOutput.h"

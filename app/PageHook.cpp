@@ -9,9 +9,9 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
 #include "platform/services/Documents.h"
 
 namespace nestovo::app {

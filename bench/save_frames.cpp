@@ -9,8 +9,11 @@
 // Prints one line: "saves N, longest frame around a save X ms (CPU C ms), saves that waited W,
 // longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all". A save
 // "waited" when its frame gave up the processor to wait (a voluntary context switch): on a loaded
-// machine wall times include preemption, which the CPU time and the waits leave out. A frame is the main thread's work: advancing
-// the view and the overlay, autoplay, building the draw list (no drawing, no pacing).
+// machine wall times include preemption, which the CPU time and the waits leave out. A frame is the main thread's work:
+// advancing the view and the overlay, autoplay, building the draw list (no drawing, no pacing).
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,14 +21,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
-#include "app/automation/Autoplay.h"
 #include "app/Options.h"
 #include "app/Shell.h"
+#include "app/automation/Autoplay.h"
 #include "platform/core/Console.h"
 #include "platform/scene/DrawList.h"
 #include "platform/services/DocumentWriter.h"

@@ -16,9 +16,9 @@
 
 #include <unistd.h>
 
-#include "app/automation/AutomationSession.h"
 #include "app/Options.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationSession.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
 #include "platform/core/MainQueue.h"

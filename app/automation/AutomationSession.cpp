@@ -3,11 +3,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/automation/AutomationQueries.h"
 #include "app/FiniteNumber.h"
 #include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/scene/Touch.h"
 #include "platform/sdl/Snapshot.h"

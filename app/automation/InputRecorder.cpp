@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/Replay.h"
 #include "app/Shell.h"
+#include "app/automation/Replay.h"
 #include "platform/core/Console.h"
 
 namespace nestovo::app {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
 #include "levels/SceneSchema.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/LevelSnapshot.h"

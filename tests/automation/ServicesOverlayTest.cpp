@@ -1,9 +1,9 @@
 #include <fstream>
 
 #include "AutomationTestSupport.h"
-#include "app/automation/AutomationQueries.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
 #include "platform/core/Console.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/services/Documents.h"

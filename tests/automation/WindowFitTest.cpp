@@ -2,8 +2,8 @@
 #include <string>
 
 #include "AutomationTestSupport.h"
-#include "app/automation/AutomationQueries.h"
 #include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
 #include "platform/scene/Scene.h"
 
 namespace nestovo::app {
