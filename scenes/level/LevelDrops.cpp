@@ -1,7 +1,6 @@
 // Drops of eggs and decoys, catches, strikes and the completion of a level.
 #include <string>
 
-#include "birds/Bird.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/core/Random.h"
