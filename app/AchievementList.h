@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/ServicesHub.h"
+
 namespace nestovo::app {
 
 /// One achievement as the dashboard lists it.
@@ -13,7 +15,7 @@ struct AchievementEntry {
 };
 
 /// The nine achievements, one per species that earns one, in identifier order, with whether the
-/// game services record holds them as earned.
-std::vector<AchievementEntry> achievementList();
+/// game services record of `services` holds them as earned.
+std::vector<AchievementEntry> achievementList(services::ServicesHub& services);
 
 }  // namespace nestovo::app

@@ -28,10 +28,10 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options, std::string* message) {
-    services::Documents::setDirectory(options.dataDir);
-    const auto dir = services::Documents::directory();
-    DataDirectoryHold hold;
+std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options, services::DocumentWriter& writer,
+                                                         std::string* message) {
+    const auto dir = services::Documents(options.dataDir).directory();
+    DataDirectoryHold hold(writer);
     std::string reason;
     if (hold.lock_.acquire(dir, &reason) == services::DataDirectoryLock::Outcome::HeldElsewhere) {
         const std::string text = "Another Nestovo is already playing with the data directory " + dir.string() +
@@ -45,27 +45,25 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
 #ifndef __EMSCRIPTEN__
     // The browser build has no threads; its documents live in memory until the page stores them,
     // so writing on the frame costs nothing there.
-    services::DocumentWriter::shared().startThread();
+    writer.startThread();
 #endif
     hold.active_ = true;
     return hold;
 }
 
 DataDirectoryHold::DataDirectoryHold(DataDirectoryHold&& other) noexcept
-    : lock_(std::move(other.lock_)), active_(std::exchange(other.active_, false)) {}
+    : writer_(other.writer_), lock_(std::move(other.lock_)), active_(std::exchange(other.active_, false)) {}
 
 DataDirectoryHold::~DataDirectoryHold() {
     if (!active_) return;
-    auto& writer = services::DocumentWriter::shared();
-    writer.flush();  // a failure still gets its one console line
-    writer.stopThread();
+    writer_->flush();  // a failure still gets its one console line
+    writer_->stopThread();
 }
 
 std::optional<std::string> refusedRecordingTarget(const Options& options) {
     if (options.recordFile.empty()) return std::nullopt;
     const auto target = resolved(options.recordFile);
-    services::Documents::setDirectory(options.dataDir);
-    const auto dir = services::Documents::directory();
+    const auto dir = services::Documents(options.dataDir).directory();
     for (const auto& name : dataFileNames()) {
         const auto dataFile = resolved(dir / name);
         std::error_code error;

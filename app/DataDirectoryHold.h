@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "platform/services/DocumentWriter.h"
 #include "platform/services/DataDirectoryLock.h"
 
 namespace nestovo::app {
@@ -19,7 +20,8 @@ class DataDirectoryHold {
 public:
     /// Takes the data directory the options name. Empty, after one console line, when another
     /// game holds it; `message` then holds the text for the player.
-    static std::optional<DataDirectoryHold> take(const Options& options, std::string* message);
+    static std::optional<DataDirectoryHold> take(const Options& options, services::DocumentWriter& writer,
+                                                 std::string* message);
     /// Writes what is pending and stops the writer thread.
     ~DataDirectoryHold();
     DataDirectoryHold(DataDirectoryHold&&) noexcept;
@@ -28,7 +30,8 @@ public:
     DataDirectoryHold& operator=(const DataDirectoryHold&) = delete;
 
 private:
-    DataDirectoryHold() = default;
+    explicit DataDirectoryHold(services::DocumentWriter& writer) : writer_(&writer) {}
+    services::DocumentWriter* writer_;
     services::DataDirectoryLock lock_;
     bool active_ = false;
 };

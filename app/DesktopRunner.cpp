@@ -123,7 +123,7 @@ void paceFrame(SteadyClock::time_point frameStart) {
 // settings. A loop of its own (below) or the browser's frame callback can drive it.
 class DesktopGame {
 public:
-    explicit DesktopGame(const Options& given) : given_(given) {}
+    DesktopGame(const Options& given, services::DocumentWriter& writer) : given_(given), writer_(writer) {}
 
     /// Opens the window, the game and the audio and shows the first frame. Nothing when all is
     /// ready to play, otherwise the process's exit status.
@@ -148,7 +148,7 @@ public:
         windowSettings.x = settings_.x;
         windowSettings.y = settings_.y;
         windowSettings.fullscreen = settings_.fullscreen;
-        window_ = sdl::DesktopWindow::open(windowSettings, &error);
+        window_ = sdl::DesktopWindow::open(windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
         if (!window_) {
             Console::line("Could not open the window: " + error);
             return 1;
@@ -156,7 +156,7 @@ public:
         sdl::installTextMeasurer();
         trace_.mark("window");
 
-        shell_ = std::make_unique<Shell>(options_);
+        shell_ = std::make_unique<Shell>(options_, writer_);
         if (!shell_->start()) return 1;
         if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
         if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
@@ -164,7 +164,7 @@ public:
         // owes), so a recording made here plays back frame for frame.
         fixedFrames_ = replay_ || monkey_ || recorder_;
         trace_.mark("title scene");
-        if (const auto icon = scene::ResourceBundle::shared().imagePath("icon")) window_->setIcon(icon->string());
+        if (const auto icon = shell_->engine().bundle().imagePath("icon")) window_->setIcon(icon->string());
 
         // The title is on screen before the audio device opens (which can take a while); no time
         // has passed yet, so no cue can have been missed.
@@ -172,7 +172,7 @@ public:
         trace_.firstFramePresented();
 
         audio_.open();
-        scene::AudioOutput::setShared(&audio_);
+        shell_->engine().setAudio(&audio_);
         shell_->setWindowCommands({[this](bool muted) { audio_.setMuted(muted); },
                                    [this] { window_->toggleFullscreen(); }});
         shell_->setMuted(settings_.muted);
@@ -203,7 +203,7 @@ public:
 
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
-        scene::AudioOutput::setShared(nullptr);
+        if (shell_) shell_->engine().setAudio(nullptr);
         if (!shell_ || !window_) return;
         settings_.fullscreen = window_->isFullscreen();
         settings_.muted = shell_->isMuted();
@@ -278,7 +278,16 @@ private:
         window_->present();
     }
 
+    // The window opens before the game: until the game's bundle is there, no image is found.
+    std::optional<std::filesystem::path> shownImage(std::string_view name) const {
+        return shell_ ? shell_->engine().bundle().imagePath(name) : std::nullopt;
+    }
+    std::optional<std::filesystem::path> heardSound(std::string_view name) const {
+        return shell_ ? shell_->engine().bundle().soundPath(name) : std::nullopt;
+    }
+
     Options given_;
+    services::DocumentWriter& writer_;
     Options options_;
     std::optional<ReplayPlayer> replay_;
     StartupTrace trace_;
@@ -291,16 +300,16 @@ private:
     bool fixedFrames_ = false;
     double owedSeconds_ = 0.0;
     bool monkeyReported_ = false;
-    sdl::Audio audio_;
+    sdl::Audio audio_{[this](std::string_view name) { return heardSound(name); }};
     sdl::FrameClock clock_;
     scene::DrawList picture_;
     sdl::DesktopWindow::Handlers handlers_;
 };
 
-int play(const Options& given) {
+int play(const Options& given, services::DocumentWriter& writer) {
     // On the heap: in the browser the page drives the frames and runFrames never returns, while
     // the stack this call stands on is handed back; the game must outlive it.
-    auto owner = std::make_unique<DesktopGame>(given);
+    auto owner = std::make_unique<DesktopGame>(given, writer);
     DesktopGame* game = owner.get();
     if (const std::optional<int> status = game->start()) {
         game->finish();
@@ -318,8 +327,8 @@ int play(const Options& given) {
 
 }  // namespace
 
-int runDesktop(const Options& options) {
-    const int status = play(options);
+int runDesktop(const Options& options, services::DocumentWriter& writer) {
+    const int status = play(options, writer);
     sdl::releaseSnapshotResources();
     sdl::SdlLibraries::shutdown();
     return status;

@@ -20,18 +20,7 @@
 
 namespace nestovo::app {
 
-namespace {
-
-// Keeps the counting output installed for exactly the life of the run.
-class InstalledOutput {
-public:
-    explicit InstalledOutput(scene::AudioOutput& output) { scene::AudioOutput::setShared(&output); }
-    ~InstalledOutput() { scene::AudioOutput::setShared(nullptr); }
-};
-
-}  // namespace
-
-int runHeadless(const Options& given) {
+int runHeadless(const Options& given, services::DocumentWriter& writer) {
     std::optional<ReplayPlayer> replay;
     const std::optional<Options> prepared = prepareReplay(given, replay);
     if (!prepared) {
@@ -60,8 +49,8 @@ int runHeadless(const Options& given) {
     std::istream& script = fromStandardInput ? std::cin : file;
 
     SoundCounter sounds;  // counts every cue from the start of the process: no audio device here
-    InstalledOutput installed(sounds);
-    Shell shell(options);
+    Shell shell(options, writer);
+    shell.engine().setAudio(&sounds);
     if (!shell.start()) {
         std::fflush(stdout);
         return 1;

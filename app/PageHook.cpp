@@ -43,7 +43,7 @@ nlohmann::ordered_json answer(const std::string& line) {
     const scene::Scene* scene = attached->view().scene();
     if (command == "state") {
         // No cue counter runs beside the browser's audio: "sounds" stays empty here.
-        auto state = describeState(scene, {});
+        auto state = describeState(scene, attached->services(), {});
         state["paused"] = attached->isPaused();
         return state;
     }

@@ -18,7 +18,6 @@ using scene::HorizontalAlignment;
 using scene::LabelNode;
 using scene::Node;
 using scene::SpriteNode;
-using services::localized;
 
 // Designed on a 750 × 1000 point page and scaled to the visible part of the scene, like the
 // game-services overlay.
@@ -58,7 +57,7 @@ constexpr std::array<const char*, 5> kControlLines{
     "Drag sideways: turn the tower", "Drag up or down: zoom", "M: sound on or off", "F11: fullscreen",
     "Esc or P: pause and resume"};
 
-PauseCard::PauseCard() : root_(std::make_shared<scene::Scene>()) {
+PauseCard::PauseCard(const services::Localization& text) : text_(text), root_(std::make_shared<scene::Scene>()) {
     root_->setBackgroundColor(Color::clear());
     build();
     drawView_.presentScene(root_);
@@ -76,16 +75,16 @@ void PauseCard::build() {
     card_->addChild(box("PauseDimmer", kDimmerSize, Color::black(), 0.55));
     auto panel = box("PausePanel", kPanelSize, kPanelColor);
     card_->addChild(panel);
-    auto title = label("PauseTitle", localized("Paused"), 44, kInkColor, true);
+    auto title = label("PauseTitle", text_.localized("Paused"), 44, kInkColor, true);
     shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
     title->setPosition({0, 285});
     panel->addChild(title);
-    panel->addChild(button("Resume", localized("Resume"), {-150, 180}, kButtonColor));
-    panel->addChild(button("Mute", localized("Mute"), {150, 180}, kQuietButtonColor));
-    panel->addChild(button("Fullscreen", localized("Fullscreen"), {-150, 70}, kQuietButtonColor));
-    panel->addChild(button("Quit", localized("Quit"), {150, 70}, kQuietButtonColor));
+    panel->addChild(button("Resume", text_.localized("Resume"), {-150, 180}, kButtonColor));
+    panel->addChild(button("Mute", text_.localized("Mute"), {150, 180}, kQuietButtonColor));
+    panel->addChild(button("Fullscreen", text_.localized("Fullscreen"), {-150, 70}, kQuietButtonColor));
+    panel->addChild(button("Quit", text_.localized("Quit"), {150, 70}, kQuietButtonColor));
     for (std::size_t i = 0; i < kControlLines.size(); ++i) {
-        auto line = label("Controls-" + std::to_string(i), localized(kControlLines[i]), 26, kInkColor);
+        auto line = label("Controls-" + std::to_string(i), text_.localized(kControlLines[i]), 26, kInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
         line->setPosition({0, -45 - 60.0 * static_cast<double>(i)});
         panel->addChild(line);
@@ -104,7 +103,7 @@ bool PauseCard::isShown() const { return !card_->isHidden(); }
 void PauseCard::setMuted(bool muted) {
     speaker_->setTexture(scene::Texture::named(muted ? "speaker-off" : "speaker-on"));
     if (auto text = std::dynamic_pointer_cast<LabelNode>(card_->findDescendant("MuteText"))) {
-        text->setText(localized(muted ? "Sound on" : "Mute"));
+        text->setText(text_.localized(muted ? "Sound on" : "Mute"));
         text->setFontSize(kOverlayButtonFontSize);
         shrinkToFit(*text, kButtonSize.width - 2 * kOverlayTextInset);
     }

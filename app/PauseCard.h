@@ -11,6 +11,7 @@
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
+#include "platform/services/Localization.h"
 
 namespace nestovo::app {
 
@@ -23,7 +24,8 @@ namespace nestovo::app {
 /// "Fullscreen" and "Quit" and the label "Controls-0" … "Controls-4".
 class PauseCard {
 public:
-    PauseCard();
+    /// The card's texts are in `text`'s language (it must outlive the card).
+    explicit PauseCard(const services::Localization& text);
     ~PauseCard();
     PauseCard(const PauseCard&) = delete;
     PauseCard& operator=(const PauseCard&) = delete;
@@ -52,6 +54,7 @@ private:
     void build();
     std::string buttonAt(Point sceneLocation) const;
 
+    const services::Localization& text_;
     std::shared_ptr<scene::Scene> root_;
     scene::View drawView_;  // only builds the card's draw list; never advanced
     mutable scene::DrawList scratch_;

@@ -1,14 +1,8 @@
 #include "app/ProgramSetup.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/core/Random.h"
-#include "platform/scene/ResourceBundle.h"
-#include "platform/services/AudioSession.h"
-#include "platform/services/Documents.h"
-#include "platform/services/LocalPlayer.h"
 #include "scenes/level/Registration.h"
 #include "scenes/title/Registration.h"
 
@@ -55,17 +49,16 @@ DeviceIdiom idiomFromOptions(const Options& options) {
     return options.device == "pad" ? DeviceIdiom::Pad : DeviceIdiom::Phone;
 }
 
-void applyProgramSettings(const Options& options) {
-    scene::ResourceBundle::setShared(scene::ResourceBundle(resolveBundleDirectory(options), overridesDirectory(options)));
-    services::Documents::setDirectory(options.dataDir);
-    const auto seed = options.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    Random::seedShared(seed);
-    services::defaultAudioSession().silenceHint = options.silenceHint;
-    services::LocalPlayer::local().setSignInMode(
+scene::ResourceBundle bundleFromOptions(const Options& options) {
+    return scene::ResourceBundle(resolveBundleDirectory(options), overridesDirectory(options));
+}
+
+void applyProgramSettings(const Options& options, scene::EngineContext& engine, services::ServicesHub& services) {
+    services.audioSettings().silenceHint = options.silenceHint;
+    services.localPlayer().setSignInMode(
         services::signInModeFromString(options.gameCenter).value_or(services::SignInMode::Local));
-    title::registerTitleScene();
-    level::registerLevelScenes();
+    title::registerTitleScene(engine.sceneClasses(), services);
+    level::registerLevelScenes(engine.sceneClasses(), services);
 }
 
 }  // namespace nestovo::app

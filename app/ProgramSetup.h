@@ -4,6 +4,8 @@
 
 #include "app/Options.h"
 #include "app/RootController.h"
+#include "platform/scene/EngineContext.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
@@ -18,9 +20,12 @@ std::filesystem::path overridesDirectory(const Options& options);
 /// The device idiom the options ask for.
 DeviceIdiom idiomFromOptions(const Options& options);
 
-/// Program-wide set-up from the options: the shared bundle, the documents directory, the random
-/// seed (the clock when none is given), the audio session's silence hint, the game-services
-/// sign-in mode and the scene classes. The localizer is the shell's (it owns it).
-void applyProgramSettings(const Options& options);
+/// The bundle the options ask for, with the player's image overrides.
+scene::ResourceBundle bundleFromOptions(const Options& options);
+
+/// The rest of a program's set-up from the options, once its engine holds the bundle and the seed
+/// and its services the documents directory: the audio session's silence hint, the game-services
+/// sign-in mode and the scene classes (made with `services`). The localizer is the shell's.
+void applyProgramSettings(const Options& options, scene::EngineContext& engine, services::ServicesHub& services);
 
 }  // namespace nestovo::app

@@ -1,8 +1,7 @@
 #include "app/RootController.h"
 
 #include "platform/core/Console.h"
-#include "platform/services/AccessPoint.h"
-#include "platform/services/LocalPlayer.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
@@ -12,36 +11,28 @@ namespace {
 constexpr const char* kLeaderboardID = "nestovo_001";
 constexpr Size kPadSceneSize{1539.0, 1539.0};
 
-RootController*& assignedController() {
-    static RootController* controller = nullptr;
-    return controller;
+}  // namespace
+
+RootController::RootController(scene::View& view, services::ServicesHub& services, DeviceIdiom idiom)
+    : view_(view), services_(services), idiom_(idiom) {}
+
+RootController::~RootController() {
+    // An answer still on its way must not reach a controller that is gone.
+    services_.localPlayer().clearAuthenticateHandler();
 }
 
-void showAccessPoint() {
-    auto& accessPoint = services::AccessPoint::shared();
+void RootController::showAccessPoint() {
+    auto& accessPoint = services_.accessPoint();
     accessPoint.location = services::AccessPointLocation::TopLeading;
     accessPoint.showHighlights = true;
 }
 
-}  // namespace
-
-RootController::RootController(scene::View& view, DeviceIdiom idiom) : view_(view), idiom_(idiom) {}
-
-RootController::~RootController() {
-    if (assignedController() == this) assignedController() = nullptr;
-}
-
-RootController& RootController::gameViewController() {
-    if (RootController* controller = assignedController()) return *controller;
-    // Asked for before any view loaded: a controller of its own that nobody ever sees.
-    static scene::View detachedView;
-    static RootController detached(detachedView, DeviceIdiom::Phone);
-    return detached;
-}
-
 bool RootController::viewDidLoad() {
-    services::setLeaderboardID(kLeaderboardID);
-    services::LocalPlayer::local().setAuthenticateHandler(&RootController::handleSignIn);
+    services_.gameServices().setLeaderboardID(kLeaderboardID);
+    services_.localPlayer().setAuthenticateHandler(
+        [this](services::SignInSheetPtr sheet, const std::optional<services::ServiceError>& error) {
+            handleSignIn(std::move(sheet), error);
+        });
 
     std::shared_ptr<scene::Scene> scene = loadTitleScene();
     if (!scene) return false;
@@ -49,7 +40,6 @@ bool RootController::viewDidLoad() {
     // The tablet shows the title square, whatever size its scene file stores.
     if (idiom_ == DeviceIdiom::Pad) scene->setSize(kPadSceneSize);
 
-    assignedController() = this;
     view_.presentScene(std::move(scene));
     view_.ignoresSiblingOrder = true;
     view_.showsFPS = false;
@@ -62,14 +52,14 @@ unsigned RootController::supportedInterfaceOrientations() const {
 }
 
 void RootController::gameCenterViewControllerDidFinish() {
-    const bool signedIn = services::LocalPlayer::local().authenticated();
-    services::setGameCenterEnabled(signedIn);
+    const bool signedIn = services_.localPlayer().authenticated();
+    services_.gameServices().setEnabled(signedIn);
     if (signedIn) showAccessPoint();
-    services::AccessPoint::shared().active = signedIn;
+    services_.accessPoint().active = signedIn;
 }
 
-std::shared_ptr<scene::Scene> RootController::loadTitleScene() {
-    std::shared_ptr<scene::Scene> scene = scene::Scene::nodeWithFileNamed(title::GameScene::kClassName);
+std::shared_ptr<scene::Scene> RootController::loadTitleScene() const {
+    std::shared_ptr<scene::Scene> scene = view_.engine().loadScene(title::GameScene::kClassName);
     if (!scene || !dynamic_cast<title::GameScene*>(scene.get())) {
         Console::line("Failed to load GameScene.sks");
         return nullptr;
@@ -79,16 +69,16 @@ std::shared_ptr<scene::Scene> RootController::loadTitleScene() {
 }
 
 void RootController::handleSignIn(services::SignInSheetPtr sheet, const std::optional<services::ServiceError>& error) {
-    if (services::LocalPlayer::local().authenticated()) {
+    if (services_.localPlayer().authenticated()) {
         Console::line("Authenticated to Game Center!");
-        services::setGameCenterEnabled(true);
+        services_.gameServices().setEnabled(true);
         showAccessPoint();
-        services::AccessPoint::shared().active = true;
+        services_.accessPoint().active = true;
     } else if (sheet) {
         // The sheet comes first: an error passed along with it is not reported.
-        gameViewController().presentViewController(std::move(sheet), true);
+        presentViewController(std::move(sheet), true);
     } else {
-        services::setGameCenterEnabled(false);
+        services_.gameServices().setEnabled(false);
         Console::line("Error authentication to GameCenter: " + (error ? error->localizedDescription : std::string("none")));
     }
 }

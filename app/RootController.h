@@ -7,7 +7,7 @@
 #include "app/Options.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/View.h"
-#include "platform/services/GameServices.h"
+#include "platform/services/ServicesHub.h"
 #include "platform/services/SignInSheet.h"
 
 namespace nestovo::app {
@@ -28,7 +28,8 @@ enum class DeviceIdiom { Phone, Pad };
 /// presents the title scene.
 class RootController {
 public:
-    RootController(scene::View& view, DeviceIdiom idiom);
+    /// The view and the services must outlive the controller.
+    RootController(scene::View& view, services::ServicesHub& services, DeviceIdiom idiom);
     ~RootController();
     RootController(const RootController&) = delete;
     RootController& operator=(const RootController&) = delete;
@@ -42,17 +43,13 @@ public:
     /// Re-reads the sign-in state after the dashboard closes.
     void gameCenterViewControllerDidFinish();
 
-    /// Loads "GameScene" as a GameScene with aspect fill; nullptr (after writing
-    /// "Failed to load GameScene.sks") when missing or of another class.
-    static std::shared_ptr<scene::Scene> loadTitleScene();
+    /// Loads "GameScene" from the view's engine as a GameScene with aspect fill; nullptr (after
+    /// writing "Failed to load GameScene.sks") when missing or of another class.
+    std::shared_ptr<scene::Scene> loadTitleScene() const;
 
     /// The sign-in handler viewDidLoad installs: signed in → console line, flag on, access point
-    /// shown; a sheet → presented by the root controller; otherwise flag off and the error line.
-    static void handleSignIn(services::SignInSheetPtr sheet, const std::optional<services::ServiceError>& error);
-
-    /// The program-wide root controller: the one whose view has loaded, or else a detached one
-    /// that is never shown (made on first use).
-    static RootController& gameViewController();
+    /// shown; a sheet → presented by this controller; otherwise flag off and the error line.
+    void handleSignIn(services::SignInSheetPtr sheet, const std::optional<services::ServiceError>& error);
 
     /// Shows a sheet over the game through the presenter (the shell's overlay).
     void presentViewController(services::SignInSheetPtr sheet, bool animated);
@@ -64,7 +61,10 @@ public:
     DeviceIdiom idiom() const { return idiom_; }
 
 private:
+    void showAccessPoint();
+
     scene::View& view_;
+    services::ServicesHub& services_;
     DeviceIdiom idiom_;
     Presenter presenter_;
 };

@@ -9,7 +9,7 @@
 #include "app/OverlayWidgets.h"
 #include "platform/services/AccessPoint.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/GameServicesStore.h"
+#include "platform/services/ServicesHub.h"
 #include "platform/services/LocalPlayer.h"
 #include "platform/services/Localization.h"
 
@@ -21,7 +21,6 @@ using scene::HorizontalAlignment;
 using scene::LabelNode;
 using scene::Node;
 using scene::SpriteNode;
-using services::localized;
 
 // The overlay is designed on a 750 × 1000 point page and scaled to the visible part of the scene.
 constexpr double kDesignWidth = 750.0;
@@ -63,7 +62,8 @@ void setText(Node& parent, std::string_view path, std::string text) {
 
 }  // namespace
 
-ServicesOverlay::ServicesOverlay() : root_(std::make_shared<scene::Scene>()) {
+ServicesOverlay::ServicesOverlay(services::ServicesHub& services)
+    : services_(services), root_(std::make_shared<scene::Scene>()) {
     root_->setBackgroundColor(Color::clear());
     build();
     drawView_.presentScene(root_);
@@ -78,7 +78,7 @@ void ServicesOverlay::build() {
     // included (the plate is sized to the name in layOut).
     accessPointPlate_ = box("AccessPointPlate", {0, kAccessPointSize * 0.6}, kPlateColor);
     accessPoint_->addChild(accessPointPlate_);
-    accessPointHighlight_ = label("AccessPointHighlight", services::LocalPlayer::local().alias(), 24, Color::white(),
+    accessPointHighlight_ = label("AccessPointHighlight", services_.localPlayer().alias(), 24, Color::white(),
                                   HorizontalAlignment::Left);
     accessPointHighlight_->setPosition({kAccessPointSize / 2 + 14, 0});
     accessPoint_->addChild(accessPointHighlight_);
@@ -91,16 +91,16 @@ void ServicesOverlay::build() {
     sheetNode_->addChild(box("SignInBackdrop", kBackdropSize, Color::black(), 0.55));
     auto panel = box("SignInPanel", kPanelSize, kPanelColor);
     sheetNode_->addChild(panel);
-    auto title = label("SignInTitle", localized("Sign in to game services"), 34, kInkColor, HorizontalAlignment::Center, true);
+    auto title = label("SignInTitle", services_.localized("Sign in to game services"), 34, kInkColor, HorizontalAlignment::Center, true);
     shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
     title->setPosition({0, 120});
     panel->addChild(title);
-    auto message = label("SignInMessage", localized("Keep your achievements and scores."), 26, kInkColor);
+    auto message = label("SignInMessage", services_.localized("Keep your achievements and scores."), 26, kInkColor);
     shrinkToFit(*message, kPanelSize.width - 2 * kOverlayTextInset);
     message->setPosition({0, 40});
     panel->addChild(message);
-    panel->addChild(button("SignIn", localized("Sign In"), {140, -110}, kButtonColor));
-    panel->addChild(button("NotNow", localized("Not Now"), {-140, -110}, kQuietButtonColor));
+    panel->addChild(button("SignIn", services_.localized("Sign In"), {140, -110}, kButtonColor));
+    panel->addChild(button("NotNow", services_.localized("Not Now"), {-140, -110}, kQuietButtonColor));
     sheetNode_->setHidden(true);
     root_->addChild(sheetNode_);
 
@@ -114,8 +114,8 @@ void ServicesOverlay::build() {
     dashboardNode_->childNodeWithName("Player")->setPosition({0, 380});
     dashboardNode_->addChild(label("BestScore", "", 30, Color::white()));
     dashboardNode_->childNodeWithName("BestScore")->setPosition({0, -320});
-    dashboardNode_->addChild(button("Done", localized("Done"), {150, -420}, kButtonColor));
-    dashboardNode_->addChild(button("SignOut", localized("Sign Out"), {-150, -420}, kQuietButtonColor));
+    dashboardNode_->addChild(button("Done", services_.localized("Done"), {150, -420}, kButtonColor));
+    dashboardNode_->addChild(button("SignOut", services_.localized("Sign Out"), {-150, -420}, kQuietButtonColor));
     dashboardNode_->setHidden(true);
     root_->addChild(dashboardNode_);
 
@@ -140,7 +140,7 @@ void ServicesOverlay::presentSignInSheet(services::SignInSheetPtr sheet, bool an
 }
 
 void ServicesOverlay::update(double dt, const scene::View& view) {
-    const auto& accessPoint = services::AccessPoint::shared();
+    const auto& accessPoint = services_.accessPoint();
     accessPoint_->setHidden(!accessPoint.active);
     accessPointHighlight_->setHidden(!accessPoint.showHighlights);
     if (sheet_ && sheetFade_ < 1.0) {
@@ -169,7 +169,7 @@ void ServicesOverlay::layOut(const scene::View& view) {
 
     // The access point keeps to its corner; leading is the left in our left-to-right texts.
     const double inset = (kCornerMargin + kAccessPointSize / 2) * unit;
-    const auto location = services::AccessPoint::shared().location;
+    const auto location = services_.accessPoint().location;
     const bool leading = location == services::AccessPointLocation::TopLeading ||
                          location == services::AccessPointLocation::BottomLeading;
     const bool top = location == services::AccessPointLocation::TopLeading ||
@@ -186,9 +186,9 @@ void ServicesOverlay::layOut(const scene::View& view) {
 }
 
 void ServicesOverlay::refreshDashboard() {
-    setText(*dashboardNode_, "DashboardTitle", localized("Achievements"));
-    setText(*dashboardNode_, "Player", services::LocalPlayer::local().alias());
-    const auto entries = achievementList();
+    setText(*dashboardNode_, "DashboardTitle", services_.localized("Achievements"));
+    setText(*dashboardNode_, "Player", services_.localPlayer().alias());
+    const auto entries = achievementList(services_);
     double y = 300;
     for (const auto& entry : entries) {
         const std::string rowName = "Achievement-" + entry.identifier;
@@ -206,12 +206,12 @@ void ServicesOverlay::refreshDashboard() {
         y -= 64;
         setText(*row, "Name", entry.speciesName);
         auto status = std::dynamic_pointer_cast<LabelNode>(row->childNodeWithName("Status"));
-        status->setText(localized(entry.earned ? "Earned" : "Locked"));
+        status->setText(services_.localized(entry.earned ? "Earned" : "Locked"));
         status->setFontColor(entry.earned ? kEarnedColor : kLockedColor);
     }
-    const auto best = services::GameServicesStore::shared().record().bestScore(services::leaderboardID());
+    const auto best = services_.gameServicesStore().record().bestScore(services_.gameServices().leaderboardID());
     setText(*dashboardNode_, "BestScore",
-            best ? localized("Best score") + ": " + std::to_string(*best) : localized("No score yet"));
+            best ? services_.localized("Best score") + ": " + std::to_string(*best) : services_.localized("No score yet"));
 }
 
 void ServicesOverlay::openDashboard() {
@@ -239,13 +239,13 @@ void ServicesOverlay::answerSheet(bool accepted) {
 
 void ServicesOverlay::activate(const std::string& name) {
     if (name == "AccessPoint") {
-        if (!dashboardOpen_ && services::AccessPoint::shared().active) openDashboard();
+        if (!dashboardOpen_ && services_.accessPoint().active) openDashboard();
     } else if (name == "SignIn" || name == "NotNow") {
         answerSheet(name == "SignIn");
     } else if (name == "Done") {
         closeDashboard();
     } else if (name == "SignOut") {
-        services::LocalPlayer::local().signOut();
+        services_.localPlayer().signOut();
         closeDashboard();
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
 #include "platform/services/SignInSheet.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
@@ -27,7 +28,8 @@ namespace nestovo::app {
 /// a discreet line at the foot of the screen (progress not being saved).
 class ServicesOverlay {
 public:
-    ServicesOverlay();
+    /// The overlay of `services` (they must outlive it).
+    explicit ServicesOverlay(services::ServicesHub& services);
     ~ServicesOverlay();
     ServicesOverlay(const ServicesOverlay&) = delete;
     ServicesOverlay& operator=(const ServicesOverlay&) = delete;
@@ -68,6 +70,7 @@ private:
     std::string buttonAt(Point sceneLocation) const;
     void refreshDashboard();
 
+    services::ServicesHub& services_;
     std::shared_ptr<scene::Scene> root_;
     scene::View drawView_;  // only builds the overlay's draw list; never advanced
     mutable scene::DrawList scratch_;

@@ -8,9 +8,8 @@
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
 #include "levels/SceneSchema.h"
-#include "platform/scene/ResourceBundle.h"
-#include "platform/services/DocumentWriter.h"
-#include "platform/services/Localization.h"
+#include "platform/scene/EngineContext.h"
+#include "platform/services/ServicesHub.h"
 #include "state/SaveStatus.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
@@ -33,22 +32,25 @@ using TextLocalizer = services::GettextLocalizer;
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
 
-// The options with the seed settled (the clock's when none was given), applied program-wide.
+// The options with the seed settled (the clock's when none was given).
 Options settled(Options options) {
     if (!options.seed)
         options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    applyProgramSettings(options);
     return options;
 }
 
 }  // namespace
 
 struct Shell::Impl {
-    explicit Impl(const Options& o)
+    Impl(const Options& o, services::DocumentWriter& writer)
         : options(settled(o)),
-          localizer(scene::ResourceBundle::shared().localeDirectory(), o.locale),
-          root(view, idiomFromOptions(o)) {
-        services::Localizer::setShared(&localizer);
+          engine(bundleFromOptions(options), *options.seed),
+          services(engine.mainQueue(), writer, options.dataDir),
+          localizer(engine.bundle().localeDirectory(), o.locale),
+          view(engine),
+          root(view, services, idiomFromOptions(o)) {
+        applyProgramSettings(options, engine, services);
+        services.text().install(&localizer);
         view.setViewportSize(o.viewportWidth > 0 && o.viewportHeight > 0
                                  ? Size{static_cast<double>(o.viewportWidth), static_cast<double>(o.viewportHeight)}
                                  : defaultViewport(root.idiom()));
@@ -56,14 +58,13 @@ struct Shell::Impl {
         // is the same picture as the aspect fill the scenes ask for.
         view.setShowsWholeScene(true);
         // Made after the localizer is in place: its texts are in the player's language.
-        overlay = std::make_unique<ServicesOverlay>();
-        card = std::make_unique<PauseCard>();
-    }
-    ~Impl() {
-        if (&services::Localizer::shared() == &localizer) services::Localizer::setShared(nullptr);
+        overlay = std::make_unique<ServicesOverlay>(services);
+        card = std::make_unique<PauseCard>(services.text());
     }
 
     Options options;
+    scene::EngineContext engine;
+    services::ServicesHub services;
     TextLocalizer localizer;
     scene::View view;
     RootController root;
@@ -78,7 +79,8 @@ struct Shell::Impl {
     double virtualTime = 0.0;
 };
 
-Shell::Shell(const Options& options) : impl_(std::make_unique<Impl>(options)) {
+Shell::Shell(const Options& options, services::DocumentWriter& writer)
+    : impl_(std::make_unique<Impl>(options, writer)) {
     impl_->root.setPresenter([this](services::SignInSheetPtr sheet, bool animated) {
         impl_->overlay->presentSignInSheet(std::move(sheet), animated);
     });
@@ -113,6 +115,8 @@ bool Shell::start() {
 }
 
 scene::View& Shell::view() { return impl_->view; }
+scene::EngineContext& Shell::engine() { return impl_->engine; }
+services::ServicesHub& Shell::services() { return impl_->services; }
 RootController& Shell::rootController() { return impl_->root; }
 const Options& Shell::options() const { return impl_->options; }
 ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
@@ -123,8 +127,8 @@ void Shell::advance(double dt) {
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
     // Saves are written off the frame; what became of them is told here, on the main thread.
-    services::DocumentWriter::shared().deliverCompletions();
-    impl_->overlay->setNotice(state::SaveStatus::progressNotSaved() ? services::localized("Progress is not being saved")
+    impl_->services.writer().deliverCompletions();
+    impl_->overlay->setNotice(state::SaveStatus::progressNotSaved() ? impl_->services.localized("Progress is not being saved")
                                                                     : std::string());
     impl_->overlay->update(dt, impl_->view);
 }

@@ -13,6 +13,7 @@
 #include "platform/scene/DrawList.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
@@ -27,8 +28,9 @@ class ServicesOverlay;
 class Shell {
 public:
     /// Sets the program up from the options; a missing seed is taken from the clock and then
-    /// stands in `options().seed`, so the seed actually used is always known.
-    explicit Shell(const Options& options);
+    /// stands in `options().seed`, so the seed actually used is always known. Documents are
+    /// written by `writer`, which must outlive the shell.
+    Shell(const Options& options, services::DocumentWriter& writer);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -39,6 +41,10 @@ public:
     bool start();
 
     scene::View& view();
+    /// What the scenes run on: bundle, audio output, random source, main queue, scene classes.
+    scene::EngineContext& engine();
+    /// The services the scenes use: documents, language, audio session, game services.
+    services::ServicesHub& services();
     RootController& rootController();
     const Options& options() const;
     /// The game-services overlay (sign-in sheet, access point, dashboard).

@@ -6,13 +6,17 @@
 #include "app/Runners.h"
 #include "platform/core/Console.h"
 #include "platform/sdl/MessageBox.h"
+#include "platform/services/DocumentWriter.h"
 #include "platform/services/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    // Writes the player's documents off the frame, until the very end of the process: a
+    // termination signal still has it write what it holds.
+    static nestovo::services::DocumentWriter writer;
 #ifndef __EMSCRIPTEN__
     // First, before any thread exists: a termination signal writes the newest save, then ends us.
     // (A page has no signals and no threads.)
-    nestovo::services::flushWritesOnTerminationSignals();
+    nestovo::services::flushWritesOnTerminationSignals(writer);
 #endif
 #ifdef __EMSCRIPTEN__
     // In the browser the window runner never returns: the page's frame loop takes over and the
@@ -29,14 +33,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string message;
-    auto hold = nestovo::app::DataDirectoryHold::take(options, &message);
+    auto hold = nestovo::app::DataDirectoryHold::take(options, writer, &message);
     if (!hold) {
         if (!options.headless) nestovo::sdl::showErrorMessage("Nestovo", message);
         std::fflush(stdout);
         return nestovo::app::kExitDataDirectoryInUse;
     }
     const int status =
-        options.headless ? nestovo::app::runHeadless(options) : nestovo::app::runDesktop(options);
+        options.headless ? nestovo::app::runHeadless(options, writer) : nestovo::app::runDesktop(options, writer);
     hold.reset();  // the newest saves reach the disk before the process ends
     std::fflush(stdout);
     return status;

@@ -17,9 +17,9 @@
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/EmitterNode.h"
-#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/View.h"
-#include "platform/services/Documents.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 #include "scenes/shared/Effects.h"
@@ -38,12 +38,15 @@ const std::vector<std::string> kSpecies = {"dove", "scissor-tailed-flycatcher", 
 /// The build tree's bundle and a private documents folder, for the life of the process.
 struct RealBundle {
     std::filesystem::path documents;
+    scene::EngineContext engine;
+    services::DocumentWriter writer;
+    services::ServicesHub services{engine.mainQueue(), writer};
     RealBundle() {
         documents = std::filesystem::temp_directory_path() / ("nestovo-bench-frame-" + std::to_string(::getpid()));
         std::filesystem::create_directories(documents);
-        scene::ResourceBundle::setShared(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
-        services::Documents::setDirectory(documents);
-        level::registerLevelScenes();
+        engine.setBundle(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
+        services.documents().setDirectory(documents);
+        level::registerLevelScenes(engine.sceneClasses(), services);
         Console::setSink([](std::string_view) {});
     }
     ~RealBundle() {
@@ -69,7 +72,7 @@ RealBundle& bundle() {
 }
 
 std::shared_ptr<level::LevelScene> loadLevel(const char* name) {
-    return std::dynamic_pointer_cast<level::LevelScene>(scene::Scene::nodeWithFileNamed(name));
+    return std::dynamic_pointer_cast<level::LevelScene>(bundle().engine.loadScene(name));
 }
 
 /// Brings the drop back to its start and the journal up again.
@@ -88,7 +91,7 @@ void BM_LevelTwelveBusiestFrame(benchmark::State& state) {
         state.SkipWithError("LevelTwelve is not in the bundle");
         return;
     }
-    scene::View view;
+    scene::View view(bundle().engine);
     view.setViewportSize({750, 1334});
     view.presentScene(level);
     view.advance(0.0);
@@ -136,7 +139,7 @@ BENCHMARK(BM_LevelTwelveBusiestFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.
 // A level's set-up as the game does it: the scene file read and built, then presented.
 void BM_LevelTwelveSetUp(benchmark::State& state) {
     bundle().writeSave("LevelTwelve", 12);
-    scene::View view;
+    scene::View view(bundle().engine);
     view.setViewportSize({750, 1334});
     for (auto _ : state) {
         auto level = loadLevel("LevelTwelve");

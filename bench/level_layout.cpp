@@ -12,10 +12,10 @@
 #include "birds/Bird.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/core/Console.h"
-#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/View.h"
-#include "platform/services/Documents.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 #include "tests/level/LevelSceneFiles.h"
@@ -28,14 +28,17 @@ namespace {
 /// given perch count, for the life of the process.
 struct BenchWorld {
     std::filesystem::path root;
+    scene::EngineContext engine;
+    services::DocumentWriter writer;
+    services::ServicesHub services{engine.mainQueue(), writer};
     BenchWorld() {
         root = std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         level::fixture::writeLevelBundle(root / "bundle");
         std::filesystem::create_directories(root / "documents");
-        scene::ResourceBundle::setShared(scene::ResourceBundle(root / "bundle"));
-        services::Documents::setDirectory(root / "documents");
-        level::registerLevelScenes();
+        engine.setBundle(scene::ResourceBundle(root / "bundle"));
+        services.documents().setDirectory(root / "documents");
+        level::registerLevelScenes(engine.sceneClasses(), services);
         Console::setSink([](std::string_view) {});  // the set-up's save lines would swamp the output
     }
     ~BenchWorld() {
@@ -57,11 +60,11 @@ BenchWorld& world() {
 
 /// LevelTwelve with twelve perches and twelve birds, presented in a headless view.
 struct TallStack {
-    scene::View view;
+    scene::View view{world().engine};
     std::shared_ptr<level::LevelScene> level;
     TallStack() {
         world().writeSave("LevelTwelve", 12);
-        auto loaded = scene::Scene::nodeWithFileNamed("LevelTwelve");
+        auto loaded = world().engine.loadScene("LevelTwelve");
         level = std::dynamic_pointer_cast<level::LevelScene>(loaded);
         view.presentScene(loaded);
         for (int i = 0; i < 12; ++i) level->game().stack.birds.emplace_back(i % 2 ? "scissor-tailed-flycatcher" : "dove");
@@ -94,9 +97,9 @@ BENCHMARK(BM_StepWithoutLayout)->Unit(benchmark::kMicrosecond);
 // loaded, perches laid out.
 void BM_LevelSetUpFromFile(benchmark::State& state) {
     world().writeSave("LevelTen", 6);
-    scene::View view;
+    scene::View view(world().engine);
     for (auto _ : state) {
-        auto loaded = scene::Scene::nodeWithFileNamed("LevelTen");
+        auto loaded = world().engine.loadScene("LevelTen");
         view.presentScene(loaded);
         benchmark::DoNotOptimize(loaded.get());
     }
@@ -107,10 +110,10 @@ BENCHMARK(BM_LevelSetUpFromFile)->Unit(benchmark::kMillisecond);
 void BM_LevelSetUpOnly(benchmark::State& state) {
     world().writeSave("LevelTen", 6);
     const auto document = level::fixture::levelSceneDocument(*levels::findLevel("LevelTen"));
-    scene::View view;
+    scene::View view(world().engine);
     for (auto _ : state) {
         state.PauseTiming();
-        auto built = scene::files::sceneFromJson(document, "LevelTen");
+        auto built = scene::files::sceneFromJson(document, "LevelTen", world().engine);
         state.ResumeTiming();
         view.presentScene(built);
     }

@@ -36,9 +36,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
-#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/View.h"
-#include "platform/services/Documents.h"
+#include "platform/services/ServicesHub.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/SdlLibraries.h"
@@ -72,8 +72,9 @@ double median(std::vector<double> values) {
 /// and one per label text, made once before timing.
 class PlainFrame {
 public:
-    PlainFrame(SDL_Renderer* renderer, sdl::TextCache& texts, const scene::DrawLayer& layer, Size pixels)
-        : renderer_(renderer), layer_(layer), pixels_(pixels) {
+    PlainFrame(SDL_Renderer* renderer, const scene::ResourceBundle& bundle, sdl::TextCache& texts,
+               const scene::DrawLayer& layer, Size pixels)
+        : renderer_(renderer), bundle_(bundle), layer_(layer), pixels_(pixels) {
         const Affine toPixels = sdl::sceneToViewport(scene::ScaleMode::AspectFill, layer.sceneSize, pixels);
         for (const scene::DrawCommand& c : layer.commands) {
             Item item;
@@ -134,12 +135,13 @@ private:
     SDL_Texture* image(const std::string& name) {
         if (auto it = images_.find(name); it != images_.end()) return it->second;
         SDL_Texture* texture = nullptr;
-        if (const auto path = scene::ResourceBundle::shared().imagePath(name))
+        if (const auto path = bundle_.imagePath(name))
             texture = IMG_LoadTexture(renderer_, path->string().c_str());
         return images_[name] = texture;
     }
 
     SDL_Renderer* renderer_;
+    const scene::ResourceBundle& bundle_;
     const scene::DrawLayer& layer_;
     Size pixels_;
     std::vector<Item> items_;
@@ -183,9 +185,11 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(dir, ignored);
         }
     } cleanup{documents};
-    scene::ResourceBundle::setShared(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
-    services::Documents::setDirectory(documents);
-    level::registerLevelScenes();
+    scene::EngineContext engine;
+    engine.setBundle(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
+    services::DocumentWriter writer;
+    services::ServicesHub services(engine.mainQueue(), writer, documents);
+    level::registerLevelScenes(engine.sceneClasses(), services);
     Console::setSink([](std::string_view) {});
 
     std::vector<std::string> journal;
@@ -198,19 +202,19 @@ int main(int argc, char** argv) {
                                                        .dump();
 
     std::string error;
-    auto window = sdl::DesktopWindow::open(sdl::WindowSettings{}, &error);
+    auto window = sdl::DesktopWindow::open(sdl::WindowSettings{}, sdl::bundleImageLocator(engine.bundle()), &error);
     if (!window) {
         std::fprintf(stderr, "bench_render_level: no window: %s\n", error.c_str());
         return 1;
     }
     sdl::installTextMeasurer();
-    auto level = std::dynamic_pointer_cast<level::LevelScene>(scene::Scene::nodeWithFileNamed("LevelTwelve"));
+    auto level = std::dynamic_pointer_cast<level::LevelScene>(engine.loadScene("LevelTwelve"));
     if (!level) {
         std::fprintf(stderr, "bench_render_level: LevelTwelve is not in the bundle\n");
         return 1;
     }
     const Size pixels = window->drawableSize();
-    scene::View view;
+    scene::View view(engine);
     view.setViewportSize(pixels);
     view.presentScene(level);
     view.advance(0.0);
@@ -223,7 +227,7 @@ int main(int argc, char** argv) {
     sdl::Renderer& renderer = window->renderer();
     scene::DrawList frame;
     view.buildDrawList(frame);
-    PlainFrame plain(renderer.sdlRenderer(), renderer.texts(), frame.layers.at(0), pixels);
+    PlainFrame plain(renderer.sdlRenderer(), engine.bundle(), renderer.texts(), frame.layers.at(0), pixels);
     scene::DrawList playing;
     int played = 0;
     const auto drawGame = [&] {

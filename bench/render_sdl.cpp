@@ -45,6 +45,7 @@ struct Stage {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::filesystem::path bundle;
+    scene::ResourceBundle resources;
     std::vector<SpritePlacement> sprites;
     std::string rendererName;
 
@@ -73,7 +74,7 @@ struct Stage {
             }
         IMG_SavePNG(image, (bundle / "images" / "blob.png").string().c_str());
         SDL_FreeSurface(image);
-        scene::ResourceBundle::setShared(scene::ResourceBundle(bundle));
+        resources = scene::ResourceBundle(bundle);
 
         std::uint32_t seed = 12345;
         auto next = [&seed] {
@@ -115,7 +116,7 @@ void runOurRenderer(benchmark::State& state, bool rebuildEachFrame) {
     }
     view.presentScene(root);
     view.setViewportSize({windowWidth, windowHeight});
-    sdl::Renderer renderer(s.renderer);
+    sdl::Renderer renderer(s.renderer, sdl::bundleImageLocator(s.resources));
     scene::DrawList list;
     view.buildDrawList(list);
     for (auto _ : state) {

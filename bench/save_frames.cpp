@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
     nestovo::Console::setSink([&](std::string_view line) {
         if (line.rfind("Saving game state: ", 0) == 0) ++savesThisFrame;
     });
-    auto& writer = nestovo::services::DocumentWriter::shared();
+    nestovo::services::DocumentWriter writer;
     if (!onTheFrame) writer.startThread();
 
     std::vector<double> frameMs, cpuMs;
     std::vector<bool> saved, waited;
     {
-        nestovo::app::Shell shell(options);
+        nestovo::app::Shell shell(options, writer);
         if (!shell.start()) return 1;
         nestovo::app::Autoplay autoplay;
         autoplay.setEnabled(true);

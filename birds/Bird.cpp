@@ -10,7 +10,9 @@ namespace nestovo::birds {
 
 Bird::Bird(std::string type) : type_(std::move(type)) {}
 
-std::string Bird::displayName() const { return services::localized(std::string(speciesFor(type_).englishName)); }
+std::string Bird::displayName(const services::Localization& text) const {
+    return text.localized(std::string(speciesFor(type_).englishName));
+}
 
 std::string Bird::achievementID() const { return std::string(speciesFor(type_).achievementID); }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/Texture.h"
+#include "platform/services/Localization.h"
 
 namespace nestovo::birds {
 
@@ -17,8 +18,8 @@ public:
     /// The species' type string.
     const std::string& type() const { return type_; }
 
-    /// The species' name in the player's language (English when there is no translation).
-    std::string displayName() const;
+    /// The species' name in `text`'s language (English when there is no translation).
+    std::string displayName(const services::Localization& text) const;
 
     /// The species' achievement identifier; "0000" when it earns none.
     std::string achievementID() const;

@@ -21,12 +21,7 @@
 #include "app/automation/AutomationSession.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
-#include "platform/core/MainQueue.h"
-#include "platform/scene/AudioOutput.h"
-#include "platform/services/AccessPoint.h"
-#include "platform/services/Documents.h"
-#include "platform/services/GameServices.h"
-#include "platform/services/LocalPlayer.h"
+#include "platform/services/DocumentWriter.h"
 
 namespace {
 
@@ -55,14 +50,6 @@ bool runnable(std::string_view line) {
     return true;
 }
 
-void resetServices() {
-    nestovo::MainQueue::drain();
-    nestovo::services::LocalPlayer::local().reset();
-    nestovo::services::AccessPoint::shared().reset();
-    nestovo::services::setGameCenterEnabled(false);
-    nestovo::services::setLeaderboardID("");
-}
-
 struct Fixture {
     std::filesystem::path dataDir;
     std::FILE* sink = nullptr;
@@ -81,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh data folder per input, so one input's save never shapes the next run.
     std::filesystem::remove_all(fixture.dataDir);
     std::filesystem::create_directories(fixture.dataDir);
-    resetServices();
 
     nestovo::app::Options options;
     options.headless = true;
@@ -89,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.dataDir = fixture.dataDir.string();
     options.seed = 1;
     {
+        // Each input gets a program of its own: nothing of one run reaches the next.
+        nestovo::services::DocumentWriter writer;
         nestovo::app::SoundCounter sounds;
-        nestovo::scene::AudioOutput::setShared(&sounds);
-        nestovo::app::Shell shell(options);
+        nestovo::app::Shell shell(options, writer);
+        shell.engine().setAudio(&sounds);
         if (!shell.start()) std::abort();  // the fixture bundle is broken, not the input
         nestovo::app::AutomationSession session(shell, sounds, fixture.sink);
         std::string_view script(reinterpret_cast<const char*>(data), size);
@@ -102,9 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!runnable(line)) continue;
             if (!session.execute(line)) break;
         }
-        nestovo::scene::AudioOutput::setShared(nullptr);
     }
-    resetServices();
-    nestovo::services::Documents::setDirectory({});
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "state/Game.h"
 
+#include <cassert>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
@@ -7,23 +9,25 @@
 #include "platform/services/DamagedFiles.h"
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/DocumentWriter.h"
-#include "platform/services/Documents.h"
 #include "state/SaveFile.h"
 #include "state/SaveStatus.h"
 
 namespace nestovo::state {
 
-Game::Game() {
-    auto& session = services::AudioSession::shared();
+bool audioAllowedBy(services::AudioSession& session) {
     if (!session.setAmbientCategory()) Console::line("Could not set audio session");
-    if (session.secondaryAudioShouldBeSilencedHint()) allowsAudio = false;
+    return !session.secondaryAudioShouldBeSilencedHint();
+}
+
+Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(std::move(store)) {
+    assert(store_.documents && store_.writer && "a game needs its save file's folder and writer");
 }
 
 bool Game::load() {
     const auto file = saveFileURL();
     // What this program saved last, even if the disk has not got it yet (or refused it): the
     // next scene takes over from the one before without waiting for the disk.
-    std::optional<std::string> bytes = services::DocumentWriter::shared().unwritten(file);
+    std::optional<std::string> bytes = store_.writer->unwritten(file);
     const bool fromDisk = !bytes;
     if (fromDisk) {
         services::FileRead read = services::readDocumentFile(file, kMaxSaveFileBytes);
@@ -80,7 +84,7 @@ void Game::save() {
     }
     // Written off the frame; a failed write leaves the previous save in place and is reported
     // once, on the main thread.
-    services::DocumentWriter::shared().write(file, std::move(bytes), SaveStatus::noteOutcome);
+    store_.writer->write(file, std::move(bytes), SaveStatus::noteOutcome);
 }
 
 bool Game::reset() {
@@ -90,7 +94,5 @@ bool Game::reset() {
     save();
     return true;
 }
-
-std::filesystem::path Game::saveFileURL() const { return services::Documents::directory() / kSaveFileName; }
 
 }  // namespace nestovo::state

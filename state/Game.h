@@ -4,20 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/AudioSession.h"
+#include "state/SaveStore.h"
 #include "state/Stack.h"
 
 namespace nestovo::state {
 
-/// The name of the save file inside the documents directory.
-inline constexpr const char* kSaveFileName = "nestovo20.json";
+/// Applies the audio session (the ambient category; "Could not set audio session" when it is
+/// refused) and tells whether the game may play sound: not while other audio asks for silence.
+bool audioAllowedBy(services::AudioSession& session);
 
 /// The state object of one scene. Every scene builds its own; progress passes between scenes
 /// and launches only through the save file.
 class Game {
 public:
-    /// Applies the audio session (ambient category; "Could not set audio session" when refused)
-    /// and decides `allowsAudio` from the session's silence hint.
-    Game();
+    /// A game saved in `store`; `allowsAudio` as `audioAllowedBy` decided it.
+    explicit Game(SaveStore store, bool allowsAudio = true);
 
     /// Level scenes play their cues only while this is true.
     bool allowsAudio = true;
@@ -40,7 +42,10 @@ public:
     bool reset();
 
     /// Where the save file lives: the documents directory + "nestovo20.json".
-    std::filesystem::path saveFileURL() const;
+    std::filesystem::path saveFileURL() const { return store_.file(); }
+
+private:
+    SaveStore store_;
 };
 
 }  // namespace nestovo::state

@@ -4,8 +4,7 @@
 
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
-#include "platform/services/GameServices.h"
-#include "platform/services/GameServicesStore.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/LevelSnapshot.h"
 #include "scenes/title/GameScene.h"
@@ -37,13 +36,13 @@ nlohmann::ordered_json gameFields(const state::Game& game) {
             {"currentScene", game.stack.currentScene}};
 }
 
-nlohmann::ordered_json gameCenterFields() {
-    const auto& record = services::GameServicesStore::shared().record();
+nlohmann::ordered_json gameCenterFields(services::ServicesHub& services) {
+    const auto& record = services.gameServicesStore().record();
     nlohmann::ordered_json achievements = nlohmann::ordered_json::array();
     for (const auto& achievement : record.achievements()) achievements.push_back(achievement.identifier);
     nlohmann::ordered_json scores = nlohmann::ordered_json::array();
     for (const auto& score : record.scores()) scores.push_back(score.score);
-    return {{"enabled", services::gameCenterEnabled()}, {"achievements", std::move(achievements)},
+    return {{"enabled", services.gameServices().enabled()}, {"achievements", std::move(achievements)},
             {"scores", std::move(scores)}};
 }
 
@@ -91,7 +90,8 @@ nlohmann::ordered_json describeNode(const scene::Node& node) {
             {"children", std::move(children)}};
 }
 
-nlohmann::ordered_json describeState(const scene::Scene* scene, const std::map<std::string, long long>& sounds) {
+nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
+                                     const std::map<std::string, long long>& sounds) {
     nlohmann::ordered_json state = {{"scene", scene ? nlohmann::ordered_json(scene->className()) : nlohmann::ordered_json(nullptr)},
                             {"days", nullptr},
                             {"strikes", nullptr},
@@ -114,7 +114,7 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, const std::map<s
     } else if (const auto* title = dynamic_cast<const title::GameScene*>(scene)) {
         state.update(gameFields(title->game()));
     }
-    state["gameCenter"] = gameCenterFields();
+    state["gameCenter"] = gameCenterFields(services);
     nlohmann::ordered_json counted = nlohmann::ordered_json::object();
     for (const auto& [file, count] : sounds) counted[file] = count;
     state["sounds"] = std::move(counted);

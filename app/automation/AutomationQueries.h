@@ -9,6 +9,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
@@ -27,7 +28,8 @@ Point scenePosition(const scene::Node& node);
 nlohmann::ordered_json describeNode(const scene::Node& node);
 
 /// The automation answer describing the game: the level scene's fields in a level, the title
-/// scene's game in the title, the game-services record and the sounds started.
-nlohmann::ordered_json describeState(const scene::Scene* scene, const std::map<std::string, long long>& sounds);
+/// scene's game in the title, the game-services record of `services` and the sounds started.
+nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
+                                     const std::map<std::string, long long>& sounds);
 
 }  // namespace nestovo::app

@@ -2,11 +2,6 @@
 
 namespace nestovo {
 
-Random& Random::shared() {
-    static Random instance;
-    return instance;
-}
-
 int Random::below(int bound) {
     if (bound <= 1) return 0;
     // Rejection sampling keeps the draw uniform and independent of the library's distributions,

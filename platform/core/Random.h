@@ -6,16 +6,11 @@
 namespace nestovo {
 
 /// The game's one seeded random source: uniform integers below a bound and fair bits.
-/// Every random draw of the game goes through `Random::shared()`, so a run is repeatable
+/// Every random draw of the game goes through its engine's source, so a run is repeatable
 /// from its seed.
 class Random {
 public:
     explicit Random(std::uint64_t seed = 0x6e6573746f766fULL) : engine_(seed) {}
-
-    /// The program-wide source.
-    static Random& shared();
-    /// Re-seeds the program-wide source.
-    static void seedShared(std::uint64_t seed) { shared() = Random(seed); }
 
     /// A uniform integer in 0 … bound-1; 0 when bound is 0 or less.
     int below(int bound);

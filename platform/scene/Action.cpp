@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/scene/AudioOutput.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
@@ -399,7 +399,9 @@ public:
     std::unique_ptr<ActionInstance> instantiate() const override {
         struct Instance final : InstantInstance {
             explicit Instance(const std::string& n) : name(n) {}
-            void fire(Node&) override { AudioOutput::shared().play(name); }
+            void fire(Node& node) override {
+                if (const EngineContext* engine = node.engine()) engine->audio().play(name);
+            }
             const std::string& name;
         };
         return std::make_unique<Instance>(fileName_);

@@ -11,11 +11,12 @@ public:
     virtual ~AudioOutput() = default;
     /// Starts the sound named like "click.m4a"; never blocks, never stops another sound.
     virtual void play(const std::string& soundFileName) = 0;
+};
 
-    /// The program-wide output; a silent one until something is installed.
-    static AudioOutput& shared();
-    /// Installs the program-wide output (not owned); nullptr restores the silent one.
-    static void setShared(AudioOutput* output);
+/// Plays nothing: the output of an engine until a real one is installed.
+class SilentAudioOutput final : public AudioOutput {
+public:
+    void play(const std::string&) override {}
 };
 
 }  // namespace nestovo::scene

@@ -2,15 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Console.h"
-#include "platform/scene/ParsedDocuments.h"
-#include "platform/scene/ResourceBundle.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/scene/EngineContext.h"
 
 namespace nestovo::scene {
 namespace {
@@ -40,22 +33,6 @@ std::shared_ptr<EmitterNode> EmitterNode::make(EmitterSettings settings) {
     auto emitter = std::make_shared<EmitterNode>();
     emitter->settings_ = std::move(settings);
     return emitter;
-}
-
-std::shared_ptr<EmitterNode> EmitterNode::nodeWithFileNamed(std::string_view fileName) {
-    const auto path = ResourceBundle::shared().particleFilePath(fileName);
-    if (!path) return nullptr;
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Console::line("Could not read particle file " + std::string(fileName));
-        return nullptr;
-    }
-    const auto document = parsedDocument(*path, std::move(text).str());
-    EmitterSettings settings;
-    if (!files::emitterSettingsFromJson(*document, settings, fileName)) return nullptr;
-    return make(std::move(settings));
 }
 
 Node* EmitterNode::targetNode() const {
@@ -128,7 +105,16 @@ void EmitterNode::advanceSelf(double dt) {
     if (!unlimited) births = std::min(births, s.numParticlesToEmit - emitted_);
     if (births <= 0) return;
 
-    Random& random = random_ ? *random_ : Random::shared();
+    Random* source = random_;
+    if (!source) {
+        if (EngineContext* shownBy = engine()) {
+            source = &shownBy->random();
+        } else {
+            if (!ownRandom_) ownRandom_ = std::make_unique<Random>();
+            source = ownRandom_.get();
+        }
+    }
+    Random& random = *source;
     auto spread = [&random](double value, double range) { return value + range * (random.unit() - 0.5); };
     Node* target = targetNode();
     // Emitter space to target space; particles live in the target from birth on.

@@ -56,9 +56,6 @@ struct Particle {
 class EmitterNode : public Node {
 public:
     static std::shared_ptr<EmitterNode> make(EmitterSettings settings = {});
-    /// Loads a particle file ("Poof.sks") from the shared resource bundle; nullptr when absent
-    /// or unreadable (an unreadable file also writes one console line).
-    static std::shared_ptr<EmitterNode> nodeWithFileNamed(std::string_view fileName);
 
     std::string className() const override { return "SKEmitterNode"; }
     NodeKind kind() const override { return NodeKind::Emitter; }
@@ -74,7 +71,8 @@ public:
     /// The node whose space the particles live in (this emitter when none is set).
     Node* targetNode() const;
 
-    /// The random source for births; Random::shared() by default.
+    /// The random source for births; by default that of the engine showing the emitter, and one
+    /// of the emitter's own (default seed) while no engine shows it.
     void setRandom(Random* random) { random_ = random; }
 
     const std::vector<Particle>& particles() const {
@@ -92,6 +90,7 @@ private:
     EmitterSettings settings_;
     std::weak_ptr<Node> target_;
     Random* random_ = nullptr;
+    std::unique_ptr<Random> ownRandom_;  // made only for births while no engine shows the emitter
     mutable std::vector<Particle> particles_;
     /// The time of each step since the particles last caught up; a particle is owed the steps
     /// from its `movedThrough` on.

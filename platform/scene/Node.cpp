@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/scene/Scene.h"
-#include "platform/scene/StepClock.h"
+#include "platform/scene/View.h"
 
 namespace nestovo::scene {
 
@@ -29,6 +29,11 @@ Scene* Node::scene() const {
     const Node* node = this;
     while (node->parent_) node = node->parent_;
     return node->kind() == NodeKind::Scene ? static_cast<Scene*>(const_cast<Node*>(node)) : nullptr;
+}
+
+EngineContext* Node::engine() const {
+    const Scene* shown = scene();
+    return shown && shown->view() ? &shown->view()->engine() : nullptr;
 }
 
 NodePtr Node::childNodeWithName(std::string_view name) const {
@@ -105,7 +110,9 @@ void Node::runAction(ActionPtr action, std::function<void()> completion) {
     running.instance = action->instantiate();
     running.action = std::move(action);
     running.completion = std::move(completion);
-    running.startsAtStep = StepClock::inStep() ? StepClock::current() + 1 : 0;
+    // A node outside any shown scene is stepped by no one this step: it starts when it is next stepped.
+    const EngineContext* shownBy = engine();
+    running.startsAtStep = shownBy && shownBy->stepClock().inStep() ? shownBy->stepClock().current() + 1 : 0;
     actions_.push_back(std::move(running));
     ++busyTreeVersionCount;
 }
@@ -132,11 +139,10 @@ bool Node::currentActionRemoved() const {
     return steppingActions_ && steppingIndex_ < actions_.size() && actions_[steppingIndex_].removed;
 }
 
-void Node::stepActions(double dt) {
+void Node::stepActions(double dt, std::uint64_t step) {
     if (actions_.empty() || steppingActions_) return;
     // A removeFromParent action may drop the last owning reference to this node.
     const NodePtr keep = weak_from_this().lock();
-    const std::uint64_t step = StepClock::current();
     steppingActions_ = true;
     // Index loop: completions may run new actions on this node, growing the vector.
     for (std::size_t i = 0; i < actions_.size(); ++i) {

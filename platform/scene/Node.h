@@ -12,6 +12,7 @@
 
 namespace nestovo::scene {
 
+class EngineContext;
 class Scene;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
@@ -58,6 +59,8 @@ public:
     Node* parent() const { return parent_; }
     /// The scene this node belongs to, or nullptr.
     Scene* scene() const;
+    /// The engine context of the view showing this node's scene; nullptr while it is shown in none.
+    EngineContext* engine() const;
     const std::vector<NodePtr>& children() const { return children_; }
     /// The direct child with exactly this name, or nullptr.
     NodePtr childNodeWithName(std::string_view name) const;
@@ -93,8 +96,9 @@ public:
     /// Whether the node draws something of its own and so can be hit.
     virtual bool hasFrame() const { return false; }
 
-    /// Engine internal: steps this node's actions by dt (the view calls it in tree order).
-    void stepActions(double dt);
+    /// Engine internal: steps this node's actions by dt (the view calls it in tree order, in its
+    /// step number `step`); actions run during that step wait for the next.
+    void stepActions(double dt, std::uint64_t step);
     /// Engine internal: whether the action being stepped right now was removed (containers stop
     /// stepping their children at once when it was).
     bool currentActionRemoved() const;

@@ -66,13 +66,6 @@ ResourceBundle::ResourceBundle(fs::path root, fs::path overrides) : root_(std::m
     }
 }
 
-ResourceBundle& ResourceBundle::shared() {
-    static ResourceBundle instance;
-    return instance;
-}
-
-void ResourceBundle::setShared(ResourceBundle bundle) { shared() = std::move(bundle); }
-
 bool ResourceBundle::isSafeName(std::string_view name) {
     if (name.empty()) return false;
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;

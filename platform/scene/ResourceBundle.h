@@ -18,10 +18,6 @@ public:
     /// `overrides`, when given, is searched first for images (the player's own PNGs).
     explicit ResourceBundle(std::filesystem::path root, std::filesystem::path overrides = {});
 
-    /// The program-wide bundle (set once at start-up; tests point it at a fixture).
-    static ResourceBundle& shared();
-    static void setShared(ResourceBundle bundle);
-
     /// Whether `name` may be looked up at all.
     static bool isSafeName(std::string_view name);
 

@@ -1,15 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Console.h"
-#include "platform/scene/ParsedDocuments.h"
-#include "platform/scene/ResourceBundle.h"
-#include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
 
 namespace nestovo::scene {
@@ -70,20 +62,6 @@ NodePtr Scene::nodeAtPoint(Point scenePoint) {
     searchHits(search, *this, Affine{}, 1);
     if (!search.best) return weak_from_this().lock();
     return std::const_pointer_cast<Node>(search.best->shared_from_this());
-}
-
-std::shared_ptr<Scene> Scene::nodeWithFileNamed(std::string_view name) {
-    const auto path = ResourceBundle::shared().sceneFilePath(name);
-    if (!path) return nullptr;
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Console::line("Could not read scene file " + std::string(name));
-        return nullptr;
-    }
-    const auto document = parsedDocument(*path, std::move(text).str());
-    return files::sceneFromJson(*document, name);
 }
 
 void Scene::didMoveToView(View&) {}

@@ -54,10 +54,6 @@ public:
     /// Plain group nodes are never hit. The scene itself when nothing else is.
     NodePtr nodeAtPoint(Point scenePoint);
 
-    /// Loads the scene file `name` from the shared bundle as the class the file names.
-    /// nullptr when the file is absent or malformed (malformed also writes one console line).
-    static std::shared_ptr<Scene> nodeWithFileNamed(std::string_view name);
-
     // Callbacks; all do nothing by default.
     virtual void didMoveToView(View& view);
     virtual void willMoveFromView(View& view);

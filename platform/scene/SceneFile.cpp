@@ -9,6 +9,7 @@
 
 #include "platform/core/Console.h"
 #include "platform/scene/ColorText.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
 
@@ -16,18 +17,8 @@ namespace nestovo::scene {
 
 // ---- registry ---------------------------------------------------------------------------------
 
-namespace {
-std::map<std::string, SceneRegistry::Factory, std::less<>>& factories() {
-    static std::map<std::string, SceneRegistry::Factory, std::less<>> table;
-    return table;
-}
-}  // namespace
-
-void SceneRegistry::add(std::string className, Factory factory) { factories()[std::move(className)] = std::move(factory); }
-
-std::shared_ptr<Scene> SceneRegistry::make(std::string_view className) {
-    const auto& table = factories();
-    if (auto it = table.find(className); it != table.end() && it->second) {
+std::shared_ptr<Scene> SceneRegistry::make(std::string_view className) const {
+    if (auto it = factories_.find(className); it != factories_.end() && it->second) {
         if (auto scene = it->second()) return scene;
         return nullptr;
     }
@@ -47,6 +38,10 @@ constexpr int kMaxDepth = 64;
 /// getter leaves its output untouched when the member is absent, and fails on a wrong type.
 class Reader {
 public:
+    explicit Reader(const EngineContext* engine = nullptr) : engine(engine) {}
+    /// Where the emitters' particle files come from; none when only a document is read.
+    const EngineContext* engine;
+
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
@@ -264,7 +259,7 @@ NodePtr readNode(Reader& r, const json& n, const std::string& where, int depth) 
         std::string file;
         if (!r.text(n, "file", at, file)) return nullptr;
         std::shared_ptr<EmitterNode> emitter;
-        if (!file.empty()) emitter = EmitterNode::nodeWithFileNamed(file);
+        if (!file.empty() && r.engine) emitter = r.engine->loadEmitter(file);
         if (!emitter) {
             // The scene stays usable without its effect; an emitter that emits nothing stands in.
             if (!file.empty()) Console::line("Particle file " + file + " not found");
@@ -307,8 +302,8 @@ NodePtr readNode(Reader& r, const json& n, const std::string& where, int depth) 
 
 }  // namespace
 
-std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what) {
-    Reader r;
+std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what, const EngineContext& engine) {
+    Reader r(&engine);
     auto malformed = [&] {
         Console::line("Malformed scene file " + std::string(what) + ": " + r.error());
         return nullptr;
@@ -339,7 +334,7 @@ std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string
         }
     }
 
-    auto scene = SceneRegistry::make(className);
+    auto scene = engine.sceneClasses().make(className);
     if (!scene) {
         Console::line("Unknown scene class " + className + " in scene file " + std::string(what));
         return nullptr;

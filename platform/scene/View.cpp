@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/MainQueue.h"
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
-#include "platform/scene/StepClock.h"
 
 namespace nestovo::scene {
 
-View::View() = default;
+View::View(EngineContext& engine) : engine_(&engine) {}
+
+View::View() : ownEngine_(std::make_unique<EngineContext>()), engine_(ownEngine_.get()) {}
 
 View::~View() {
     if (outgoing_) outgoing_->setView(nullptr);
@@ -70,7 +70,7 @@ void View::advance(double dt) {
         if (transitionElapsed_ + 1e-9 >= transition_.duration) finishTransition();
     }
     if (auto scene = scene_; scene && !scene->isPaused()) stepScene(*scene, dt);
-    MainQueue::drain();
+    engine_->mainQueue().drain();
 }
 
 namespace {
@@ -97,7 +97,7 @@ void View::refreshBusyNodes(Scene& scene) {
     busyCacheVersion_ = version;
 }
 
-void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t treeAsListed, bool particles) {
+void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint64_t treeAsListed, bool particles) {
     for (std::size_t i = 0; i < busyNodes_.size(); ++i) {
         if (scene_.get() != &scene) return;  // the scene was replaced by one of its own actions
         const BusyNode& busy = busyNodes_[i];
@@ -112,23 +112,23 @@ void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t treeAsListed, bo
         if (particles)
             node->advanceSelf(dt);
         else
-            node->stepActions(dt);
+            node->stepActions(dt, step);
     }
 }
 
 void View::stepScene(Scene& scene, double dt) {
-    StepClock::beginStep();
+    const std::uint64_t step = engine_->stepClock().beginStep();
     // The order is fixed before anything runs: actions may add, remove or free nodes. A node
     // that gets its first action during the step would not start it before the next step anyway.
     const NodePtr root = scene.weak_from_this().lock();
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = Node::busyTreeVersion();
-    if (sceneBusy) scene.stepActions(dt);
-    stepBusyNodes(scene, dt, treeAsListed, false);
-    stepBusyNodes(scene, dt, treeAsListed, true);
+    if (sceneBusy) scene.stepActions(dt, step);
+    stepBusyNodes(scene, dt, step, treeAsListed, false);
+    stepBusyNodes(scene, dt, step, treeAsListed, true);
     if (scene_.get() == &scene) scene.update(time_);
-    StepClock::endStep();
+    engine_->stepClock().endStep();
 }
 
 // ---- touches ---------------------------------------------------------------------------------

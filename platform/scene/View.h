@@ -7,6 +7,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/Transition.h"
@@ -18,8 +19,16 @@ namespace nestovo::scene {
 /// then the particles, then the scene's update, then the main queue.
 class View {
 public:
+    /// A view whose scenes run on `engine` (not owned; it must outlive the view).
+    explicit View(EngineContext& engine);
+    /// A view with an engine context of its own: an empty bundle, silence and the default seed.
+    /// Enough for a view that only draws, and for tests of the engine itself.
     View();
     ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    EngineContext& engine() const { return *engine_; }
 
     void presentScene(std::shared_ptr<Scene> scene);
     void presentScene(std::shared_ptr<Scene> scene, const Transition& transition);
@@ -81,6 +90,8 @@ private:
     /// Scene points to viewport pixels: per-axis scale for the presented scene's scale mode.
     Point axisScales() const;
 
+    std::unique_ptr<EngineContext> ownEngine_;
+    EngineContext* engine_;
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Scene> outgoing_;
     Transition transition_;
@@ -94,7 +105,7 @@ private:
     /// some node may have become busy since the last walk.
     void refreshBusyNodes(Scene& scene);
     /// Steps the actions (or, with `particles`, the particles) of every listed node still in `scene`.
-    void stepBusyNodes(Scene& scene, double dt, std::uint64_t treeAsListed, bool particles);
+    void stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint64_t treeAsListed, bool particles);
 
     // A node with actions or particles, in tree order. While no node has gained an action or a
     // child or left its parent since the list was made, every listed node is alive and in the

@@ -4,17 +4,12 @@
 #include <SDL_mixer.h>
 
 #include "platform/core/Console.h"
-#include "platform/scene/ResourceBundle.h"
 
 namespace nestovo::sdl {
 
-Audio::Audio(SoundLocator sounds) : sounds_(std::move(sounds)) {
-    if (!sounds_)
-        sounds_ = [](std::string_view name) { return scene::ResourceBundle::shared().soundPath(name); };
-}
+Audio::Audio(SoundLocator sounds) : sounds_(std::move(sounds)) {}
 
 Audio::~Audio() {
-    if (&scene::AudioOutput::shared() == this) scene::AudioOutput::setShared(nullptr);
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_)

@@ -24,7 +24,7 @@ public:
     static constexpr int channels = 16;
 
     /// Uses the shared resource bundle's sounds unless told otherwise.
-    explicit Audio(SoundLocator sounds = {});
+    explicit Audio(SoundLocator sounds);
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;

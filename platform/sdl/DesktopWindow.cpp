@@ -55,7 +55,7 @@ struct DesktopWindow::Native {
     }
 };
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings, std::string* error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings, ImageLocator images, std::string* error) {
     if (!SdlLibraries::ensure(true, error)) return nullptr;
     // Smooth scaling of the art; the missing-image checker asks for nearest itself.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -101,7 +101,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
 #ifdef __EMSCRIPTEN__
     made->vsync_ = true;  // the browser runs each frame at the display's pace
 #endif
-    made->renderer_ = std::make_unique<Renderer>(renderer);
+    made->renderer_ = std::make_unique<Renderer>(renderer, std::move(images));
     return made;
 }
 

@@ -39,8 +39,9 @@ public:
         std::function<void()> focusGained;  // focus back
     };
 
-    /// Opens the window (starting SDL video when needed). nullptr with `error` set on failure.
-    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, std::string* error = nullptr);
+    /// Opens the window (starting SDL video when needed); its renderer finds images by `images`.
+    /// nullptr with `error` set on failure.
+    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, ImageLocator images, std::string* error = nullptr);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

@@ -23,8 +23,8 @@ namespace nestovo::sdl {
 /// go to SDL in one geometry call.
 class Renderer {
 public:
-    /// Draws with `renderer` (not owned), which must outlive this object.
-    explicit Renderer(SDL_Renderer* renderer, ImageLocator images = bundleImageLocator());
+    /// Draws with `renderer` (not owned), which must outlive this object; images are found by `images`.
+    Renderer(SDL_Renderer* renderer, ImageLocator images);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

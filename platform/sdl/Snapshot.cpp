@@ -17,6 +17,7 @@ struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<Renderer> renderer;
+    const scene::ResourceBundle* images = nullptr;  // the bundle its decoded images came from
 
     ~Offscreen() {
         renderer.reset();
@@ -32,8 +33,8 @@ std::unique_ptr<Offscreen>& offscreen() {
 
 }  // namespace
 
-bool snapshotToPng(const scene::DrawList& list, int width, int height, const std::string& path,
-                   scene::ScaleMode mode) {
+bool snapshotToPng(const scene::DrawList& list, const scene::ResourceBundle& images, int width, int height,
+                   const std::string& path, scene::ScaleMode mode) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         Console::line("Snapshot size out of range: " + std::to_string(width) + "x" + std::to_string(height));
         return false;
@@ -44,7 +45,7 @@ bool snapshotToPng(const scene::DrawList& list, int width, int height, const std
         return false;
     }
     auto& current = offscreen();
-    if (!current || current->surface->w != width || current->surface->h != height) {
+    if (!current || current->surface->w != width || current->surface->h != height || current->images != &images) {
         current.reset();
         auto made = std::make_unique<Offscreen>();
         made->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -53,7 +54,8 @@ bool snapshotToPng(const scene::DrawList& list, int width, int height, const std
             Console::line(std::string("Snapshot unavailable: ") + SDL_GetError());
             return false;
         }
-        made->renderer = std::make_unique<Renderer>(made->sdlRenderer);
+        made->images = &images;
+        made->renderer = std::make_unique<Renderer>(made->sdlRenderer, bundleImageLocator(images));
         current = std::move(made);
     }
     current->renderer->draw(list, {static_cast<double>(width), static_cast<double>(height)}, mode);

@@ -3,17 +3,18 @@
 #include <string>
 
 #include "platform/scene/DrawList.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Scene.h"
 
 namespace nestovo::sdl {
 
 /// Draws `list` with SDL's software renderer into an offscreen picture of `width` × `height`
 /// pixels (each layer aspect-filled, like the window) and writes it to `path` as a PNG. Needs no
-/// display and no window; images come from the shared resource bundle, text from the system
-/// fonts. Returns false, after one console line saying why, when the picture cannot be made or
-/// written. The renderer and its decoded images are kept between calls of the same size.
-bool snapshotToPng(const scene::DrawList& list, int width, int height, const std::string& path,
-                   scene::ScaleMode mode = scene::ScaleMode::AspectFill);
+/// display and no window; images come from `images`, text from the system fonts. Returns false,
+/// after one console line saying why, when the picture cannot be made or written. The renderer
+/// and its decoded images are kept between calls of the same size and bundle.
+bool snapshotToPng(const scene::DrawList& list, const scene::ResourceBundle& images, int width, int height,
+                   const std::string& path, scene::ScaleMode mode = scene::ScaleMode::AspectFill);
 
 /// Releases what snapshots keep between calls (decoded images, the offscreen picture).
 void releaseSnapshotResources();

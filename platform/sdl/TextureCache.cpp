@@ -20,8 +20,8 @@ bool firstReportOf(const std::string& name) {
 
 }  // namespace
 
-ImageLocator bundleImageLocator() {
-    return [](std::string_view name) { return scene::ResourceBundle::shared().imagePath(name); };
+ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle) {
+    return [&bundle](std::string_view name) { return bundle.imagePath(name); };
 }
 
 TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator)

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Texture.h"
 
 struct SDL_Renderer;
@@ -16,18 +17,18 @@ struct SDL_Texture;
 
 namespace nestovo::sdl {
 
-/// Where image files are found by name; the shared resource bundle by default.
+/// Where image files are found by name.
 using ImageLocator = std::function<std::optional<std::filesystem::path>(std::string_view name)>;
 
-/// The resource bundle's image lookup (override folder first).
-ImageLocator bundleImageLocator();
+/// `bundle`'s image lookup (override folder first); the bundle must outlive the locator.
+ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle);
 
 /// The decoded images of one SDL renderer, keyed by texture id: each image is decoded once, on
 /// its first draw. A name the locator does not know (or a file that does not decode) draws a
 /// magenta and black checker instead and writes one console line naming it, once per name.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer, ImageLocator locator = bundleImageLocator());
+    TextureCache(SDL_Renderer* renderer, ImageLocator locator);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

@@ -9,15 +9,9 @@ enum class AccessPointLocation { TopLeading, TopTrailing, BottomLeading, BottomT
 /// dashboard. The program draws it (an overlay node); these are its settings. Main thread only.
 class AccessPoint {
 public:
-    /// The one access point.
-    static AccessPoint& shared();
-
     AccessPointLocation location = AccessPointLocation::TopLeading;
     bool showHighlights = false;
     bool active = false;
-
-    /// Back to the start of the process: inactive, top leading, no highlights (tests).
-    void reset() { *this = AccessPoint{}; }
 };
 
 }  // namespace nestovo::services

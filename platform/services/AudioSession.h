@@ -12,11 +12,6 @@ public:
     virtual bool setAmbientCategory() = 0;
     /// True while other audio asks this program to be silent.
     virtual bool secondaryAudioShouldBeSilencedHint() const = 0;
-
-    /// The shared session (a settings-driven one by default).
-    static AudioSession& shared();
-    /// Installs a session (not owned); nullptr restores the default.
-    static void setShared(AudioSession* session);
 };
 
 /// The default session: its answers are settings, driven by the command line
@@ -29,8 +24,5 @@ public:
     bool silenceHint = false;
     bool refuseCategory = false;
 };
-
-/// The default shared session, to set its values.
-SettingsAudioSession& defaultAudioSession();
 
 }  // namespace nestovo::services

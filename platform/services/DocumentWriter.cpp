@@ -6,13 +6,6 @@
 
 namespace nestovo::services {
 
-DocumentWriter& DocumentWriter::shared() {
-    // Never destroyed: a termination signal may flush it from another thread while the main
-    // thread is already running the program's exit.
-    static DocumentWriter* writer = new DocumentWriter;
-    return *writer;
-}
-
 DocumentWriter::~DocumentWriter() { stopThread(); }
 
 void DocumentWriter::startThread() {

@@ -34,9 +34,6 @@ public:
     /// The writer thread's rest between two writes.
     static constexpr std::chrono::milliseconds kRest{200};
 
-    /// The program's writer.
-    static DocumentWriter& shared();
-
     DocumentWriter() = default;
     ~DocumentWriter();
     DocumentWriter(const DocumentWriter&) = delete;

@@ -15,11 +15,6 @@ namespace nestovo::services {
 
 namespace {
 
-std::filesystem::path& overrideDirectory() {
-    static std::filesystem::path dir;
-    return dir;
-}
-
 std::function<void(const std::filesystem::path&)>& writtenObserver() {
     static std::function<void(const std::filesystem::path&)> observer;
     return observer;
@@ -71,15 +66,13 @@ bool syncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::filesystem::path Documents::directory() {
-    const std::filesystem::path dir = overrideDirectory().empty() ? defaultDirectory() : overrideDirectory();
+std::filesystem::path Documents::directory() const {
+    const std::filesystem::path dir = chosen_.empty() ? defaultDirectory() : chosen_;
     // Made again if someone removed it while the game runs; a failure shows up as a failed write.
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     return dir;
 }
-
-void Documents::setDirectory(std::filesystem::path dir) { overrideDirectory() = std::move(dir); }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason) {
     auto fail = [&](const char* step) {

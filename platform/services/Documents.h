@@ -10,10 +10,15 @@ namespace nestovo::services {
 /// `~/.local/share/nestovo/`), or the folder given by `--data-dir`. Created when missing.
 class Documents {
 public:
-    /// The directory, created on first use if needed.
-    static std::filesystem::path directory();
+    /// The given directory; an empty path means the default one.
+    explicit Documents(std::filesystem::path dir = {}) : chosen_(std::move(dir)) {}
+    /// The directory, created on use if needed.
+    std::filesystem::path directory() const;
     /// Overrides the directory (command line, tests); an empty path restores the default.
-    static void setDirectory(std::filesystem::path dir);
+    void setDirectory(std::filesystem::path dir) { chosen_ = std::move(dir); }
+
+private:
+    std::filesystem::path chosen_;
 };
 
 /// Writes `bytes` to `path` so that the file is always either the old or the new document:

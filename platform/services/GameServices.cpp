@@ -11,28 +11,13 @@ namespace nestovo::services {
 
 namespace {
 
-bool& enabledFlag() {
-    static bool enabled = false;
-    return enabled;
-}
-
-std::string& leaderboardIdentifier() {
-    static std::string id;
-    return id;
-}
-
 void finish(const ReportCompletion& completion, std::optional<ServiceError> error) {
     if (completion) completion(error);
 }
 
-std::optional<ServiceError> errorText(const char* english) { return ServiceError{localized(english)}; }
-
 }  // namespace
 
-bool gameCenterEnabled() { return enabledFlag(); }
-void setGameCenterEnabled(bool enabled) { enabledFlag() = enabled; }
-const std::string& leaderboardID() { return leaderboardIdentifier(); }
-void setLeaderboardID(std::string id) { leaderboardIdentifier() = std::move(id); }
+std::optional<ServiceError> GameServices::errorText(const char* english) const { return ServiceError{text_.localized(english)}; }
 
 // Both reports are answered a frame later on the main queue, as a network service would answer.
 // A report is accepted once it is in the record in memory; the disk follows off the frame, and a
@@ -40,14 +25,14 @@ void setLeaderboardID(std::string id) { leaderboardIdentifier() = std::move(id);
 // record has no room for (a foreign file full of other leaderboards) is refused.
 void GameServices::submitScore(long long score, int context, const std::vector<std::string>& leaderboardIDs,
                                ReportCompletion completion) {
-    MainQueue::post([score, context, leaderboardIDs, completion = std::move(completion)] {
-        if (!LocalPlayer::local().authenticated()) return finish(completion, errorText(errors::kNotSignedIn));
+    mainQueue_.post([this, score, context, leaderboardIDs, completion = std::move(completion)] {
+        if (!player_.authenticated()) return finish(completion, errorText(errors::kNotSignedIn));
         if (leaderboardIDs.empty()) return finish(completion, errorText(errors::kNoLeaderboard));
         for (const auto& id : leaderboardIDs)
             if (id.empty()) return finish(completion, errorText(errors::kNoLeaderboard));
 
         bool kept = true;
-        GameServicesStore::shared().update([&](GameServicesRecord& record) {
+        store_.update([&](GameServicesRecord& record) {
             for (const auto& id : leaderboardIDs) kept = record.addScore(id, score, context) && kept;
         });
         finish(completion, kept ? std::nullopt : errorText(errors::kNotSaved));
@@ -55,14 +40,14 @@ void GameServices::submitScore(long long score, int context, const std::vector<s
 }
 
 void GameServices::reportAchievements(const std::vector<Achievement>& achievements, ReportCompletion completion) {
-    MainQueue::post([achievements, completion = std::move(completion)] {
-        if (!LocalPlayer::local().authenticated()) return finish(completion, errorText(errors::kNotSignedIn));
+    mainQueue_.post([this, achievements, completion = std::move(completion)] {
+        if (!player_.authenticated()) return finish(completion, errorText(errors::kNotSignedIn));
         for (const auto& achievement : achievements)
             if (achievement.identifier.empty()) return finish(completion, errorText(errors::kNoAchievement));
         if (achievements.empty()) return finish(completion, std::nullopt);
 
         bool kept = true;
-        GameServicesStore::shared().update([&](GameServicesRecord& record) {
+        store_.update([&](GameServicesRecord& record) {
             for (const auto& achievement : achievements)
                 kept = record.addAchievement(achievement.identifier, achievement.percentComplete) && kept;
         });

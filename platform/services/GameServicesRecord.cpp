@@ -83,7 +83,6 @@ bool readList(const json& document, const char* key, std::optional<Entry> (*from
 
 }  // namespace
 
-std::filesystem::path GameServicesRecord::defaultPath() { return Documents::directory() / kFileName; }
 
 GameServicesRecordReading GameServicesRecord::read(const std::string& bytes) {
     GameServicesRecordReading reading;

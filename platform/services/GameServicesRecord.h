@@ -45,8 +45,8 @@ public:
     /// JSON values a record file may hold in all.
     static constexpr std::size_t kMaxValues = 200000;
 
-    /// The record file in the documents directory.
-    static std::filesystem::path defaultPath();
+    /// The record file in a documents directory.
+    static std::filesystem::path pathIn(const std::filesystem::path& documentsDirectory) { return documentsDirectory / kFileName; }
 
     /// Reads a record's bytes, keeping every entry that can be read. Never throws.
     static GameServicesRecordReading read(const std::string& bytes);
@@ -55,8 +55,6 @@ public:
     /// what can be read, with one console line when that is not everything, and remembers the
     /// file as damaged (`DamagedFiles`) so that the first write moves it aside first.
     static GameServicesRecord load(const std::filesystem::path& file);
-    /// Reads the record at `defaultPath()` from disk.
-    static GameServicesRecord loadDefault() { return load(defaultPath()); }
     /// Writes atomically, at once; false when the file could not be written.
     bool save(const std::filesystem::path& file) const;
 

@@ -8,18 +8,13 @@
 
 namespace nestovo::services {
 
-GameServicesStore& GameServicesStore::shared() {
-    static GameServicesStore store;
-    return store;
-}
-
 const GameServicesRecord& GameServicesStore::record() {
-    const auto file = GameServicesRecord::defaultPath();
+    const auto file = GameServicesRecord::pathIn(documents_.directory());
     if (!record_ || file != file_) {
         file_ = file;
         failing_ = false;
         // What this program wrote last counts, even before it reaches the disk.
-        if (const auto unwritten = DocumentWriter::shared().unwritten(file))
+        if (const auto unwritten = writer_.unwritten(file))
             record_ = GameServicesRecord::read(*unwritten).record;
         else
             record_ = GameServicesRecord::load(file);
@@ -38,8 +33,7 @@ void GameServicesStore::update(const std::function<void(GameServicesRecord&)>& c
         }
         Console::line("Kept the old game services record as " + kept->aside->filename().string());
     }
-    DocumentWriter::shared().write(file_, record_->toJson().dump(),
-                                   [this](const std::optional<std::string>& error) { noteOutcome(error); });
+    writer_.write(file_, record_->toJson().dump(), [this](const std::optional<std::string>& error) { noteOutcome(error); });
 }
 
 void GameServicesStore::forget() {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/DocumentWriter.h"
+#include "platform/services/Documents.h"
 #include "platform/services/GameServicesRecord.h"
 
 namespace nestovo::services {
@@ -15,7 +17,10 @@ namespace nestovo::services {
 /// write. Main thread only.
 class GameServicesStore {
 public:
-    static GameServicesStore& shared();
+    /// The record of `documents`' directory, written through `writer`; both must outlive the store.
+    GameServicesStore(const Documents& documents, DocumentWriter& writer) : documents_(documents), writer_(writer) {}
+    GameServicesStore(const GameServicesStore&) = delete;
+    GameServicesStore& operator=(const GameServicesStore&) = delete;
 
     /// The record (read on first use, and again when the documents directory changed).
     const GameServicesRecord& record();
@@ -29,6 +34,8 @@ public:
 private:
     void noteOutcome(const std::optional<std::string>& error);
 
+    const Documents& documents_;
+    DocumentWriter& writer_;
     std::filesystem::path file_;
     std::optional<GameServicesRecord> record_;
     bool failing_ = false;

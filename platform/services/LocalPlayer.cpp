@@ -14,13 +14,8 @@ std::optional<SignInMode> signInModeFromString(std::string_view text) {
     return std::nullopt;
 }
 
-LocalPlayer& LocalPlayer::local() {
-    static LocalPlayer player;
-    return player;
-}
-
 // One fixed name: runs and screenshots stay the same on every machine, and no login name is shown.
-std::string LocalPlayer::alias() const { return localized("Player"); }
+std::string LocalPlayer::alias() const { return text_.localized("Player"); }
 
 void LocalPlayer::setAuthenticateHandler(AuthenticateHandler handler) {
     handler_ = std::move(handler);
@@ -37,7 +32,7 @@ void LocalPlayer::reset() {
 // Like a network service, the answer comes later: never inside the call that installed the handler.
 void LocalPlayer::startSignIn() {
     const unsigned generation = generation_;
-    MainQueue::post([this, generation] {
+    mainQueue_.post([this, generation] {
         if (generation != generation_) return;
         switch (mode_) {
             case SignInMode::Local:
@@ -46,17 +41,17 @@ void LocalPlayer::startSignIn() {
                 break;
             case SignInMode::Refused:
                 authenticated_ = false;
-                callHandler(nullptr, ServiceError{localized(errors::kUnavailable)});
+                callHandler(nullptr, ServiceError{text_.localized(errors::kUnavailable)});
                 break;
             case SignInMode::Prompt: {
                 auto sheet = std::make_shared<SignInSheet>([this, generation](bool accepted) {
-                    MainQueue::post([this, generation, accepted] {
+                    mainQueue_.post([this, generation, accepted] {
                         if (generation != generation_) return;
                         if (accepted) {
                             authenticated_ = true;
                             callHandler(nullptr, std::nullopt);
                         } else {
-                            callHandler(nullptr, ServiceError{localized(errors::kCancelled)});
+                            callHandler(nullptr, ServiceError{text_.localized(errors::kCancelled)});
                         }
                     });
                 });

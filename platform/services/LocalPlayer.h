@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/MainQueue.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/Localization.h"
 #include "platform/services/SignInSheet.h"
 
 namespace nestovo::services {
@@ -26,8 +28,10 @@ public:
     /// Called with an optional sign-in sheet and an optional error; may run more than once.
     using AuthenticateHandler = std::function<void(SignInSheetPtr sheet, const std::optional<ServiceError>& error)>;
 
-    /// The one local player.
-    static LocalPlayer& local();
+    /// Answers come through `mainQueue`; texts are in `text`'s language. Both must outlive it.
+    LocalPlayer(MainQueue& mainQueue, const Localization& text) : mainQueue_(mainQueue), text_(text) {}
+    LocalPlayer(const LocalPlayer&) = delete;
+    LocalPlayer& operator=(const LocalPlayer&) = delete;
 
     /// True while signed in.
     bool authenticated() const { return authenticated_; }
@@ -37,6 +41,8 @@ public:
     /// Installs the handler and starts the sign-in; the handler runs a frame later (main queue).
     void setAuthenticateHandler(AuthenticateHandler handler);
     const AuthenticateHandler& authenticateHandler() const { return handler_; }
+    /// Drops the handler without a new sign-in: answers still on their way reach no one.
+    void clearAuthenticateHandler() { handler_ = nullptr; }
 
     /// The mode of the next sign-in.
     void setSignInMode(SignInMode mode) { mode_ = mode; }
@@ -53,6 +59,8 @@ private:
     void startSignIn();
     void callHandler(SignInSheetPtr sheet, std::optional<ServiceError> error);
 
+    MainQueue& mainQueue_;
+    const Localization& text_;
     AuthenticateHandler handler_;
     SignInMode mode_ = SignInMode::Local;
     bool authenticated_ = false;

@@ -10,17 +10,11 @@ public:
     std::string localizedString(const std::string& english) const override { return english; }
 };
 
-const Localizer* installedLocalizer = nullptr;
-
 }  // namespace
 
-const Localizer& Localizer::shared() {
-    static const IdentityLocalizer identity;
-    return installedLocalizer ? *installedLocalizer : identity;
+const Localizer& Localization::localizer() const {
+    static const IdentityLocalizer identity;  // holds nothing: one serves every program
+    return installed_ ? *installed_ : identity;
 }
-
-void Localizer::setShared(const Localizer* localizer) { installedLocalizer = localizer; }
-
-std::string localized(const std::string& english) { return Localizer::shared().localizedString(english); }
 
 }  // namespace nestovo::services

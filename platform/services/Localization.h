@@ -10,14 +10,20 @@ class Localizer {
 public:
     virtual ~Localizer() = default;
     virtual std::string localizedString(const std::string& english) const = 0;
-
-    /// The shared localizer (returns keys unchanged until a translating one is installed).
-    static const Localizer& shared();
-    /// Installs a localizer (not owned); nullptr restores the identity one.
-    static void setShared(const Localizer* localizer);
 };
 
-/// Shorthand for Localizer::shared().localizedString(english).
-std::string localized(const std::string& english);
+/// The localizer a program shows its texts through: keys come back unchanged until a
+/// translating one is installed.
+class Localization {
+public:
+    const Localizer& localizer() const;
+    /// Installs a localizer (not owned); nullptr restores the identity one.
+    void install(const Localizer* localizer) { installed_ = localizer; }
+    /// The player's language's text for `english`.
+    std::string localized(const std::string& english) const { return localizer().localizedString(english); }
+
+private:
+    const Localizer* installed_ = nullptr;
+};
 
 }  // namespace nestovo::services

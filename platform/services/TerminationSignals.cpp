@@ -9,18 +9,18 @@
 
 namespace nestovo::services {
 
-void flushWritesOnTerminationSignals() {
+void flushWritesOnTerminationSignals(DocumentWriter& writer) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
-    std::thread([signals] {
+    std::thread([signals, &writer] {
         int received = 0;
         while (sigwait(&signals, &received) != 0) {}
         // The game may still be playing on the main thread; what it hands over from now on is
         // dropped, and what it handed over before is written.
-        DocumentWriter::shared().flushAndClose();
+        writer.flushAndClose();
         signal(received, SIG_DFL);
         sigset_t only;
         sigemptyset(&only);

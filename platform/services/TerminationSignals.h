@@ -2,10 +2,12 @@
 
 namespace nestovo::services {
 
-/// Makes SIGTERM and SIGINT end the process only after the newest documents handed to the
-/// `DocumentWriter` are on disk; the process then ends by the signal as before (its status says
+class DocumentWriter;
+
+/// Makes SIGTERM and SIGINT end the process only after the newest documents handed to `writer`
+/// are on disk (the writer must live until the process ends); the process then ends by the signal as before (its status says
 /// so). Blocks both signals in the calling thread and starts a thread that waits for them, so it
 /// must be called first thing in `main`, before any other thread exists (threads inherit the mask).
-void flushWritesOnTerminationSignals();
+void flushWritesOnTerminationSignals(DocumentWriter& writer);
 
 }  // namespace nestovo::services

@@ -2,6 +2,7 @@
 #include "levels/HexColor.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/View.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"
@@ -99,7 +100,7 @@ void LevelScene::restorePerchColors() {
 void LevelScene::cloudWeather(std::string_view weather) {
     onCloudWeather();
     if (weather != "Clouds") return;
-    for (const CloudCrossing& crossing : LevelRun::planClouds(Random::shared(), static_cast<int>(cloudSprites_.size()))) {
+    for (const CloudCrossing& crossing : LevelRun::planClouds(view()->engine().random(), static_cast<int>(cloudSprites_.size()))) {
         const int c = crossing.cloud;
         const auto& cloud = cloudSprites_[static_cast<std::size_t>(c)];
         if (static_cast<std::size_t>(crossing.look) < cloudTextures_.size()) {

@@ -35,7 +35,7 @@ constexpr double kLevelCrossFadeSeconds = 2.0;
 }  // namespace
 
 void LevelScene::dropEggs(bool withEgg) {
-    const DropPlan plan = run_.planDrop(Random::shared(), withEgg, gameEndedOverlay_->alpha() == 1.0,
+    const DropPlan plan = run_.planDrop(view()->engine().random(), withEgg, gameEndedOverlay_->alpha() == 1.0,
                                         decoySprites_.size(), decoyTextures_.size(), eggSprites_.size());
     playCue(shared::checkInCue());
     if (!plan.launches) return;
@@ -156,11 +156,11 @@ void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
 }
 
 void LevelScene::presentLevelScene(const std::string& levelName) {
-    auto next = scene::Scene::nodeWithFileNamed(levelName);
+    auto next = view()->engine().loadScene(levelName);
     if (!next) {
         // Missing or damaged: without a way out the finished level would stand still for ever.
         Console::line(definition_.name + ": cannot open the next level " + Console::echo(levelName));
-        showMessage(services::localized(kMissingNextLevelText));
+        showMessage(services_.localized(kMissingNextLevelText));
         return;
     }
     next->setScaleMode(scene::ScaleMode::AspectFill);

@@ -55,17 +55,18 @@ void LevelScene::showMessage(const std::string& headline) {
     for (const char* name : {kMessageName, kMessagePromptName})
         if (const auto old = childNodeWithName(name)) old->removeFromParent();
     addChild(makeLabel(kMessageName, headline, kHeadlineSize, kHeadlineY));
-    addChild(makeLabel(kMessagePromptName, services::localized(kReturnToTitleText), kPromptSize, kPromptY));
+    addChild(makeLabel(kMessagePromptName, services_.localized(kReturnToTitleText), kPromptSize, kPromptY));
     showsMessage_ = true;
 }
 
 void LevelScene::returnToTitle() {
-    if (returningToTitle_) return;
-    auto title = scene::Scene::nodeWithFileNamed(kTitleSceneName);
+    scene::View* shownIn = view();
+    if (returningToTitle_ || !shownIn) return;
+    auto title = shownIn->engine().loadScene(kTitleSceneName);
     if (!title) return;  // the loader has written its line; the message stays
     returningToTitle_ = true;
     title->setScaleMode(scene::ScaleMode::AspectFill);
-    if (scene::View* shownIn = view()) shownIn->presentScene(title, scene::Transition::crossFade(kTitleFadeSeconds));
+    shownIn->presentScene(title, scene::Transition::crossFade(kTitleFadeSeconds));
 }
 
 }  // namespace nestovo::level

@@ -10,7 +10,7 @@
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/View.h"
 #include "platform/services/Localization.h"
 #include "scenes/shared/Cues.h"
 
@@ -26,8 +26,9 @@ constexpr double kStartLabelFadeSeconds = 2.0;
 
 }  // namespace
 
-LevelScene::LevelScene(const levels::LevelDefinition& definition)
-    : game_(),
+LevelScene::LevelScene(const levels::LevelDefinition& definition, services::ServicesHub& services)
+    : services_(services),
+      game_(state::SaveStore::of(services), state::audioAllowedBy(services.audioSession())),
       run_(definition, game_),
       perchTextures_(),
       curtain_(scene::Node::make()),
@@ -171,7 +172,7 @@ void LevelScene::didMoveToView(scene::View&) {
     // 2 … 9. A scene file without a node the engine needs cannot be played: the player gets a
     // message on the curtain and a way back instead of a blank curtain.
     if (!bindNodesAndTextures()) {
-        showMessage(services::localized(kDamagedLevelText));
+        showMessage(services_.localized(kDamagedLevelText));
         return;
     }
     bound_ = true;
@@ -182,7 +183,7 @@ void LevelScene::didMoveToView(scene::View&) {
     game_.load();
     const std::string& saved = game_.stack.currentScene;
     if (saved != definition_.name &&
-        (!levels::isLevelName(saved) || !scene::ResourceBundle::shared().sceneFilePath(saved))) {
+        (!levels::isLevelName(saved) || !view()->engine().bundle().sceneFilePath(saved))) {
         game_.stack.currentScene = definition_.name;
     }
     if (game_.stack.perchCount > definition_.perchMaximum) {
@@ -219,15 +220,15 @@ void LevelScene::onCloudWeather() {
 }
 
 void LevelScene::onMissedEgg() {
-    if (definition_.tutorial) hint_->setText(services::localized(kTutorialMissedEggText));
+    if (definition_.tutorial) hint_->setText(services_.localized(kTutorialMissedEggText));
 }
 
 void LevelScene::onDecoyTouched() {
-    if (definition_.tutorial) hint_->setText(services::localized(kTutorialDecoyText));
+    if (definition_.tutorial) hint_->setText(services_.localized(kTutorialDecoyText));
 }
 
 std::string LevelScene::startLabelText() const {
-    return definition_.tutorial ? services::localized(kTutorialStartText) : std::to_string(definition_.perchMaximum);
+    return definition_.tutorial ? services_.localized(kTutorialStartText) : std::to_string(definition_.perchMaximum);
 }
 
 // ---- Textures and layout -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/scene/Texture.h"
 #include "scenes/level/LevelRun.h"
 #include "scenes/shared/EffectPlayer.h"
+#include "platform/services/ServicesHub.h"
 #include "state/Game.h"
 
 namespace nestovo::level {
@@ -26,7 +27,8 @@ class LevelScene : public scene::Scene {
 public:
     /// A level scene holding the values of `definition` (which must outlive the scene; catalogue
     /// rows live for the whole process).
-    explicit LevelScene(const levels::LevelDefinition& definition);
+    /// The level of that catalogue row, played with `services` (both must outlive the scene).
+    LevelScene(const levels::LevelDefinition& definition, services::ServicesHub& services);
     ~LevelScene() override;
 
     // ---- Scene callbacks ----------------------------------------------------------------------
@@ -178,6 +180,7 @@ protected:
 
     // The scene record: its game and run, and the nodes and textures bound at set-up. The catalogue
     // row (`definition_`) holds the level's fixed values.
+    services::ServicesHub& services_;
     state::Game game_;
     LevelRun run_;
     std::vector<std::vector<scene::Texture>> perchTextures_;

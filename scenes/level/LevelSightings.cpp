@@ -58,15 +58,15 @@ void LevelScene::showPreview() {
     }
     preview_->runAction(Action::sequence({Action::fadeIn(kPreviewFadeInSeconds), Action::wait(kPreviewHoldSeconds),
                                           Action::fadeOut(kPreviewFadeOutSeconds)}));
-    caption_->setText(bird.displayName());
+    caption_->setText(bird.displayName(services_.text()));
     caption_->runAction(Action::fadeIn(kCaptionFadeInSeconds));
 }
 
 void LevelScene::reportAchievements() {
-    if (!services::gameCenterEnabled()) return;
+    if (!services_.gameServices().enabled()) return;
     for (const std::string& identifier : run_.takeUnreportedAchievements()) {
         services::Achievement achievement{identifier, kAchievementPercent, true};
-        services::GameServices::reportAchievements(
+        services_.gameServices().reportAchievements(
             {achievement}, [](const std::optional<services::ServiceError>& error) {
                 writeReportOutcome(error, "Achievement submitted to GameCenter");
             });
@@ -98,9 +98,9 @@ void LevelScene::showJournal() {
 }
 
 void LevelScene::submitScore() {
-    if (!run_.journalScores() || !services::gameCenterEnabled()) return;
+    if (!run_.journalScores() || !services_.gameServices().enabled()) return;
     const auto& entries = game_.stack.journalTextures;
-    services::GameServices::submitScore(static_cast<long long>(entries.size()), 0, {services::leaderboardID()},
+    services_.gameServices().submitScore(static_cast<long long>(entries.size()), 0, {services_.gameServices().leaderboardID()},
                                         [](const std::optional<services::ServiceError>& error) {
                                             writeReportOutcome(error, "Score submitted to GameCenter");
                                         });

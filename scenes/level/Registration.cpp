@@ -8,10 +8,10 @@
 
 namespace nestovo::level {
 
-void registerLevelScenes() {
+void registerLevelScenes(scene::SceneRegistry& classes, services::ServicesHub& services) {
     for (const levels::LevelDefinition& level : levels::levelCatalogue()) {
         const levels::LevelDefinition* row = &level;  // catalogue rows live for the whole process
-        scene::SceneRegistry::add(level.name, [row] { return std::make_shared<LevelScene>(*row); });
+        classes.add(level.name, [row, &services] { return std::make_shared<LevelScene>(*row, services); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/Action.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/EmitterNode.h"
 
 namespace nestovo::shared {
@@ -25,8 +26,9 @@ void showEffect(scene::Scene& scene, std::string_view name, Point point, std::st
                 std::string_view nightFile) {
     const auto effect = effectNamed(name, seasonFile, nightFile);
     if (!effect) return;
-    auto emitter = scene::EmitterNode::nodeWithFileNamed(effect->particleFile);
-    if (!emitter) return;  // a missing particle file only costs the effect; no timer is started
+    const scene::EngineContext* engine = scene.engine();
+    auto emitter = engine ? engine->loadEmitter(effect->particleFile) : nullptr;
+    if (!emitter) return;  // a missing particle file (or a scene not shown) only costs the effect; no timer
 
     emitter->setPosition(effect->atGivenPoint ? point : Point{0, 0});
     emitter->setName(effect->name);

@@ -46,7 +46,10 @@ std::string quotedName(const std::string& name) {
 
 }  // namespace
 
-GameScene::GameScene() { setClassName(kClassName); }
+GameScene::GameScene(services::ServicesHub& services)
+    : services_(services), game_(state::SaveStore::of(services), state::audioAllowedBy(services.audioSession())) {
+    setClassName(kClassName);
+}
 
 void GameScene::didMoveToView(scene::View& view) {
     runAction(shared::titleCue());
@@ -96,7 +99,7 @@ void GameScene::takeSavedScene() {
         Console::line("Saved scene is not a level: " + quotedName(saved) + "; starting " + nextSceneName_);
         return;
     }
-    if (!scene::ResourceBundle::shared().sceneFilePath(saved)) {
+    if (!view()->engine().bundle().sceneFilePath(saved)) {
         Console::line("Saved level " + quotedName(saved) + " has no scene file; starting " + nextSceneName_);
         return;
     }
@@ -139,18 +142,19 @@ void GameScene::startGame() {
 }
 
 void GameScene::presentNextScene() {
-    auto next = scene::Scene::nodeWithFileNamed(nextSceneName_);
+    scene::View* presenter = view();
+    if (!presenter) return;
+    auto next = presenter->engine().loadScene(nextSceneName_);
     if (!next && nextSceneName_ != levels::kFirstLevel) {
         // The saved level's file is there but cannot be read (the loader has named the fault):
         // the first level rather than a title that no longer answers.
         Console::line("Starting " + std::string(levels::kFirstLevel) + " instead of " + quotedName(nextSceneName_));
         nextSceneName_ = std::string(levels::kFirstLevel);
-        next = scene::Scene::nodeWithFileNamed(nextSceneName_);
+        next = presenter->engine().loadScene(nextSceneName_);
     }
     if (!next) return;
     next->setScaleMode(scene::ScaleMode::AspectFill);
-    if (auto* presenter = view())
-        presenter->presentScene(std::move(next), scene::Transition::fadeWithColor(transitionColor(), kTransitionSeconds));
+    presenter->presentScene(std::move(next), scene::Transition::fadeWithColor(transitionColor(), kTransitionSeconds));
 }
 
 void GameScene::fadeInResetButton() { resetButton_->runAction(scene::Action::fadeIn(kResetButtonFadeInSeconds)); }

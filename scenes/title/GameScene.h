@@ -7,6 +7,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Texture.h"
+#include "platform/services/ServicesHub.h"
 #include "state/Game.h"
 
 namespace nestovo::title {
@@ -19,7 +20,8 @@ public:
     /// The scene class name and the name of its scene file.
     static constexpr const char* kClassName = "GameScene";
 
-    GameScene();
+    /// A title played with `services` (they must outlive the scene).
+    explicit GameScene(services::ServicesHub& services);
 
     /// Set-up: title cue, animation frames, node binding, egg fade-in, save file, launch animation.
     void didMoveToView(scene::View& view) override;
@@ -61,6 +63,7 @@ private:
     std::vector<scene::Texture> startTextures_;
     std::string nextSceneName_ = "LevelOne";
     bool resetSelected_ = false;
+    services::ServicesHub& services_;
     state::Game game_;
 };
 

@@ -7,8 +7,8 @@
 
 namespace nestovo::title {
 
-void registerTitleScene() {
-    scene::SceneRegistry::add(GameScene::kClassName, [] { return std::make_shared<GameScene>(); });
+void registerTitleScene(scene::SceneRegistry& classes, services::ServicesHub& services) {
+    classes.add(GameScene::kClassName, [&services] { return std::make_shared<GameScene>(services); });
 }
 
 }  // namespace nestovo::title

@@ -13,11 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
-#include "platform/core/MainQueue.h"
-#include "platform/services/AccessPoint.h"
-#include "platform/services/Documents.h"
-#include "platform/services/GameServices.h"
-#include "platform/services/LocalPlayer.h"
+#include "platform/services/DocumentWriter.h"
 
 namespace nestovo::app::testing {
 
@@ -25,7 +21,8 @@ inline const std::filesystem::path kFixtureBundle = std::filesystem::path(NESTOV
 inline const std::filesystem::path kBuildBundle = NESTOVO_BUILD_BUNDLE_DIR;
 inline const std::filesystem::path kProgram = std::filesystem::path(NESTOVO_BINARY_DIR) / "nestovo";
 
-/// A private temporary folder per test, and the program-wide game-services state reset around it.
+/// A private temporary folder per test, and a writer for the shells the test makes (each shell
+/// has an engine and services of its own).
 class AutomationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,20 +31,11 @@ protected:
                ("nestovo-automation-" + std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        resetServices();
     }
-    void TearDown() override {
-        resetServices();
-        services::Documents::setDirectory({});
-        std::filesystem::remove_all(dir_);
-    }
-    static void resetServices() {
-        MainQueue::drain();
-        services::LocalPlayer::local().reset();
-        services::AccessPoint::shared().reset();
-        services::setGameCenterEnabled(false);
-        services::setLeaderboardID("");
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    /// Writes the documents of this test's shells, on the caller's thread.
+    services::DocumentWriter& writer() { return writer_; }
 
     /// Options for an in-process shell on the fixture bundle.
     Options fixtureOptions(const std::string& device = "phone") const {
@@ -112,6 +100,7 @@ protected:
 
 private:
     std::filesystem::path dir_;
+    services::DocumentWriter writer_;
 };
 
 }  // namespace nestovo::app::testing

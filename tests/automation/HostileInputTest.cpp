@@ -121,7 +121,7 @@ TEST_F(HostileInputTest, TouchesOutsideTheSceneRangeAreRefused) {
 }
 
 TEST_F(HostileInputTest, EveryTouchReachesTheGameWithinRange) {
-    Shell shell(fixtureOptions());
+    Shell shell(fixtureOptions(), writer());
     ASSERT_TRUE(shell.start());
     std::vector<Point> seen;
     shell.setTouchObserver([&](scene::TouchPhase, const std::vector<std::pair<int, Point>>& touches) {

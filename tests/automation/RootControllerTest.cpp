@@ -13,13 +13,12 @@ namespace nestovo::app {
 namespace {
 
 using testing::AutomationTest;
-using services::AccessPoint;
-using services::LocalPlayer;
 
 class RootControllerTest : public AutomationTest {};
 
 TEST_F(RootControllerTest, OrientationsFollowTheDeviceIdiom) {
     scene::View view;
+    services::ServicesHub hub(view.engine().mainQueue(), writer());
     const struct {
         DeviceIdiom idiom;
         unsigned mask;
@@ -29,7 +28,7 @@ TEST_F(RootControllerTest, OrientationsFollowTheDeviceIdiom) {
         {DeviceIdiom::Pad, OrientationMask::All, true},
     };
     for (const auto& c : cases) {
-        const RootController controller(view, c.idiom);
+        const RootController controller(view, hub, c.idiom);
         EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask);
         EXPECT_EQ((controller.supportedInterfaceOrientations() & OrientationMask::PortraitUpsideDown) != 0, c.upsideDown);
         EXPECT_TRUE(controller.supportedInterfaceOrientations() & OrientationMask::LandscapeLeft);
@@ -39,13 +38,13 @@ TEST_F(RootControllerTest, OrientationsFollowTheDeviceIdiom) {
 }
 
 TEST_F(RootControllerTest, ViewDidLoadPresentsTheTitleAndSetsTheViewUp) {
-    Shell shell(fixtureOptions());
+    Shell shell(fixtureOptions(), writer());
     scene::View& view = shell.view();
     view.ignoresSiblingOrder = false;
     view.showsFPS = view.showsNodeCount = true;
     ASSERT_TRUE(shell.start());
 
-    EXPECT_EQ(services::leaderboardID(), "nestovo_001");
+    EXPECT_EQ(shell.services().gameServices().leaderboardID(), "nestovo_001");
     ASSERT_NE(view.scene(), nullptr);
     EXPECT_NE(dynamic_cast<title::GameScene*>(view.scene()), nullptr);
     EXPECT_EQ(view.scene()->scaleMode(), scene::ScaleMode::AspectFill);
@@ -53,7 +52,6 @@ TEST_F(RootControllerTest, ViewDidLoadPresentsTheTitleAndSetsTheViewUp) {
     EXPECT_TRUE(view.ignoresSiblingOrder);
     EXPECT_FALSE(view.showsFPS);
     EXPECT_FALSE(view.showsNodeCount);
-    EXPECT_EQ(&RootController::gameViewController(), &shell.rootController());
 }
 
 TEST_F(RootControllerTest, ThePadTitleIsSquareWhateverTheFileSays) {
@@ -63,8 +61,7 @@ TEST_F(RootControllerTest, ThePadTitleIsSquareWhateverTheFileSays) {
     } cases[] = {{"pad", {1539, 1539}}, {"phone", {750, 1334}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        resetServices();
-        Shell shell(fixtureOptions(c.device));
+        Shell shell(fixtureOptions(c.device), writer());
         ASSERT_TRUE(shell.start());
         EXPECT_EQ(shell.view().scene()->size(), c.size);
     }
@@ -75,12 +72,12 @@ TEST_F(RootControllerTest, AMissingOrForeignTitleSceneFailsWithOneLine) {
         SCOPED_TRACE(bundle);
         Options options = fixtureOptions();
         options.bundleDir = (std::filesystem::path(NESTOVO_TEST_DATA_DIR) / bundle).string();
-        Shell shell(options);
+        Shell shell(options, writer());
         ConsoleCapture console;
         EXPECT_FALSE(shell.start());
         EXPECT_EQ(console.text(), "Failed to load GameScene.sks\n");
         EXPECT_EQ(shell.view().scene(), nullptr);
-        EXPECT_EQ(RootController::loadTitleScene(), nullptr);
+        EXPECT_EQ(shell.rootController().loadTitleScene(), nullptr);
     }
 }
 
@@ -104,17 +101,18 @@ TEST_F(RootControllerTest, TheSignInHandlerHasThreeBranches) {
         {"error", false, false, "It broke.", "Error authentication to GameCenter: It broke.\n", false, false, false},
         {"neither", false, false, std::nullopt, "Error authentication to GameCenter: none\n", false, false, false},
     };
-    Shell shell(fixtureOptions());
+    Shell shell(fixtureOptions(), writer());
     ASSERT_TRUE(shell.start());
+    services::ServicesHub& hub = shell.services();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MainQueue::drain();
-        LocalPlayer::local().reset();
-        AccessPoint::shared().reset();
-        services::setGameCenterEnabled(false);
+        shell.engine().mainQueue().drain();
+        hub.localPlayer().reset();
+        hub.accessPoint() = services::AccessPoint{};
+        hub.gameServices().setEnabled(false);
         if (c.authenticated) {
-            LocalPlayer::local().setAuthenticateHandler(nullptr);
-            MainQueue::drain();  // local mode: signed in
+            hub.localPlayer().setAuthenticateHandler(nullptr);
+            shell.engine().mainQueue().drain();  // local mode: signed in
         }
         bool presented = false;
         shell.rootController().setPresenter([&](services::SignInSheetPtr, bool animated) {
@@ -122,57 +120,60 @@ TEST_F(RootControllerTest, TheSignInHandlerHasThreeBranches) {
             EXPECT_TRUE(animated);
         });
         ConsoleCapture console;
-        RootController::handleSignIn(c.sheet ? std::make_shared<services::SignInSheet>(nullptr) : nullptr,
-                                     c.error ? std::optional<services::ServiceError>(services::ServiceError{*c.error}) : std::nullopt);
+        shell.rootController().handleSignIn(c.sheet ? std::make_shared<services::SignInSheet>(nullptr) : nullptr,
+                                            c.error ? std::optional<services::ServiceError>(services::ServiceError{*c.error}) : std::nullopt);
         EXPECT_EQ(console.text(), c.console);
-        EXPECT_EQ(services::gameCenterEnabled(), c.enabledAfter);
+        EXPECT_EQ(hub.gameServices().enabled(), c.enabledAfter);
         EXPECT_EQ(presented, c.presented);
-        EXPECT_EQ(AccessPoint::shared().active, c.accessPointActive);
+        EXPECT_EQ(hub.accessPoint().active, c.accessPointActive);
         if (c.accessPointActive) {
-            EXPECT_EQ(AccessPoint::shared().location, services::AccessPointLocation::TopLeading);
-            EXPECT_TRUE(AccessPoint::shared().showHighlights);
+            EXPECT_EQ(hub.accessPoint().location, services::AccessPointLocation::TopLeading);
+            EXPECT_TRUE(hub.accessPoint().showHighlights);
         }
     }
 }
 
 TEST_F(RootControllerTest, ASheetDoesNotChangeTheFlag) {
-    Shell shell(fixtureOptions());
+    Shell shell(fixtureOptions(), writer());
     ASSERT_TRUE(shell.start());
-    services::setGameCenterEnabled(true);
-    RootController::handleSignIn(std::make_shared<services::SignInSheet>(nullptr), std::nullopt);
-    EXPECT_TRUE(services::gameCenterEnabled());
+    shell.services().gameServices().setEnabled(true);
+    shell.rootController().handleSignIn(std::make_shared<services::SignInSheet>(nullptr), std::nullopt);
+    EXPECT_TRUE(shell.services().gameServices().enabled());
 }
 
 TEST_F(RootControllerTest, TheDashboardClosingReReadsTheSignIn) {
-    Shell shell(fixtureOptions());
+    Shell shell(fixtureOptions(), writer());
     ASSERT_TRUE(shell.start());
     shell.advance(1.0 / 60);
-    ASSERT_TRUE(services::gameCenterEnabled());
-    ASSERT_TRUE(AccessPoint::shared().active);
+    services::ServicesHub& hub = shell.services();
+    ASSERT_TRUE(hub.gameServices().enabled());
+    ASSERT_TRUE(hub.accessPoint().active);
 
     ConsoleCapture console;
     shell.rootController().gameCenterViewControllerDidFinish();
-    EXPECT_TRUE(services::gameCenterEnabled());
-    EXPECT_TRUE(AccessPoint::shared().active);
+    EXPECT_TRUE(hub.gameServices().enabled());
+    EXPECT_TRUE(hub.accessPoint().active);
 
-    LocalPlayer::local().signOut();
+    hub.localPlayer().signOut();
     shell.rootController().gameCenterViewControllerDidFinish();
-    EXPECT_FALSE(services::gameCenterEnabled());
-    EXPECT_FALSE(AccessPoint::shared().active) << "a failed re-check makes the access point inactive";
+    EXPECT_FALSE(hub.gameServices().enabled());
+    EXPECT_FALSE(hub.accessPoint().active) << "a failed re-check makes the access point inactive";
     EXPECT_EQ(console.text(), "") << "the re-check writes nothing";
 }
 
-TEST_F(RootControllerTest, BeforeAnyViewLoadsSheetsGoToADetachedController) {
-    RootController& detached = RootController::gameViewController();
-    EXPECT_EQ(&RootController::gameViewController(), &detached);
-    Shell shell(fixtureOptions());
-    bool presented = false;
-    shell.rootController().setPresenter([&](services::SignInSheetPtr, bool) { presented = true; });
-    EXPECT_NE(&detached, &shell.rootController());
-    detached.presentViewController(std::make_shared<services::SignInSheet>(nullptr), true);
-    EXPECT_FALSE(presented);
-    ASSERT_TRUE(shell.start());
-    EXPECT_EQ(&RootController::gameViewController(), &shell.rootController());
+TEST_F(RootControllerTest, ASignInAnswerAfterTheControllerIsGoneReachesNoOne) {
+    scene::View view;
+    services::ServicesHub hub(view.engine().mainQueue(), writer());
+    {
+        ConsoleCapture quiet;
+        RootController controller(view, hub, DeviceIdiom::Phone);
+        EXPECT_FALSE(controller.viewDidLoad()) << "no title in an empty bundle; the sign-in has started";
+    }
+    ConsoleCapture console;
+    view.engine().mainQueue().drain();  // local mode: the player signs in
+    EXPECT_TRUE(hub.localPlayer().authenticated());
+    EXPECT_EQ(console.text(), "") << "no handler of the gone controller ran";
+    EXPECT_FALSE(hub.gameServices().enabled());
 }
 
 TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {
@@ -191,12 +192,9 @@ TEST_F(RootControllerTest, ImageOverridesComeFromTheDataFolder) {
     std::filesystem::create_directories(data / "overrides");
     std::ofstream(data / "overrides" / "dot.png") << "stands for a picture";
     Options options = fixtureOptions();
-    {
-        Shell shell(options);
-        EXPECT_EQ(scene::ResourceBundle::shared().imagePath("dot"), data / "overrides" / "dot.png");
-        EXPECT_EQ(scene::ResourceBundle::shared().imagePath("empty"), testing::kFixtureBundle / "images" / "empty.png");
-    }
-    scene::ResourceBundle::setShared(scene::ResourceBundle());
+    Shell shell(options, writer());
+    EXPECT_EQ(shell.engine().bundle().imagePath("dot"), data / "overrides" / "dot.png");
+    EXPECT_EQ(shell.engine().bundle().imagePath("empty"), testing::kFixtureBundle / "images" / "empty.png");
 }
 
 }  // namespace

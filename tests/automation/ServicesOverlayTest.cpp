@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<Shell> startShell(const std::string& mode) {
         Options options = fixtureOptions();
         options.gameCenter = mode;
-        auto shell = std::make_unique<Shell>(options);
+        auto shell = std::make_unique<Shell>(options, writer());
         EXPECT_TRUE(shell->start());
         return shell;
     }
@@ -51,14 +51,14 @@ TEST_F(ServicesOverlayTest, PromptModeShowsTheSheetAndSignsInWhenAccepted) {
     ASSERT_TRUE(shell->overlay().isSheetShown());
     EXPECT_TRUE(shell->overlay().isModal());
     EXPECT_EQ(console.text(), "");
-    EXPECT_FALSE(services::gameCenterEnabled());
+    EXPECT_FALSE(shell->services().gameServices().enabled());
 
     ASSERT_TRUE(tapOverlay(*shell, "SignIn"));
     EXPECT_FALSE(shell->overlay().isSheetShown());
     frames(*shell, 1);
     EXPECT_EQ(console.text(), "Authenticated to Game Center!\n");
-    EXPECT_TRUE(services::gameCenterEnabled());
-    EXPECT_TRUE(services::AccessPoint::shared().active);
+    EXPECT_TRUE(shell->services().gameServices().enabled());
+    EXPECT_TRUE(shell->services().accessPoint().active);
     EXPECT_TRUE(findVisibleNode(shell->overlay().root(), "AccessPoint"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(ServicesOverlayTest, PromptModeDeclinedReportsTheCancelledSignIn) {
     ASSERT_TRUE(tapOverlay(*shell, "NotNow"));
     frames(*shell, 1);
     EXPECT_EQ(console.text(), "Error authentication to GameCenter: Sign-in was cancelled.\n");
-    EXPECT_FALSE(services::gameCenterEnabled());
+    EXPECT_FALSE(shell->services().gameServices().enabled());
     EXPECT_FALSE(findVisibleNode(shell->overlay().root(), "AccessPoint"));
 }
 
@@ -116,7 +116,6 @@ TEST_F(ServicesOverlayTest, TheAccessPointStandsInTheTopLeadingCorner) {
 }
 
 TEST_F(ServicesOverlayTest, TheDashboardListsTheNineAchievementsAndTheBestScore) {
-    services::Documents::setDirectory(dir() / "data");
     services::GameServicesRecord record;
     record.addAchievement("0004", 100.0);
     record.addScore("nestovo_001", 12, 0);
@@ -153,14 +152,14 @@ TEST_F(ServicesOverlayTest, ClosingTheDashboardReReadsTheSignIn) {
     ASSERT_TRUE(tapOverlay(*shell, "AccessPoint"));
     ASSERT_TRUE(tapOverlay(*shell, "Done"));
     EXPECT_FALSE(shell->overlay().isDashboardOpen());
-    EXPECT_TRUE(services::gameCenterEnabled());
-    EXPECT_TRUE(services::AccessPoint::shared().active);
+    EXPECT_TRUE(shell->services().gameServices().enabled());
+    EXPECT_TRUE(shell->services().accessPoint().active);
 
     ASSERT_TRUE(tapOverlay(*shell, "AccessPoint"));
     ASSERT_TRUE(tapOverlay(*shell, "SignOut"));
     EXPECT_FALSE(shell->overlay().isDashboardOpen());
-    EXPECT_FALSE(services::gameCenterEnabled());
-    EXPECT_FALSE(services::AccessPoint::shared().active);
+    EXPECT_FALSE(shell->services().gameServices().enabled());
+    EXPECT_FALSE(shell->services().accessPoint().active);
     frames(*shell, 1);
     EXPECT_FALSE(findVisibleNode(shell->overlay().root(), "AccessPoint"));
 }
@@ -182,8 +181,8 @@ TEST_F(ServicesOverlayTest, FailingSavesShowADiscreetNoticeThatTakesNoTouches) {
 
     // A data directory below a plain file can never be made: the next save fails.
     std::ofstream(dir() / "file") << "x";
-    services::Documents::setDirectory(dir() / "file" / "data");
-    state::Game game;
+    const services::Documents unmakeable(dir() / "file" / "data");
+    state::Game game(state::SaveStore{&unmakeable, &writer()});
     game.stack.days = 2;
     game.save();
     frames(*shell, 1);

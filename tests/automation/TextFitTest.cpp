@@ -65,7 +65,7 @@ void collectBoxedLabels(const scene::Node& node, std::vector<std::pair<const sce
 TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
-        Shell shell(localeOptions(locale));
+        Shell shell(localeOptions(locale), writer());
         ASSERT_TRUE(shell.start());
         std::vector<std::pair<const scene::LabelNode*, double>> labels;
         collectBoxedLabels(shell.overlay().root(), labels);
@@ -84,7 +84,7 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
         } tutorial[] = {{level::LevelScene::kTutorialStartText, 64}, {level::LevelScene::kTutorialMissedEggText, 30},
                         {level::LevelScene::kTutorialDecoyText, 30}};
         for (const auto& text : tutorial) {
-            const auto line = scene::LabelNode::make(services::localized(text.english));
+            const auto line = scene::LabelNode::make(shell.services().localized(text.english));
             line->setFontName("DejaVu Sans Bold");
             line->setFontSize(text.size);
             EXPECT_LE(line->textBox().width, 750.0 - 2 * 24) << line->text();
@@ -94,7 +94,7 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
         caption->setFontName("DejaVu Sans Bold");
         caption->setFontSize(40);
         for (const birds::Species& species : birds::speciesCatalogue()) {
-            caption->setText(services::localized(std::string(species.englishName)));
+            caption->setText(shell.services().localized(std::string(species.englishName)));
             EXPECT_LE(caption->textBox().width, 750.0 - 2 * 24) << caption->text();
         }
     }
@@ -109,7 +109,7 @@ double contrast(const Color& a, const Color& b) {
 }
 
 TEST_F(TextFitTest, TheAccessPointNameReadsOnEveryLevelColourNightIncluded) {
-    Shell shell(localeOptions("en"));
+    Shell shell(localeOptions("en"), writer());
     ASSERT_TRUE(shell.start());
     const auto plate = std::dynamic_pointer_cast<scene::SpriteNode>(shell.overlay().root().findDescendant("AccessPointPlate"));
     const auto name = std::dynamic_pointer_cast<scene::LabelNode>(shell.overlay().root().findDescendant("AccessPointHighlight"));

@@ -62,7 +62,7 @@ void expectWholePlayfieldVisible(const scene::View& view, const Shape& shape) {
 TEST_F(WindowFitTest, EveryWindowShapeShowsTheWholePlayfieldAndMarginTouchesReachTheScene) {
     for (const char* device : {"phone", "pad"}) {
         SCOPED_TRACE(device);
-        Shell shell(buildBundleOptions(device));
+        Shell shell(buildBundleOptions(device), writer());
         ASSERT_TRUE(shell.start());
         scene::View& view = shell.view();
 
@@ -86,7 +86,7 @@ TEST_F(WindowFitTest, EveryWindowShapeShowsTheWholePlayfieldAndMarginTouchesReac
         for (int frame = 0; frame < 60 * 7; ++frame) shell.advance(1.0 / 60);  // hand-over and the start label
         ASSERT_EQ(view.scene()->className(), "LevelOne");
 
-        int stackPosX = describeState(view.scene(), {})["stackPosX"].get<int>();
+        int stackPosX = describeState(view.scene(), shell.services(), {})["stackPosX"].get<int>();
         bool first = true;
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(std::string("level, ") + shape.name);
@@ -107,7 +107,7 @@ TEST_F(WindowFitTest, EveryWindowShapeShowsTheWholePlayfieldAndMarginTouchesReac
             shell.touch(scene::TouchPhase::Began, 1, at);
             shell.touch(scene::TouchPhase::Moved, 1, at + Point{40, 0});
             shell.touch(scene::TouchPhase::Ended, 1, at + Point{40, 0});
-            const auto state = describeState(view.scene(), {});
+            const auto state = describeState(view.scene(), shell.services(), {});
             if (first) EXPECT_EQ(state["loopStarted"], true);
             first = false;
             EXPECT_EQ(state["stackPosX"].get<int>(), (stackPosX + 40) % 710);

@@ -21,7 +21,7 @@ class SpeciesNames : public testing::TestWithParam<SpeciesCase> {};
 TEST_P(SpeciesNames, DisplayNameAndAchievementComeFromTheCatalogue) {
     const Bird bird(GetParam().type);
     EXPECT_EQ(bird.type(), GetParam().type);
-    EXPECT_EQ(bird.displayName(), GetParam().displayName);
+    EXPECT_EQ(bird.displayName(services::Localization()), GetParam().displayName);
     EXPECT_EQ(bird.achievementID(), GetParam().achievementID);
 }
 
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeciesCase{std::string("jay\0x", 5), "Bird", "0000"}));
 
 TEST(Species, StellersJayUsesTheTypographicApostrophe) {
-    const std::string name = Bird("jay").displayName();
+    const std::string name = Bird("jay").displayName(services::Localization());
     EXPECT_EQ(name.size(), 15u);
     EXPECT_NE(name.find("\xE2\x80\x99"), std::string::npos);
     EXPECT_EQ(name.find('\''), std::string::npos);
@@ -94,11 +94,12 @@ public:
 
 TEST(Species, DisplayNameGoesThroughTheTranslationTable) {
     GermanNames german;
-    services::Localizer::setShared(&german);
-    EXPECT_EQ(Bird("dove").displayName(), "Taube");
-    EXPECT_EQ(Bird("cardinal").displayName(), "Northern cardinal");  // no translation: English
-    services::Localizer::setShared(nullptr);
-    EXPECT_EQ(Bird("dove").displayName(), "Dove");
+    services::Localization text;
+    text.install(&german);
+    EXPECT_EQ(Bird("dove").displayName(text), "Taube");
+    EXPECT_EQ(Bird("cardinal").displayName(text), "Northern cardinal");  // no translation: English
+    text.install(nullptr);
+    EXPECT_EQ(Bird("dove").displayName(text), "Dove");
 }
 
 }  // namespace

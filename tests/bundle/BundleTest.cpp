@@ -21,6 +21,7 @@
 #include "levels/LevelTextures.h"
 #include "platform/scene/AudioOutput.h"
 #include "platform/scene/EmitterNode.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -169,8 +170,8 @@ TEST(Bundle, HoldsEveryImageItsOwnFilesName) {
 
 TEST(Bundle, PlaysEveryCueTheGameStarts) {
     RecordingAudio audio;
-    scene::AudioOutput::setShared(&audio);
     scene::View view;
+    view.engine().setAudio(&audio);
     auto stage = std::make_shared<scene::Scene>();
     view.presentScene(stage);
     using CueAccessor = const scene::ActionPtr& (*)();
@@ -178,7 +179,6 @@ TEST(Bundle, PlaysEveryCueTheGameStarts) {
                                 shared::frogCue,  shared::clickCue,   shared::checkInCue};
     for (CueAccessor cue : cues) stage->runAction(cue());
     for (int frame = 0; frame < 3; ++frame) view.advance(1.0 / 60);
-    scene::AudioOutput::setShared(nullptr);
 
     ASSERT_EQ(audio.played.size(), 7u);
     const scene::ResourceBundle bundle(kBundle);
@@ -403,11 +403,12 @@ TEST_F(SceneFiles, TheFullTowerAndItsEggsStayInThePlayfield) {
 }
 
 TEST_F(SceneFiles, LoadThroughTheEngineAsTheirClass) {
+    scene::EngineContext engine(scene::ResourceBundle(kBundle), 1);
     for (const std::string& name : sceneNames())
-        scene::SceneRegistry::add(name, [] { return std::make_shared<scene::Scene>(); });
+        engine.sceneClasses().add(name, [] { return std::make_shared<scene::Scene>(); });
     for (const std::string& name : sceneNames()) {
         SCOPED_TRACE(name);
-        const auto loaded = scene::files::sceneFromJson(scene(name), name);
+        const auto loaded = scene::files::sceneFromJson(scene(name), name, engine);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->size().width, 750);
         EXPECT_EQ(loaded->size().height, 1334);
@@ -417,11 +418,12 @@ TEST_F(SceneFiles, LoadThroughTheEngineAsTheirClass) {
 // The curtain and the game-end page cover a tower whose perches sit deeper in the tree: a touch
 // anywhere on them must reach them (or their own children), never a perch beneath.
 TEST_F(SceneFiles, CurtainAndGameEndPageTakeEveryTouchOverTheTower) {
+    scene::EngineContext engine(scene::ResourceBundle(kBundle), 1);
     for (const auto& level : levels::levelCatalogue())
-        scene::SceneRegistry::add(level.name, [] { return std::make_shared<scene::Scene>(); });
+        engine.sceneClasses().add(level.name, [] { return std::make_shared<scene::Scene>(); });
     for (const auto& level : levels::levelCatalogue()) {
         SCOPED_TRACE(level.name);
-        const auto loaded = scene::files::sceneFromJson(scene(level.name), level.name);
+        const auto loaded = scene::files::sceneFromJson(scene(level.name), level.name, engine);
         ASSERT_NE(loaded, nullptr);
         const auto stack = loaded->findDescendant("Environment/Stack");
         ASSERT_NE(stack, nullptr);

@@ -92,14 +92,15 @@ TEST(Console, EchoKeepsOutsideTextShortAndPrintable) {
 }
 
 TEST(MainQueue, WorkPostedWhileDrainingWaitsForNextDrain) {
+    MainQueue queue;
     int runs = 0;
-    MainQueue::post([&] {
+    queue.post([&] {
         ++runs;
-        MainQueue::post([&] { runs += 10; });
+        queue.post([&] { runs += 10; });
     });
-    MainQueue::drain();
+    queue.drain();
     EXPECT_EQ(runs, 1);
-    MainQueue::drain();
+    queue.drain();
     EXPECT_EQ(runs, 11);
-    EXPECT_TRUE(MainQueue::empty());
+    EXPECT_TRUE(queue.empty());
 }

@@ -11,10 +11,11 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    nestovo::services::Documents::setDirectory(argv[1]);
+    const nestovo::services::Documents documents(argv[1]);
     nestovo::Console::setSink([](std::string_view) {});
-    nestovo::services::DocumentWriter::shared().startThread();
-    nestovo::state::Game game;
+    nestovo::services::DocumentWriter writer;
+    writer.startThread();
+    nestovo::state::Game game(nestovo::state::SaveStore{&documents, &writer});
     for (int day = 1;; ++day) {
         game.stack.days = day;
         game.stack.currentScene = "LevelFive";
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
                                           nestovo::crashsafety::journalEntryForDay(day));
         game.save();
         if (day == 1) {
-            nestovo::services::DocumentWriter::shared().flush();
+            writer.flush();
             std::puts("ready");
             std::fflush(stdout);
         }

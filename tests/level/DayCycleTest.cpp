@@ -121,7 +121,7 @@ TEST_F(DayCycle, TenthDaysSaveThenSubmitTheScore) {
         const auto scoresBefore = record().scores().size();
         console.clear();
         level->dayStep();
-        MainQueue::drain();
+        engine().mainQueue().drain();
         SCOPED_TRACE(c.day);
         if ((c.day + 1) % 10 == 0) {
             ASSERT_TRUE(std::filesystem::exists(saveFile()));
@@ -154,7 +154,7 @@ TEST_F(DayCycle, ScoresWaitForSignIn) {
     auto level = levelOnDay(9, 1);
     level->game().stack.journalTextures.assign(5, "jay");
     level->dayStep();
-    MainQueue::drain();
+    engine().mainQueue().drain();
     EXPECT_TRUE(record().scores().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(DayCycle, CloudsCrossOnlyForTheirName) {
     EXPECT_EQ(movingClouds(*level), 0);
 
     // The draws: per cloud a bit (sit out), then texture, e and u.
-    Random probe = Random::shared();
+    Random probe = engine().random();
     struct Plan {
         bool out;
         int k, e, u;

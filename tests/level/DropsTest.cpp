@@ -62,7 +62,7 @@ DrawPlan planDrop(Random probe, bool withEgg, int candidates, int decoySprites, 
 TEST_F(Drops, DrawsComeInTheirOrderAndShapeTheLaunch) {
     for (bool withEgg : {true, false}) {
         auto level = levelWith("LevelTwo", 3, {"cowbird", "jay", "flicker"});
-        const DrawPlan plan = planDrop(Random::shared(), withEgg, 2, 6, 4, 3);
+        const DrawPlan plan = planDrop(engine().random(), withEgg, 2, 6, 4, 3);
         level->dropEggs(withEgg);
         EXPECT_EQ(level->birdCandidate(), plan.candidate);
         advance(0.5 + 1.0 / 60);  // appeared and flung
@@ -109,7 +109,7 @@ TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
 }
 
 TEST_F(Drops, DropWithoutAnEggEndsWithoutAStrike) {
-    Random::seedShared(seedWhere([](Random& r) { return !r.bit(); }));
+    engine().reseed(seedWhere([](Random& r) { return !r.bit(); }));
     auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
     level->dropEggs(false);
     frame();
@@ -138,7 +138,7 @@ TEST_F(Drops, NoDropWithoutBirdsOrWithTheOverlayUp) {
 }
 
 TEST_F(Drops, LevelCuesStaySilentWhenOtherAudioAsksForSilence) {
-    services::defaultAudioSession().silenceHint = true;
+    hub().audioSettings().silenceHint = true;
     auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
     EXPECT_FALSE(level->game().allowsAudio);
     level->dropEggs(true);
@@ -153,7 +153,7 @@ TEST_F(Drops, LevelCuesStaySilentWhenOtherAudioAsksForSilence) {
 }
 
 TEST_F(Drops, EggImageComesFromTheTypeString) {
-    Random::seedShared(seedWhere([](Random& r) { return r.below(2) == 0; }));
+    engine().reseed(seedWhere([](Random& r) { return r.below(2) == 0; }));
     auto level = levelWith("LevelFive", 1, {"cowbird"});
     level->dropEggs(true);
     frame();
@@ -205,7 +205,7 @@ TEST_F(Drops, GracePeriodShortensToAQuarterSecond) {
 
 TEST_F(Drops, CatchAddsABirdAPerchAndASighting) {
     auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
-    Random::seedShared(seedWhere([](Random& r) { return r.below(2) == 1; }));  // candidate: jay
+    engine().reseed(seedWhere([](Random& r) { return r.below(2) == 1; }));  // candidate: jay
     level->dropEggs(true);
     advance(0.6);
     touchEgg(*level);

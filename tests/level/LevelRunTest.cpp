@@ -2,6 +2,7 @@
 // the grace period and the restart.
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "birds/Bird.h"
 #include "levels/LevelCatalogue.h"
@@ -16,8 +17,15 @@ namespace {
 
 class LevelRunTest : public LevelTest {
 protected:
-    state::Game game;
+    void SetUp() override {
+        LevelTest::SetUp();
+        game_.emplace(state::SaveStore::of(hub()));
+    }
+    state::Game& game() { return *game_; }
     const levels::LevelDefinition& row(const char* name) { return *levels::findLevel(name); }
+
+private:
+    std::optional<state::Game> game_;
 };
 
 TEST_F(LevelRunTest, DayCalendar) {
@@ -40,29 +48,29 @@ TEST_F(LevelRunTest, DayCalendar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day);
-        game.stack.days = c.day;
-        game.stack.birds.clear();
-        if (c.birds) game.stack.birds.emplace_back("dove");
-        LevelRun run(row("LevelTwo"), game);
+        game().stack.days = c.day;
+        game().stack.birds.clear();
+        if (c.birds) game().stack.birds.emplace_back("dove");
+        LevelRun run(row("LevelTwo"), game());
         const DayEvents got = run.beginDay(c.curtainGone, c.journalShown);
         EXPECT_EQ(got.starterAdded, c.want.starterAdded);
         EXPECT_EQ(got.clouds, c.want.clouds);
         EXPECT_EQ(got.night, c.want.night);
         EXPECT_EQ(got.rain, c.want.rain);
         EXPECT_EQ(got.eggDrop, c.want.eggDrop);
-        EXPECT_EQ(game.stack.birds.size(), 1u) << "the starter joins an empty stack only";
+        EXPECT_EQ(game().stack.birds.size(), 1u) << "the starter joins an empty stack only";
     }
 }
 
 TEST_F(LevelRunTest, DaysCountUpSavingEveryTenthAndStopAtTheLargest) {
-    LevelRun run(row("LevelTwo"), game);
-    game.stack.days = 8;
+    LevelRun run(row("LevelTwo"), game());
+    game().stack.days = 8;
     EXPECT_FALSE(run.endDay());
     EXPECT_TRUE(run.endDay());
-    EXPECT_EQ(game.stack.days, 10);
-    game.stack.days = std::numeric_limits<int>::max();
+    EXPECT_EQ(game().stack.days, 10);
+    game().stack.days = std::numeric_limits<int>::max();
     run.endDay();
-    EXPECT_EQ(game.stack.days, std::numeric_limits<int>::max());
+    EXPECT_EQ(game().stack.days, std::numeric_limits<int>::max());
 }
 
 TEST_F(LevelRunTest, TowerGrowsByVariant) {
@@ -70,23 +78,23 @@ TEST_F(LevelRunTest, TowerGrowsByVariant) {
     for (const char* name : {"LevelTwo", "LevelTen"}) {
         SCOPED_TRACE(name);
         const bool diagnostic = std::string(name) == "LevelTen";
-        game.stack.perchCount = 0;
-        game.stack.birds.clear();
+        game().stack.perchCount = 0;
+        game().stack.birds.clear();
         console.clear();
-        LevelRun run(row(name), game);
+        LevelRun run(row(name), game());
         run.giveFirstPerch();
-        EXPECT_EQ(game.stack.perchCount, 1);
+        EXPECT_EQ(game().stack.perchCount, 1);
         EXPECT_EQ(readSave()["perchCount"], 1);
 
         // A catch grows the tower only while birds outnumber perches, up to the maximum.
-        game.stack.birds = {birds::Bird("dove")};
+        game().stack.birds = {birds::Bird("dove")};
         run.caughtEgg();
-        EXPECT_EQ(game.stack.perchCount, 1);
+        EXPECT_EQ(game().stack.perchCount, 1);
         for (int birds = 2; birds <= 8; ++birds) {
-            game.stack.birds.emplace_back("dove");
+            game().stack.birds.emplace_back("dove");
             run.caughtEgg();
         }
-        EXPECT_EQ(game.stack.perchCount, 6);
+        EXPECT_EQ(game().stack.perchCount, 6);
         EXPECT_EQ(countLines(console.text(), "Perch added"), diagnostic ? 6 : 0);
     }
 }
@@ -108,8 +116,8 @@ TEST_F(LevelRunTest, DropPlans) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game.stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
-        LevelRun run(row("LevelTwo"), game);
+        game().stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
+        LevelRun run(row("LevelTwo"), game());
         Random random(11);
         const DropPlan plan = run.planDrop(random, c.withEgg, c.journalShown, 6, 4, c.sprites);
         EXPECT_EQ(plan.launches, c.launches);
@@ -130,8 +138,8 @@ TEST_F(LevelRunTest, DropPlans) {
 
 TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
     const auto& level = row("LevelOne");  // four perches: cardinal, dove
-    LevelRun run(level, game);
-    game.stack.birds = {birds::Bird("cowbird")};
+    LevelRun run(level, game());
+    game().stack.birds = {birds::Bird("cowbird")};
     Random random(3);
     const DropPlan plan = run.planDrop(random, true, false, 4, 2, 4);
     ASSERT_TRUE(plan.launches);
@@ -139,13 +147,13 @@ TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
     EXPECT_EQ(run.candidate(), plan.candidate);
     for (std::size_t birds = 2; birds <= 4; ++birds) {
         EXPECT_EQ(run.catchEgg(), Catch::BirdAdded);
-        ASSERT_EQ(game.stack.birds.size(), birds);
-        EXPECT_EQ(game.stack.birds.back().type(), species);
-        EXPECT_EQ(game.stack.journalTextures.back(), species);
+        ASSERT_EQ(game().stack.birds.size(), birds);
+        EXPECT_EQ(game().stack.birds.back().type(), species);
+        EXPECT_EQ(game().stack.journalTextures.back(), species);
     }
     EXPECT_EQ(run.catchEgg(), Catch::LevelComplete) << "a full stack completes the level";
-    EXPECT_EQ(game.stack.birds.size(), 4u);
-    EXPECT_EQ(game.stack.journalTextures.size(), 3u);
+    EXPECT_EQ(game().stack.birds.size(), 4u);
+    EXPECT_EQ(game().stack.journalTextures.size(), 3u);
 }
 
 TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {
@@ -167,22 +175,22 @@ TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {
 }
 
 TEST_F(LevelRunTest, AchievementsAreTakenOnceAndTheJournalScoresFromTwoEntries) {
-    LevelRun run(row("LevelTwo"), game);
-    game.achievementIDs = {"0003"};  // the jay's, reported in an earlier game
-    game.stack.birds = {birds::Bird("cowbird"), birds::Bird("flicker"), birds::Bird("jay"),
+    LevelRun run(row("LevelTwo"), game());
+    game().achievementIDs = {"0003"};  // the jay's, reported in an earlier game
+    game().stack.birds = {birds::Bird("cowbird"), birds::Bird("flicker"), birds::Bird("jay"),
                         birds::Bird("black-bird"), birds::Bird("flicker")};
     EXPECT_EQ(run.takeUnreportedAchievements(), (std::vector<std::string>{"0005", "0001"}));
-    EXPECT_EQ(game.achievementIDs, (std::vector<std::string>{"0003", "0005", "0001"}));
+    EXPECT_EQ(game().achievementIDs, (std::vector<std::string>{"0003", "0005", "0001"}));
     EXPECT_TRUE(run.takeUnreportedAchievements().empty()) << "never taken twice";
 
     for (const auto& [entries, scores] : {std::pair{0, false}, {1, false}, {2, true}, {108, true}}) {
-        game.stack.journalTextures.assign(static_cast<std::size_t>(entries), "dove");
+        game().stack.journalTextures.assign(static_cast<std::size_t>(entries), "dove");
         EXPECT_EQ(run.journalScores(), scores) << entries;
     }
 }
 
 TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
-    LevelRun run(row("LevelEleven"), game);  // starts at 1 s
+    LevelRun run(row("LevelEleven"), game());  // starts at 1 s
     EXPECT_EQ(run.gracePeriod(), 1.0);
     for (int i = 0; i < 5; ++i) run.caughtEgg();
     EXPECT_EQ(run.gracePeriod(), LevelRun::kGraceStep) << "never shorter than one step";
@@ -194,16 +202,16 @@ TEST_F(LevelRunTest, GracePeriodShortensWithCatchesAndRestartResetsTheRun) {
     run.addStrikes(1);
     EXPECT_TRUE(run.gameOver());
 
-    game.stack.rotation = 17;
-    game.stack.birds = {birds::Bird("jay"), birds::Bird("flicker")};
-    game.stack.perchCount = 2;
+    game().stack.rotation = 17;
+    game().stack.birds = {birds::Bird("jay"), birds::Bird("flicker")};
+    game().stack.perchCount = 2;
     run.restart();
     EXPECT_EQ(run.strikes(), 0);
     EXPECT_FALSE(run.loopStarted());
     EXPECT_EQ(run.gracePeriod(), LevelRun::kRestartGracePeriod);
-    EXPECT_EQ(game.stack.rotation, 0);
-    EXPECT_TRUE(game.stack.birds.empty());
-    EXPECT_EQ(game.stack.perchCount, 1);
+    EXPECT_EQ(game().stack.rotation, 0);
+    EXPECT_TRUE(game().stack.birds.empty());
+    EXPECT_EQ(game().stack.perchCount, 1);
 }
 
 }  // namespace

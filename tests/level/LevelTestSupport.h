@@ -61,16 +61,13 @@ public:
     TitleStandIn() { setClassName("GameScene"); }
 };
 
-inline void registerLevelsOnce() {
-    static const bool done = [] {
-        registerLevelScenes();
-        scene::SceneRegistry::add("GameScene", [] { return std::make_shared<TitleStandIn>(); });
-        return true;
-    }();
-    (void)done;
+/// The thirteen levels, and a stand-in for the title, as scene classes of `runtime`.
+inline void registerLevels(testkit::ServicesForTest& runtime) {
+    registerLevelScenes(runtime.engine.sceneClasses(), runtime.services);
+    runtime.engine.sceneClasses().add("GameScene", [] { return std::make_shared<TitleStandIn>(); });
 }
 
-/// A seed for the shared random source under which `draws` (run on a copy) returns true.
+/// A seed for the engine's random source under which `draws` (run on a copy) returns true.
 inline std::uint64_t seedWhere(const std::function<bool(Random&)>& draws) {
     for (std::uint64_t seed = 1; seed < 100000; ++seed) {
         Random probe(seed);
@@ -102,37 +99,31 @@ inline std::string textureName(const scene::NodePtr& node) {
     return std::static_pointer_cast<scene::SpriteNode>(node)->texture().name();
 }
 
-/// One level scene presented in a headless view with a fresh documents directory, a counting
-/// audio output, the generated bundle and a seeded random source.
+/// One level scene presented in a headless view of a runtime of its own: a fresh documents
+/// directory, a counting audio output, the generated bundle and a random source seeded with 7.
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         services_ = std::make_unique<testkit::ServicesForTest>(bundleRoot(),
                                                                std::string("level-") + info->test_suite_name() + "-" + info->name());
-        registerLevelsOnce();
-        Random::seedShared(7);
-        MainQueue::drain();
-        services::LocalPlayer::local().reset();
-        services::setGameCenterEnabled(false);
-        services::setLeaderboardID("nestovo_001");
-        services::Localizer::setShared(nullptr);
+        registerLevels(*services_);
+        hub().gameServices().setLeaderboardID("nestovo_001");
     }
     void TearDown() override {
         view_.reset();
-        MainQueue::drain();
-        services::LocalPlayer::local().reset();
-        services::setGameCenterEnabled(false);
-        services::Localizer::setShared(nullptr);
         services_.reset();
     }
+
+    scene::EngineContext& engine() { return services_->engine; }
+    services::ServicesHub& hub() { return services_->services; }
 
     /// The bundle the fixture points at; the generated one unless a test overrides it.
     virtual std::filesystem::path bundleRoot() const { return fixtureBundle(); }
 
     /// Loads the level's scene file and presents it (its set-up runs).
     std::shared_ptr<LevelScene> present(const std::string& name) {
-        auto loaded = scene::Scene::nodeWithFileNamed(name);
+        auto loaded = engine().loadScene(name);
         auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
         if (loaded) view().presentScene(loaded);
         return level;
@@ -142,7 +133,7 @@ protected:
     std::shared_ptr<LevelScene> shown() { return std::dynamic_pointer_cast<LevelScene>(view().sceneRef()); }
 
     scene::View& view() {
-        if (!view_) view_ = std::make_unique<scene::View>();
+        if (!view_) view_ = std::make_unique<scene::View>(engine());
         return *view_;
     }
     void advance(double seconds) { testkit::advance(view(), seconds); }
@@ -176,12 +167,14 @@ protected:
 
     /// Signs the local player in and turns the game services on, as the shell's handler does.
     void signIn() {
-        services::LocalPlayer::local().setSignInMode(services::SignInMode::Local);
-        services::LocalPlayer::local().setAuthenticateHandler([](auto, const auto&) {});
-        MainQueue::drain();
-        services::setGameCenterEnabled(true);
+        hub().localPlayer().setSignInMode(services::SignInMode::Local);
+        hub().localPlayer().setAuthenticateHandler([](auto, const auto&) {});
+        engine().mainQueue().drain();
+        hub().gameServices().setEnabled(true);
     }
-    services::GameServicesRecord record() const { return services::GameServicesRecord::loadDefault(); }
+    services::GameServicesRecord record() const {
+        return services::GameServicesRecord::load(services::GameServicesRecord::pathIn(services_->documents()));
+    }
 
     int sounds(const std::string& file) const { return services_->audio.count(file); }
 

@@ -229,7 +229,7 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
     if (*c.omit) omit.insert(c.omit);
     if (*c.asGroup) asGroup.insert(c.asGroup);
     const auto document = fixture::levelSceneDocument(*def, omit, asGroup);
-    auto loaded = scene::files::sceneFromJson(document, c.level);
+    auto loaded = scene::files::sceneFromJson(document, c.level, engine());
     ASSERT_TRUE(loaded);
     auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
     ASSERT_TRUE(level);

@@ -20,7 +20,7 @@ protected:
     }
     /// A drop whose candidate is number `candidate`, caught by touching its egg.
     void catchCandidate(LevelScene& level, int candidate) {
-        Random::seedShared(seedWhere([candidate](Random& r) { return r.below(2) == candidate; }));
+        engine().reseed(seedWhere([candidate](Random& r) { return r.below(2) == candidate; }));
         level.dropEggs(true);
         advance(0.6);
         for (const auto& egg : level.eggSprites()) {
@@ -93,16 +93,16 @@ TEST_F(Sightings, AchievementsWaitWhileSignedOut) {
 
 TEST_F(Sightings, FailedReportIsNotSentAgain) {
     signIn();
-    services::LocalPlayer::local().signOut();  // the flag still says yes; the service says no
+    hub().localPlayer().signOut();  // the flag still says yes; the service says no
     auto level = levelWith("LevelTwo", {"cowbird", "flicker"});
     console.clear();
     level->reportAchievements();
-    MainQueue::drain();
+    engine().mainQueue().drain();
     EXPECT_EQ(level->game().achievementIDs, std::vector<std::string>{"0005"});
     EXPECT_EQ(countLines(console.text(), "Achievement submitted to GameCenter"), 0);
     EXPECT_EQ(lines(console.text()).size(), 1u);  // the error's description
     level->reportAchievements();
-    MainQueue::drain();
+    engine().mainQueue().drain();
     EXPECT_EQ(lines(console.text()).size(), 1u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
 
 TEST_F(Sightings, MissingJournalSlotIsSkipped) {
     const auto* def = levels::findLevel("LevelFive");
-    auto loaded = scene::files::sceneFromJson(fixture::levelSceneDocument(*def, {"Journal/Score-2"}), "LevelFive");
+    auto loaded = scene::files::sceneFromJson(fixture::levelSceneDocument(*def, {"Journal/Score-2"}), "LevelFive", engine());
     auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
     view().presentScene(loaded);
     ASSERT_TRUE(level->isReady());

@@ -92,7 +92,7 @@ TEST_F(Touches, VerticalDragZooms) {
 }
 
 TEST_F(Touches, TouchingADecoyCostsAStrike) {
-    Random::seedShared(seedWhere([](Random& r) {
+    engine().reseed(seedWhere([](Random& r) {
         r.below(2);                                 // candidate
         for (int i = 0; i < 6; ++i) r.below(2);     // decoy looks
         return r.below(2) == 1;                      // the egg flies from bird 1
@@ -125,7 +125,7 @@ TEST_F(Touches, TouchingADecoyCostsAStrike) {
 TEST_F(Touches, TwoTouchesInOneEventActInTurn) {
     for (bool eggFirst : {true, false}) {
         auto level = readyLevel();
-        Random::seedShared(seedWhere([](Random& r) {
+        engine().reseed(seedWhere([](Random& r) {
             r.below(2);
             for (int i = 0; i < 6; ++i) r.below(2);
             return r.below(2) == 0;

@@ -23,7 +23,7 @@ TEST_F(Variants, VariantsByLevel) {
     // Which levels depart from the engine is catalogue data; every level is the one engine.
     const std::map<std::string, std::string> kinds{{"LevelOne", "tutorial"}, {"LevelTen", "diagnostic"}};
     for (const auto& level : levels::levelCatalogue()) {
-        auto made = scene::SceneRegistry::make(level.name);
+        auto made = engine().sceneClasses().make(level.name);
         ASSERT_TRUE(made) << level.name;
         EXPECT_EQ(made->className(), level.name);
         EXPECT_TRUE(std::dynamic_pointer_cast<LevelScene>(made)) << level.name;
@@ -44,13 +44,13 @@ TEST_F(Variants, StartLabelTexts) {
         EXPECT_EQ(level->percMaxCaption()->text(), c.text) << c.level;
     }
     MarkingLocalizer marking;
-    services::Localizer::setShared(&marking);
+    hub().text().install(&marking);
     EXPECT_EQ(present("LevelOne")->percMaxCaption()->text(), "[fr] Catch the eggs.");
 }
 
 TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
     MarkingLocalizer marking;
-    services::Localizer::setShared(&marking);
+    hub().text().install(&marking);
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelOne"}, {"perchCount", 2}});
     auto level = present("LevelOne");
     ASSERT_TRUE(level && level->isReady());
@@ -60,7 +60,7 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
     level->layOutPerches();
 
     // An egg falls uncaught.
-    Random::seedShared(seedWhere([](Random& r) {
+    engine().reseed(seedWhere([](Random& r) {
         r.below(2);                              // candidate
         for (int i = 0; i < 4; ++i) r.below(2);  // decoy looks
         return r.below(2) == 0;                  // the egg from bird 0, a decoy from bird 1
@@ -128,7 +128,7 @@ TEST_F(Variants, DiagnosticLines) {
 }
 
 TEST_F(Variants, DropWithoutAnEggWritesNoIndex) {
-    Random::seedShared(seedWhere([](Random& r) { return !r.bit(); }));
+    engine().reseed(seedWhere([](Random& r) { return !r.bit(); }));
     auto level = present("LevelTen");
     level->game().stack.birds = {birds::Bird("cowbird")};
     console.clear();

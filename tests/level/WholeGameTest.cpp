@@ -80,7 +80,7 @@ const std::vector<std::string> kExpectedOrder{"LevelOne",  "LevelTwo",    "Level
                                               "LevelTwelve", "LevelThirteen", "LevelTwo"};
 
 TEST_F(WholeGame, AutoplayerCompletesEveryLevelInPlayOrder) {
-    Random::seedShared(2024);
+    engine().reseed(2024);
     Autoplayer player(view());
     int strikes = 0;
     const auto seen = play(kExpectedOrder.size(), player, strikes);
@@ -102,7 +102,7 @@ protected:
 TEST_F(WholeGameWithBakedArt, AutoplayerCompletesEveryLevelInPlayOrder) {
     if (!std::filesystem::exists(std::filesystem::path(NESTOVO_BUILD_BUNDLE_DIR) / "scenes" / "LevelThirteen.json"))
         GTEST_SKIP() << "no baked bundle at " << NESTOVO_BUILD_BUNDLE_DIR;
-    Random::seedShared(99);
+    engine().reseed(99);
     Autoplayer player(view());
     int strikes = 0;
     const auto seen = play(kExpectedOrder.size(), player, strikes);

@@ -346,10 +346,10 @@ struct CountingOutput : AudioOutput {
     std::vector<std::string> played;
 };
 
-TEST(PlaySound, StartsOnceThroughTheSharedOutputAndEndsAtOnce) {
+TEST(PlaySound, StartsOnceThroughTheEnginesOutputAndEndsAtOnce) {
     CountingOutput output;
-    AudioOutput::setShared(&output);
     Stage stage;
+    stage.view.engine().setAudio(&output);
     const ActionPtr click = Action::playSound("click.m4a", false);
     EXPECT_EQ(click->duration(), 0.0);
     int after = 0;
@@ -359,8 +359,9 @@ TEST(PlaySound, StartsOnceThroughTheSharedOutputAndEndsAtOnce) {
     EXPECT_EQ(after, 1);  // the sound did not hold the sequence up
     advanceFrames(stage.view, 120);
     EXPECT_EQ(output.played, (std::vector<std::string>{"click.m4a", "click.m4a"}));
-    AudioOutput::setShared(nullptr);
-    AudioOutput::shared().play("frog.m4a");  // the silent default accepts anything
+    stage.view.engine().setAudio(nullptr);
+    stage.sprite->runAction(click);
+    stage.view.advance(1.0 / 60);  // the silent default accepts anything
     EXPECT_EQ(output.played.size(), 2u);
 }
 
@@ -382,7 +383,7 @@ TEST(ActionCount, CountsPendingAndRunningButNotRemoved) {
     node->runAction(Action::wait(2.0));
     EXPECT_EQ(node->actionCount(), 2u);
     EXPECT_TRUE(node->hasActions());
-    node->stepActions(1.5);
+    node->stepActions(1.5, 1);
     EXPECT_EQ(node->actionCount(), 1u);
     node->removeAllActions();
     EXPECT_FALSE(node->hasActions());

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/Console.h"
+#include "platform/scene/Action.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/ResourceBundle.h"
+#include "platform/scene/View.h"
 
 using namespace nestovo;
 using namespace nestovo::scene;
@@ -80,12 +84,50 @@ TEST(ResourceBundleLookup, SceneAndParticleFilesWithOrWithoutSks) {
     EXPECT_EQ(bundle.localeDirectory(), kData / "bundle" / "locale");
 }
 
-TEST(ResourceBundleShared, CanBePointedAtAFixture) {
-    const ResourceBundle before = ResourceBundle::shared();
-    ResourceBundle::setShared(ResourceBundle(kData / "bundle"));
-    EXPECT_EQ(ResourceBundle::shared().root(), kData / "bundle");
-    EXPECT_TRUE(ResourceBundle::shared().sceneFilePath("Plain"));
-    ResourceBundle::setShared(before);
+struct CountingOutput : AudioOutput {
+    void play(const std::string& name) override { played.push_back(name); }
+    std::vector<std::string> played;
+};
+
+// Two programs in one process (the script fuzzer makes one per input) must not see each
+// other's bundle, scene classes, random draws, queued work, sounds or steps.
+TEST(EngineContexts, TwoShareNothing) {
+    EngineContext fixture(ResourceBundle(kData / "bundle"), 5);
+    EngineContext empty(ResourceBundle(), 5);
+    EXPECT_TRUE(fixture.bundle().sceneFilePath("Plain"));
+    EXPECT_FALSE(empty.bundle().sceneFilePath("Plain"));
+    EXPECT_TRUE(fixture.loadScene("Plain"));
+    EXPECT_FALSE(empty.loadScene("Plain"));
+
+    fixture.sceneClasses().add("Marked", [] { return std::make_shared<Scene>(); });
+    EXPECT_TRUE(fixture.sceneClasses().make("Marked"));
+    EXPECT_FALSE(empty.sceneClasses().make("Marked"));
+
+    // Same seed, same draws, whatever the other one drew in between.
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(fixture.random().below(1000));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(empty.random().below(1000), drawn[static_cast<std::size_t>(i)]);
+
+    int ran = 0;
+    fixture.mainQueue().post([&] { ++ran; });
+    empty.mainQueue().drain();
+    EXPECT_EQ(ran, 0);
+    fixture.mainQueue().drain();
+    EXPECT_EQ(ran, 1);
+
+    CountingOutput heard;
+    fixture.setAudio(&heard);
+    View fixtureView(fixture), emptyView(empty);
+    for (View* view : {&fixtureView, &emptyView}) {
+        auto scene = std::make_shared<Scene>();
+        view->presentScene(scene);
+        scene->runAction(Action::playSound("click.m4a", false));
+    }
+    emptyView.advance(1.0 / 60);
+    EXPECT_TRUE(heard.played.empty());
+    EXPECT_FALSE(fixture.stepClock().current() > 0) << "a step of one view is not a step of the other";
+    fixtureView.advance(1.0 / 60);
+    EXPECT_EQ(heard.played, std::vector<std::string>{"click.m4a"});
 }
 
 }  // namespace

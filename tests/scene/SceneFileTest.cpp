@@ -9,6 +9,7 @@
 #include "platform/core/Console.h"
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/LabelNode.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
@@ -28,20 +29,14 @@ std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>
 
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = ResourceBundle::shared();
-        ResourceBundle::setShared(ResourceBundle(std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "bundle"));
-        SceneRegistry::add("TestLevel", [] { return std::make_shared<TestLevel>(); });
-    }
-    void TearDown() override { ResourceBundle::setShared(previous_); }
+    void SetUp() override { engine.sceneClasses().add("TestLevel", [] { return std::make_shared<TestLevel>(); }); }
 
-private:
-    ResourceBundle previous_;
+    EngineContext engine{ResourceBundle(std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "bundle"), 1};
 };
 
 TEST_F(SceneFiles, LoadsTheTreeAsTheClassTheFileNames) {
     ConsoleCapture console;
-    const auto scene = Scene::nodeWithFileNamed("TestLevel");
+    const auto scene = engine.loadScene("TestLevel");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(console.text(), "");
     auto* level = dynamic_cast<TestLevel*>(scene.get());
@@ -97,7 +92,7 @@ TEST_F(SceneFiles, LoadsTheTreeAsTheClassTheFileNames) {
 TEST_F(SceneFiles, LoadsEmittersByNameWithOrWithoutSks) {
     ConsoleCapture console;
     for (const char* name : {"Snow", "Snow.sks"}) {
-        const auto emitter = EmitterNode::nodeWithFileNamed(name);
+        const auto emitter = engine.loadEmitter(name);
         ASSERT_NE(emitter, nullptr) << name;
         const EmitterSettings& s = emitter->settings();
         EXPECT_EQ(s.particleSize, (Size{12, 12}));
@@ -113,7 +108,7 @@ TEST_F(SceneFiles, LoadsEmittersByNameWithOrWithoutSks) {
 }
 
 TEST_F(SceneFiles, APlainFileGivesAPlainScene) {
-    const auto scene = Scene::nodeWithFileNamed("Plain.sks");
+    const auto scene = engine.loadScene("Plain.sks");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->className(), "SKScene");
     EXPECT_NE(scene->childNodeWithName("Only"), nullptr);
@@ -121,30 +116,30 @@ TEST_F(SceneFiles, APlainFileGivesAPlainScene) {
 
 TEST_F(SceneFiles, AMissingFileIsNothingAndSaysNothing) {
     ConsoleCapture console;
-    EXPECT_EQ(Scene::nodeWithFileNamed("LevelFourteen"), nullptr);
-    EXPECT_EQ(Scene::nodeWithFileNamed("../scenes/Plain"), nullptr);
-    EXPECT_EQ(Scene::nodeWithFileNamed(""), nullptr);
-    EXPECT_EQ(EmitterNode::nodeWithFileNamed("NoSuchEffect.sks"), nullptr);
+    EXPECT_EQ(engine.loadScene("LevelFourteen"), nullptr);
+    EXPECT_EQ(engine.loadScene("../scenes/Plain"), nullptr);
+    EXPECT_EQ(engine.loadScene(""), nullptr);
+    EXPECT_EQ(engine.loadEmitter("NoSuchEffect.sks"), nullptr);
     EXPECT_EQ(console.text(), "");
 }
 
 TEST_F(SceneFiles, BrokenFilesAndUnknownClassesWriteOneLine) {
     for (const char* name : {"Truncated", "Stranger"}) {
         ConsoleCapture console;
-        EXPECT_EQ(Scene::nodeWithFileNamed(name), nullptr) << name;
+        EXPECT_EQ(engine.loadScene(name), nullptr) << name;
         EXPECT_EQ(lineCount(console.text()), 1u) << name << ": " << console.text();
         EXPECT_NE(console.text().find(name), std::string::npos) << console.text();
     }
     ConsoleCapture console;
-    EXPECT_EQ(EmitterNode::nodeWithFileNamed("Future"), nullptr);
+    EXPECT_EQ(engine.loadEmitter("Future"), nullptr);
     EXPECT_EQ(lineCount(console.text()), 1u);
 }
 
 TEST_F(SceneFiles, TheRegistryMakesRegisteredClassesOnly) {
     ConsoleCapture console;
-    EXPECT_NE(dynamic_cast<TestLevel*>(SceneRegistry::make("TestLevel").get()), nullptr);
-    EXPECT_EQ(SceneRegistry::make("SKScene")->className(), "SKScene");
-    EXPECT_EQ(SceneRegistry::make("LevelNinetyNine"), nullptr);
+    EXPECT_NE(dynamic_cast<TestLevel*>(engine.sceneClasses().make("TestLevel").get()), nullptr);
+    EXPECT_EQ(engine.sceneClasses().make("SKScene")->className(), "SKScene");
+    EXPECT_EQ(engine.sceneClasses().make("LevelNinetyNine"), nullptr);
     EXPECT_EQ(console.text(), "");
 }
 
@@ -193,7 +188,7 @@ TEST(SceneJson, MalformedDocumentsGiveNothingAndOneLine) {
     for (const char* text : documents) {
         ConsoleCapture console;
         const json document = json::parse(text);
-        EXPECT_EQ(files::sceneFromJson(document, "Bad"), nullptr) << text;
+        EXPECT_EQ(files::sceneFromJson(document, "Bad", EngineContext{}), nullptr) << text;
         EXPECT_EQ(lineCount(console.text()), 1u) << text << "\n" << console.text();
         EXPECT_NE(console.text().find("Bad"), std::string::npos) << console.text();
     }
@@ -204,14 +199,14 @@ TEST(SceneJson, DeepNestingIsRefusedNotFollowed) {
     for (int i = 0; i < 100; ++i) node = {{"kind", "node"}, {"children", json::array({node})}};
     const json document = {{"format", "nestovo-scene"}, {"version", 1}, {"children", json::array({node})}};
     ConsoleCapture console;
-    EXPECT_EQ(files::sceneFromJson(document, "Deep"), nullptr);
+    EXPECT_EQ(files::sceneFromJson(document, "Deep", EngineContext{}), nullptr);
     EXPECT_EQ(lineCount(console.text()), 1u);
 }
 
 TEST(SceneJson, DefaultsFillEveryOptionalMember) {
     const json document = json::parse(R"({"format": "nestovo-scene", "version": 1, "children": [
         {"kind": "sprite"}, {"kind": "label"}, {"kind": "node"}]})");
-    const auto scene = files::sceneFromJson(document, "Defaults");
+    const auto scene = files::sceneFromJson(document, "Defaults", EngineContext{});
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->size(), (Size{750, 1334}));
     EXPECT_EQ(scene->scaleMode(), ScaleMode::AspectFill);
@@ -297,7 +292,7 @@ TEST(ParticleJson, MalformedDocumentsLeaveTheSettingsAlone) {
 TEST(SceneJson, DiscardedParseResultIsMalformedToo) {
     ConsoleCapture console;
     const json discarded = json::parse("{not json", nullptr, false);
-    EXPECT_EQ(files::sceneFromJson(discarded, "Garbage"), nullptr);
+    EXPECT_EQ(files::sceneFromJson(discarded, "Garbage", EngineContext{}), nullptr);
     EmitterSettings s;
     EXPECT_FALSE(files::emitterSettingsFromJson(discarded, s, "Garbage"));
     EXPECT_EQ(lineCount(console.text()), 2u);

@@ -124,7 +124,7 @@ TEST(ViewAdvance, ActionsThenParticlesThenUpdateThenMainQueue) {
     view.presentScene(scene);
     scene->runAction(Action::run([&] {
         log.push_back("scene action");
-        MainQueue::post([&] { log.push_back("queued"); });
+        view.engine().mainQueue().post([&] { log.push_back("queued"); });
     }));
     sprite->runAction(Action::run([&] { log.push_back("sprite action"); }));
     group->runAction(Action::run([&] { log.push_back("group action"); }));

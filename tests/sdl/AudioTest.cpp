@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include "platform/core/Console.h"
+#include "platform/scene/Action.h"
+#include "platform/scene/View.h"
 #include "platform/sdl/Audio.h"
 #include "SdlTestSupport.h"
 
@@ -38,7 +40,7 @@ private:
 TEST_F(AudioTest, WithoutADeviceWritesOneLineAndStaysSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
     ConsoleCapture console;
-    Audio audio;
+    Audio audio(bundle.sounds());
     EXPECT_FALSE(audio.open());
     for (int i = 0; i < 5; ++i) audio.play("click.m4a");
     audio.toggleMute();
@@ -53,7 +55,7 @@ TEST_F(AudioTest, WithoutADeviceWritesOneLineAndStaysSilent) {
 
 TEST_F(AudioTest, ManyCuesOverlapWithoutWaiting) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio audio;
+    Audio audio(bundle.sounds());
     ASSERT_TRUE(audio.open());
     // More cues at once than channels: the oldest give way, none is refused.
     for (int i = 0; i < Audio::channels + 8; ++i) audio.play("click.m4a");
@@ -63,7 +65,7 @@ TEST_F(AudioTest, ManyCuesOverlapWithoutWaiting) {
 
 TEST_F(AudioTest, MuteSilencesEverySoundUntilUnmuted) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio audio;
+    Audio audio(bundle.sounds());
     ASSERT_TRUE(audio.open());
     audio.play("click.m4a");
     audio.toggleMute();
@@ -78,7 +80,7 @@ TEST_F(AudioTest, MuteSilencesEverySoundUntilUnmuted) {
 
 TEST_F(AudioTest, UnknownSoundIsReportedOnceAndSkipped) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio audio;
+    Audio audio(bundle.sounds());
     ASSERT_TRUE(audio.open());
     ConsoleCapture console;
     audio.play("nothing-here.m4a");
@@ -88,18 +90,21 @@ TEST_F(AudioTest, UnknownSoundIsReportedOnceAndSkipped) {
     EXPECT_EQ(audio.startedCount(), 0);
 }
 
-TEST_F(AudioTest, InstalledAsTheSharedOutputUntilDestroyed) {
+TEST_F(AudioTest, PlaysTheSoundsOfTheEngineItIsInstalledIn) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    {
-        Audio audio;
-        ASSERT_TRUE(audio.open());
-        scene::AudioOutput::setShared(&audio);
-        scene::AudioOutput::shared().play("click.m4a");
-        EXPECT_EQ(audio.startedCount(), 1);
-    }
-    // The destroyed output uninstalled itself: playing now reaches the silent default.
-    EXPECT_EQ(dynamic_cast<Audio*>(&scene::AudioOutput::shared()), nullptr);
-    scene::AudioOutput::shared().play("click.m4a");
+    Audio audio(bundle.sounds());
+    ASSERT_TRUE(audio.open());
+    scene::View view;
+    view.engine().setAudio(&audio);
+    auto shown = std::make_shared<scene::Scene>();
+    view.presentScene(shown);
+    shown->runAction(scene::Action::playSound("click.m4a", false));
+    view.advance(1.0 / 60);
+    EXPECT_EQ(audio.startedCount(), 1);
+    view.engine().setAudio(nullptr);
+    shown->runAction(scene::Action::playSound("click.m4a", false));
+    view.advance(1.0 / 60);
+    EXPECT_EQ(audio.startedCount(), 1) << "uninstalled: the engine plays silence";
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(DesktopWindow, ShowsTheSceneAndMapsAClickToTheScenePointUnderIt) {
         settings.width = c.width;
         settings.height = c.height;
         settings.vsync = false;
-        auto window = DesktopWindow::open(settings, &error);
+        auto window = DesktopWindow::open(settings, bundle.images(), &error);
         ASSERT_NE(window, nullptr) << error;
         ASSERT_EQ(window->drawableSize(), (Size{static_cast<double>(c.width), static_cast<double>(c.height)}));
 
@@ -129,7 +129,7 @@ TEST(DesktopWindow, DragMovesAndFocusLossCancels) {
     testing::TempBundle bundle;
     WindowSettings settings;
     settings.vsync = false;
-    auto window = DesktopWindow::open(settings);
+    auto window = DesktopWindow::open(settings, bundle.images());
     ASSERT_NE(window, nullptr);
     std::vector<scene::TouchPhase> phases;
     DesktopWindow::Handlers handlers;
@@ -154,7 +154,7 @@ TEST(DesktopWindow, KeysToggleFullscreenMuteAndStatsAndCloseQuits) {
     testing::TempBundle bundle;
     WindowSettings settings;
     settings.vsync = false;
-    auto window = DesktopWindow::open(settings);
+    auto window = DesktopWindow::open(settings, bundle.images());
     ASSERT_NE(window, nullptr);
     int mutes = 0, stats = 0;
     DesktopWindow::Handlers handlers;

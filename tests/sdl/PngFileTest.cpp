@@ -104,7 +104,7 @@ TEST_F(PngFileTest, ImagesTooLargeOrNotPngAreRefusedFromTheHeaderWithOneLine) {
         } else {
             writeFile(image(c.name), c.bytes);
         }
-        TextureCache cache(renderer_);
+        TextureCache cache(renderer_, bundle.images());
         const scene::Texture texture = scene::Texture::named(c.name);
         ConsoleCapture console;
         EXPECT_NE(cache.get(texture), nullptr);

@@ -16,7 +16,7 @@ protected:
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
-        renderer = std::make_unique<Renderer>(sdlRenderer);
+        renderer = std::make_unique<Renderer>(sdlRenderer, bundle.images());
         installTextMeasurer();
     }
     void TearDown() override {

@@ -11,7 +11,9 @@
 #include <SDL_image.h>
 
 #include "platform/scene/ResourceBundle.h"
+#include "platform/sdl/Audio.h"
 #include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/TextureCache.h"
 
 namespace nestovo::sdl::testing {
 
@@ -58,8 +60,7 @@ private:
     SDL_Surface* surface_ = nullptr;
 };
 
-/// A throw-away resource bundle folder, made fresh for each test and removed afterwards, with
-/// the shared bundle pointed at it while it lives.
+/// A throw-away resource bundle folder, made fresh for each test and removed afterwards.
 class TempBundle {
 public:
     TempBundle() {
@@ -68,10 +69,9 @@ public:
         std::filesystem::create_directories(root_ / "images");
         std::filesystem::create_directories(root_ / "sounds");
         sdl::SdlLibraries::ensure(false);
-        scene::ResourceBundle::setShared(scene::ResourceBundle(root_));
+        resources_ = scene::ResourceBundle(root_);
     }
     ~TempBundle() {
-        scene::ResourceBundle::setShared(scene::ResourceBundle());
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -79,6 +79,12 @@ public:
     TempBundle& operator=(const TempBundle&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    /// The folder as a bundle, and lookups into it for a renderer and for the audio.
+    const scene::ResourceBundle& resources() const { return resources_; }
+    ImageLocator images() const { return bundleImageLocator(resources_); }
+    Audio::SoundLocator sounds() const {
+        return [this](std::string_view name) { return resources_.soundPath(name); };
+    }
 
     /// images/<name>.png of one solid colour.
     void addSolidImage(const std::string& name, int width, int height, Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) {
@@ -105,10 +111,11 @@ public:
     }
 
     /// Re-reads the folder (after adding sounds, which the manifest-less bundle finds by stem).
-    void reload() { scene::ResourceBundle::setShared(scene::ResourceBundle(root_)); }
+    void reload() { resources_ = scene::ResourceBundle(root_); }
 
 private:
     std::filesystem::path root_;
+    scene::ResourceBundle resources_;
 };
 
 }  // namespace nestovo::sdl::testing

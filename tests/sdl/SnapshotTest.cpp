@@ -29,7 +29,7 @@ protected:
 
     std::filesystem::path snap(const scene::DrawList& list, int w, int h) {
         const auto path = bundle.root() / "snap.png";
-        EXPECT_TRUE(snapshotToPng(list, w, h, path.string()));
+        EXPECT_TRUE(snapshotToPng(list, bundle.resources(), w, h, path.string()));
         return path;
     }
 
@@ -194,8 +194,8 @@ TEST_F(SnapshotTest, OverlayColourCoversEverything) {
 TEST_F(SnapshotTest, BadSizeOrPathFailsWithOneLine) {
     scene::DrawList list;
     ConsoleCapture console;
-    EXPECT_FALSE(snapshotToPng(list, 0, 10, (bundle.root() / "x.png").string()));
-    EXPECT_FALSE(snapshotToPng(list, 10, 10, (bundle.root() / "no-such-dir" / "x.png").string()));
+    EXPECT_FALSE(snapshotToPng(list, bundle.resources(), 0, 10, (bundle.root() / "x.png").string()));
+    EXPECT_FALSE(snapshotToPng(list, bundle.resources(), 10, 10, (bundle.root() / "no-such-dir" / "x.png").string()));
     const std::string text = console.text();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
     EXPECT_NE(text.find("Snapshot could not be written: "), std::string::npos) << text;

@@ -19,13 +19,13 @@ using testing::ServicesTest;
 class GameServicesRecordTest : public ServicesTest {
 protected:
     void write(const std::string& bytes) {
-        std::ofstream(GameServicesRecord::defaultPath(), std::ios::binary) << bytes;
+        std::ofstream(recordFile(), std::ios::binary) << bytes;
     }
 };
 
 TEST_F(GameServicesRecordTest, AbsentFileIsAnEmptyRecordWithoutAWord) {
     ConsoleCapture console;
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     EXPECT_TRUE(record.achievements().empty());
     EXPECT_TRUE(record.scores().empty());
     EXPECT_EQ(console.text(), "");
@@ -39,9 +39,9 @@ TEST_F(GameServicesRecordTest, SavedRecordReadsBackTheSame) {
     record.addAchievement("0009", 100.0);
     record.addScore("nestovo_001", 4, 0);
     record.addScore("nestovo_001", 2, 0);
-    ASSERT_TRUE(record.save(GameServicesRecord::defaultPath()));
+    ASSERT_TRUE(record.save(recordFile()));
 
-    const auto back = GameServicesRecord::loadDefault();
+    const auto back = savedRecord();
     EXPECT_EQ(back.achievements(), record.achievements());
     EXPECT_EQ(back.achievements()[0].percentComplete, 100.0) << "the best progress is kept";
     EXPECT_EQ(back.scores(), record.scores());
@@ -66,8 +66,8 @@ TEST_F(GameServicesRecordTest, OnlyTheLatestScoresAreKeptButTheBestStays) {
     record.addScore("nestovo_001", 999999, 0);
     for (std::size_t i = 0; i < GameServicesRecord::kScoresKept + 5; ++i) record.addScore("nestovo_001", 1, 0);
     EXPECT_EQ(record.scores().size(), GameServicesRecord::kScoresKept);
-    ASSERT_TRUE(record.save(GameServicesRecord::defaultPath()));
-    EXPECT_EQ(GameServicesRecord::loadDefault().bestScore("nestovo_001"), 999999);
+    ASSERT_TRUE(record.save(recordFile()));
+    EXPECT_EQ(savedRecord().bestScore("nestovo_001"), 999999);
 }
 
 constexpr const char* kMalformed = "Game services record malformed; starting a new one\n";
@@ -123,7 +123,7 @@ TEST_F(GameServicesRecordTest, DamagedRecordsKeepWhatCanBeReadWithOneLine) {
         SCOPED_TRACE(c.what);
         write(c.bytes);
         ConsoleCapture console;
-        const auto record = GameServicesRecord::loadDefault();
+        const auto record = savedRecord();
         std::vector<std::string> achievements;
         for (const auto& a : record.achievements()) achievements.push_back(a.identifier);
         std::vector<long long> scores;
@@ -135,7 +135,7 @@ TEST_F(GameServicesRecordTest, DamagedRecordsKeepWhatCanBeReadWithOneLine) {
 }
 
 TEST_F(GameServicesRecordTest, FilesThatCannotBeReadAreNeverOpenedOrHeldInMemory) {
-    const auto file = GameServicesRecord::defaultPath();
+    const auto file = recordFile();
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -155,7 +155,7 @@ TEST_F(GameServicesRecordTest, FilesThatCannotBeReadAreNeverOpenedOrHeldInMemory
         std::filesystem::remove_all(file);
         c.make();
         ConsoleCapture console;
-        const auto record = GameServicesRecord::loadDefault();
+        const auto record = savedRecord();
         EXPECT_TRUE(record.achievements().empty());
         EXPECT_EQ(console.text(), kUnreadable);
     }
@@ -167,7 +167,7 @@ TEST_F(GameServicesRecordTest, TooManyValuesAreNotBuiltInMemory) {
     bytes += "0]}";
     write(bytes);
     ConsoleCapture console;
-    EXPECT_TRUE(GameServicesRecord::loadDefault().achievements().empty());
+    EXPECT_TRUE(savedRecord().achievements().empty());
     EXPECT_EQ(console.text(), kMalformed);
 }
 
@@ -198,16 +198,16 @@ TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportRepla
          R"({"format": "nestovo-gameservices", "version": 1, "achievements": [{"identifier": "0001", "percentComplete": 100}, {"identifier": 7}]})",
          {"0001", "0005"}},
     };
-    LocalPlayer::local().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
+    hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
     frame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir() / "gameservices.unreadable.json");
-        GameServicesStore::shared().forget();
+        hub().gameServicesStore().forget();
         write(c.bytes);
         ConsoleCapture console;
         std::optional<ServiceError> result{ServiceError{"unset"}};
-        GameServices::reportAchievements({{"0005", 100.0, true}}, [&](const auto& error) { result = error; });
+        hub().gameServices().reportAchievements({{"0005", 100.0, true}}, [&](const auto& error) { result = error; });
         frame();
         EXPECT_FALSE(result);
         EXPECT_NE(console.text().find("Kept the old game services record as gameservices.unreadable.json\n"),
@@ -215,7 +215,7 @@ TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportRepla
             << console.text();
         std::ifstream aside(dir() / "gameservices.unreadable.json", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes);
-        const auto record = GameServicesRecord::loadDefault();
+        const auto record = savedRecord();
         std::vector<std::string> ids;
         for (const auto& a : record.achievements()) ids.push_back(a.identifier);
         EXPECT_EQ(ids, c.afterReport);

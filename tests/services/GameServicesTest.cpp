@@ -20,10 +20,10 @@ using testing::ServicesTest;
 class GameServicesTest : public ServicesTest {
 protected:
     void signIn() {
-        LocalPlayer::local().setSignInMode(SignInMode::Local);
-        LocalPlayer::local().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
+        hub().localPlayer().setSignInMode(SignInMode::Local);
+        hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
         frame();
-        ASSERT_TRUE(LocalPlayer::local().authenticated());
+        ASSERT_TRUE(hub().localPlayer().authenticated());
     }
     ReportCompletion remember() {
         return [this](const std::optional<ServiceError>& error) {
@@ -34,23 +34,39 @@ protected:
     std::vector<std::string> results;
 };
 
-TEST_F(GameServicesTest, ProgramWideValuesStartEmptyAndKeepWhatIsSet) {
-    EXPECT_FALSE(gameCenterEnabled());
-    EXPECT_EQ(leaderboardID(), "");
-    setGameCenterEnabled(true);
-    setLeaderboardID("nestovo_001");
-    EXPECT_TRUE(gameCenterEnabled());
-    EXPECT_EQ(leaderboardID(), "nestovo_001");
+TEST_F(GameServicesTest, FlagLeaderboardAndPlayerBelongToOneProgram) {
+    EXPECT_FALSE(hub().gameServices().enabled());
+    EXPECT_EQ(hub().gameServices().leaderboardID(), "");
+    signIn();
+    hub().gameServices().setEnabled(true);
+    hub().gameServices().setLeaderboardID("nestovo_001");
+    hub().accessPoint().active = true;
+    EXPECT_TRUE(hub().gameServices().enabled());
+    EXPECT_EQ(hub().gameServices().leaderboardID(), "nestovo_001");
+
+    // A second program on the same folder starts from nothing, and its answers are its own.
+    MainQueue otherQueue;
+    DocumentWriter otherWriter;
+    ServicesHub other(otherQueue, otherWriter, dir());
+    EXPECT_FALSE(other.gameServices().enabled());
+    EXPECT_EQ(other.gameServices().leaderboardID(), "");
+    EXPECT_FALSE(other.localPlayer().authenticated());
+    EXPECT_FALSE(other.accessPoint().active);
+    other.gameServices().submitScore(3, 0, {"nestovo_001"}, remember());
+    frame();
+    EXPECT_TRUE(results.empty()) << "answered through the other program's queue only";
+    otherQueue.drain();
+    EXPECT_EQ(results, std::vector<std::string>{errors::kNotSignedIn});
 }
 
 TEST_F(GameServicesTest, AnAchievementIsAnsweredAFrameLaterAndRecorded) {
     signIn();
-    GameServices::reportAchievements({complete("0004")}, remember());
+    hub().gameServices().reportAchievements({complete("0004")}, remember());
     EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(GameServicesRecord::loadDefault().achievements().empty());
+    EXPECT_TRUE(savedRecord().achievements().empty());
     frame();
     EXPECT_EQ(results, std::vector<std::string>{"ok"});
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     ASSERT_EQ(record.achievements().size(), 1u);
     EXPECT_EQ(record.achievements()[0], (RecordedAchievement{"0004", 100.0}));
     EXPECT_TRUE(record.isEarned("0004"));
@@ -58,20 +74,20 @@ TEST_F(GameServicesTest, AnAchievementIsAnsweredAFrameLaterAndRecorded) {
 
 TEST_F(GameServicesTest, TheSameAchievementTwiceIsKeptOnce) {
     signIn();
-    GameServices::reportAchievements({complete("0004")}, remember());
-    GameServices::reportAchievements({complete("0004")}, remember());
+    hub().gameServices().reportAchievements({complete("0004")}, remember());
+    hub().gameServices().reportAchievements({complete("0004")}, remember());
     frame();
     EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok"}));
-    EXPECT_EQ(GameServicesRecord::loadDefault().achievements().size(), 1u);
+    EXPECT_EQ(savedRecord().achievements().size(), 1u);
 }
 
 TEST_F(GameServicesTest, AScoreIsRecordedWithItsLeaderboard) {
     signIn();
-    GameServices::submitScore(7, 0, {"nestovo_001"}, remember());
-    GameServices::submitScore(3, 0, {"nestovo_001"}, remember());
+    hub().gameServices().submitScore(7, 0, {"nestovo_001"}, remember());
+    hub().gameServices().submitScore(3, 0, {"nestovo_001"}, remember());
     frame();
     EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok"}));
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     EXPECT_EQ(record.scores(), (std::vector<RecordedScore>{{"nestovo_001", 7, 0}, {"nestovo_001", 3, 0}}));
     EXPECT_EQ(record.bestScore("nestovo_001"), 7);
     EXPECT_EQ(record.bestScore("other"), std::nullopt);
@@ -99,12 +115,12 @@ TEST_F(GameServicesTest, RefusedReportsSendNothingAndSayWhy) {
         results.clear();
         if (c.signedIn) signIn();
         if (!c.achievement.empty())
-            GameServices::reportAchievements({complete(c.achievement == "-" ? "" : c.achievement)}, remember());
+            hub().gameServices().reportAchievements({complete(c.achievement == "-" ? "" : c.achievement)}, remember());
         else
-            GameServices::submitScore(5, 0, c.leaderboards, remember());
+            hub().gameServices().submitScore(5, 0, c.leaderboards, remember());
         frame();
         EXPECT_EQ(results, std::vector<std::string>{c.error});
-        EXPECT_FALSE(std::filesystem::exists(GameServicesRecord::defaultPath()));
+        EXPECT_FALSE(std::filesystem::exists(recordFile()));
     }
 }
 
@@ -112,25 +128,25 @@ TEST_F(GameServicesTest, AnUnwritableRecordKeepsAcceptedReportsUntilItCanBeWritt
     signIn();
     // A data directory below a plain file can never be made: every write fails.
     std::ofstream(dir() / "file") << "x";
-    Documents::setDirectory(dir() / "file" / "data");
+    hub().documents().setDirectory(dir() / "file" / "data");
     ConsoleCapture console;
-    GameServices::reportAchievements({complete("0001")}, remember());
-    GameServices::submitScore(7, 0, {"nestovo_001"}, remember());
+    hub().gameServices().reportAchievements({complete("0001")}, remember());
+    hub().gameServices().submitScore(7, 0, {"nestovo_001"}, remember());
     frame();
-    GameServices::reportAchievements({complete("0002")}, remember());
+    hub().gameServices().reportAchievements({complete("0002")}, remember());
     frame();
     EXPECT_EQ(results, (std::vector<std::string>{"ok", "ok", "ok"}));
     // One line for the whole spell of failures.
     EXPECT_EQ(console.text().rfind("Could not write the game services record (", 0), 0u) << console.text();
     EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1);
-    EXPECT_TRUE(GameServicesStore::shared().writesPending());
-    EXPECT_TRUE(GameServicesStore::shared().record().isEarned("0002"));
+    EXPECT_TRUE(hub().gameServicesStore().writesPending());
+    EXPECT_TRUE(hub().gameServicesStore().record().isEarned("0002"));
 
     std::filesystem::remove(dir() / "file");
-    GameServices::reportAchievements({complete("0003")}, remember());
+    hub().gameServices().reportAchievements({complete("0003")}, remember());
     frame();
-    EXPECT_FALSE(GameServicesStore::shared().writesPending());
-    const auto record = GameServicesRecord::loadDefault();
+    EXPECT_FALSE(hub().gameServicesStore().writesPending());
+    const auto record = savedRecord();
     for (const char* id : {"0001", "0002", "0003"}) EXPECT_TRUE(record.isEarned(id)) << id;
     EXPECT_EQ(record.bestScore("nestovo_001"), 7);
     EXPECT_NE(console.text().find("Game services record written again\n"), std::string::npos);
@@ -138,22 +154,22 @@ TEST_F(GameServicesTest, AnUnwritableRecordKeepsAcceptedReportsUntilItCanBeWritt
 
 TEST_F(GameServicesTest, TheRecordIsReadOnceAndKeptInMemory) {
     signIn();
-    GameServices::reportAchievements({complete("0004")}, remember());
+    hub().gameServices().reportAchievements({complete("0004")}, remember());
     frame();
-    std::filesystem::remove(GameServicesRecord::defaultPath());
-    EXPECT_TRUE(GameServicesStore::shared().record().isEarned("0004"));
-    GameServices::submitScore(3, 0, {"nestovo_001"}, remember());
+    std::filesystem::remove(recordFile());
+    EXPECT_TRUE(hub().gameServicesStore().record().isEarned("0004"));
+    hub().gameServices().submitScore(3, 0, {"nestovo_001"}, remember());
     frame();
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     EXPECT_TRUE(record.isEarned("0004")) << "the next write carries everything accepted";
     EXPECT_EQ(record.bestScore("nestovo_001"), 3);
 }
 
 TEST_F(GameServicesTest, ScoresAcrossTheWholeIntegerRangeAreStoredExactly) {
     signIn();
-    for (long long score : {LLONG_MAX, LLONG_MIN, 0LL}) GameServices::submitScore(score, 0, {"wide"}, remember());
+    for (long long score : {LLONG_MAX, LLONG_MIN, 0LL}) hub().gameServices().submitScore(score, 0, {"wide"}, remember());
     frame();
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     std::vector<long long> scores;
     for (const auto& s : record.scores()) scores.push_back(s.score);
     EXPECT_EQ(scores, (std::vector<long long>{LLONG_MAX, LLONG_MIN, 0LL}));
@@ -161,16 +177,16 @@ TEST_F(GameServicesTest, ScoresAcrossTheWholeIntegerRangeAreStoredExactly) {
 
 TEST_F(GameServicesTest, AMissingCompletionIsFine) {
     signIn();
-    GameServices::reportAchievements({complete("0002")}, nullptr);
-    GameServices::submitScore(2, 0, {"nestovo_001"}, nullptr);
+    hub().gameServices().reportAchievements({complete("0002")}, nullptr);
+    hub().gameServices().submitScore(2, 0, {"nestovo_001"}, nullptr);
     frame();
-    const auto record = GameServicesRecord::loadDefault();
+    const auto record = savedRecord();
     EXPECT_TRUE(record.isEarned("0002"));
     EXPECT_EQ(record.bestScore("nestovo_001"), 2);
 }
 
 TEST_F(GameServicesTest, AccessPointStartsInactiveInTheTopLeadingCorner) {
-    const auto& ap = AccessPoint::shared();
+    const auto& ap = hub().accessPoint();
     EXPECT_FALSE(ap.active);
     EXPECT_FALSE(ap.showHighlights);
     EXPECT_EQ(ap.location, AccessPointLocation::TopLeading);

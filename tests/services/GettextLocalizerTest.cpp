@@ -30,7 +30,6 @@ protected:
             else
                 ::unsetenv(name);
         }
-        Localizer::setShared(nullptr);
     }
     static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::map<std::string, std::string> saved_;
@@ -72,12 +71,13 @@ TEST_F(GettextLocalizerTest, TheEmptyTextIsNeverTheCatalogueHeader) {
     EXPECT_EQ(localizer.localizedString(""), "");
 }
 
-TEST_F(GettextLocalizerTest, InstalledAsTheSharedLocalizerItServesLocalized) {
+TEST_F(GettextLocalizerTest, InstalledInAProgramsLocalizationItServesLocalized) {
     const GettextLocalizer localizer(kLocaleDir, "fr");
-    Localizer::setShared(&localizer);
-    EXPECT_EQ(localized("Cowbird"), "Vacher");
-    Localizer::setShared(nullptr);
-    EXPECT_EQ(localized("Cowbird"), "Cowbird");
+    Localization text;
+    text.install(&localizer);
+    EXPECT_EQ(text.localized("Cowbird"), "Vacher");
+    text.install(nullptr);
+    EXPECT_EQ(text.localized("Cowbird"), "Cowbird");
 }
 
 TEST_F(GettextLocalizerTest, WithoutALanguageTheEnvironmentDecides) {

@@ -17,9 +17,9 @@ struct HandlerCall {
 class LocalPlayerTest : public ServicesTest {
 protected:
     void install(SignInMode mode) {
-        LocalPlayer::local().setSignInMode(mode);
-        LocalPlayer::local().setAuthenticateHandler([this](SignInSheetPtr sheet, const std::optional<ServiceError>& error) {
-            calls.push_back({LocalPlayer::local().authenticated(), sheet != nullptr,
+        hub().localPlayer().setSignInMode(mode);
+        hub().localPlayer().setAuthenticateHandler([this](SignInSheetPtr sheet, const std::optional<ServiceError>& error) {
+            calls.push_back({hub().localPlayer().authenticated(), sheet != nullptr,
                              error ? std::optional<std::string>(error->localizedDescription) : std::nullopt});
             lastSheet = sheet;
         });
@@ -38,7 +38,7 @@ TEST(SignInModeTest, ReadsTheThreeModesAndNothingElse) {
 TEST_F(LocalPlayerTest, HandlerRunsAFrameAfterInstallingNeverDuringIt) {
     install(SignInMode::Local);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(LocalPlayer::local().authenticated());
+    EXPECT_FALSE(hub().localPlayer().authenticated());
     frame();
     ASSERT_EQ(calls.size(), 1u);
 }
@@ -98,24 +98,24 @@ TEST_F(LocalPlayerTest, ASheetIsAnsweredOnlyOnce) {
     frame();
     EXPECT_TRUE(sheet->isAnswered());
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_FALSE(LocalPlayer::local().authenticated());
+    EXPECT_FALSE(hub().localPlayer().authenticated());
 }
 
 TEST_F(LocalPlayerTest, SignOutIsNoticedOnlyWhenReadAgain) {
     install(SignInMode::Local);
     frame();
-    LocalPlayer::local().signOut();
+    hub().localPlayer().signOut();
     frame();
     EXPECT_EQ(calls.size(), 1u) << "signing out does not call the handler";
-    EXPECT_FALSE(LocalPlayer::local().authenticated());
+    EXPECT_FALSE(hub().localPlayer().authenticated());
 }
 
 TEST_F(LocalPlayerTest, ResetDropsAPendingSignIn) {
     install(SignInMode::Local);
-    LocalPlayer::local().reset();
+    hub().localPlayer().reset();
     frame();
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(LocalPlayer::local().authenticated());
+    EXPECT_FALSE(hub().localPlayer().authenticated());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     void SetUp() override { view.presentScene(scene); }
 
     testkit::ServicesForTest services{NESTOVO_TEST_DATA_DIR "/bundle", "cues"};
-    scene::View view;
+    scene::View view{services.engine};
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
 };
 
@@ -75,8 +75,8 @@ TEST_F(CuesTest, PlayCueSoundsOnlyWhileTheScenesGameAllowsAudio) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.silenceHint ? "other audio asks for silence" : "no silence hint");
         services.audio.counts.clear();
-        services::defaultAudioSession().silenceHint = c.silenceHint;
-        const state::Game game;
+        services.services.audioSettings().silenceHint = c.silenceHint;
+        const state::Game game(state::SaveStore::of(services.services), state::audioAllowedBy(services.services.audioSession()));
         EXPECT_EQ(game.allowsAudio, !c.silenceHint);
 
         for (const auto& cue : kCues) shared::playCue(*scene, game, cue.accessor());
@@ -87,7 +87,7 @@ TEST_F(CuesTest, PlayCueSoundsOnlyWhileTheScenesGameAllowsAudio) {
 }
 
 TEST_F(CuesTest, TheSameCueOverlapsItself) {
-    const state::Game game;
+    const state::Game game(state::SaveStore::of(services.services));
     shared::playCue(*scene, game, shared::clickCue());
     shared::playCue(*scene, game, shared::clickCue());
     advance(view, kFrame);

@@ -31,7 +31,7 @@ protected:
     }
 
     testkit::ServicesForTest services{NESTOVO_TEST_DATA_DIR "/bundle", "effects"};
-    scene::View view;
+    scene::View view{services.engine};
     std::shared_ptr<scene::Scene> scene = std::make_shared<scene::Scene>();
     // LevelTwo-like files; the fixture bundle has no "Winter" particle file.
     shared::EffectPlayer effects{"Autumn.sks", "Night.sks"};

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "platform/scene/AudioOutput.h"
-#include "platform/scene/ResourceBundle.h"
+#include "platform/scene/EngineContext.h"
 #include "platform/scene/View.h"
-#include "platform/services/AudioSession.h"
-#include "platform/services/Documents.h"
+#include "platform/services/DocumentWriter.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::testkit {
 
@@ -33,26 +33,20 @@ public:
     std::map<std::string, int> counts;
 };
 
-/// The program-wide services pointed at test doubles for one test: a fixture bundle, a counting
-/// audio output, a fresh documents directory and an audio session without the silence hint.
-/// Everything is put back when it goes.
+/// One program's runtime for a test, sharing nothing with any other: an engine on a fixture
+/// bundle with a counting audio output and a seeded random source, a writer that writes on the
+/// caller's thread, and services on a fresh documents directory (removed when it goes) with an
+/// audio session that gives no silence hint.
 class ServicesForTest {
 public:
-    ServicesForTest(const std::filesystem::path& bundle, const std::string& testName)
-        : documents_(std::filesystem::temp_directory_path() /
-                     ("nestovo-" + oneFolderName(testName) + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(documents_);
-        std::filesystem::create_directories(documents_);
-        services::Documents::setDirectory(documents_);
-        scene::ResourceBundle::setShared(scene::ResourceBundle(bundle));
-        scene::AudioOutput::setShared(&audio);
-        services::defaultAudioSession().silenceHint = false;
+    ServicesForTest(const std::filesystem::path& bundle, const std::string& testName, std::uint64_t seed = 7)
+        : documents_(freshFolder(std::filesystem::temp_directory_path() /
+                                 ("nestovo-" + oneFolderName(testName) + "-" + std::to_string(::getpid())))),
+          engine(scene::ResourceBundle(bundle), seed),
+          services(engine.mainQueue(), writer, documents_) {
+        engine.setAudio(&audio);
     }
     ~ServicesForTest() {
-        scene::AudioOutput::setShared(nullptr);
-        services::defaultAudioSession().silenceHint = false;
-        services::Documents::setDirectory({});
-        scene::ResourceBundle::setShared(scene::ResourceBundle());
         std::error_code ignored;
         std::filesystem::remove_all(documents_, ignored);
     }
@@ -61,16 +55,27 @@ public:
 
     const std::filesystem::path& documents() const { return documents_; }
 
+private:
+    std::filesystem::path documents_;
+
+public:
     CountingAudioOutput audio;
+    scene::EngineContext engine;
+    services::DocumentWriter writer;
+    services::ServicesHub services;
 
 private:
+    static std::filesystem::path freshFolder(const std::filesystem::path& dir) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
     // Parameterised tests have a '/' in their names; one folder is what the destructor removes.
     static std::string oneFolderName(std::string name) {
         std::replace(name.begin(), name.end(), '/', '-');
         return name;
     }
-
-    std::filesystem::path documents_;
 };
 
 /// Advances the view by `seconds` in fixed 1/60 s frames.

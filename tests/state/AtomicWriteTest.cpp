@@ -93,8 +93,7 @@ TEST_F(AtomicWrite, DiskFullMidWriteLeavesTheOldFileWhole) {
 
 TEST_F(AtomicWrite, DocumentsDirectoryIsCreatedWhenMissing) {
     const auto nested = dir() / "a" / "b";
-    Documents::setDirectory(nested);
-    EXPECT_EQ(Documents::directory(), nested);
+    EXPECT_EQ(Documents(nested).directory(), nested);
     EXPECT_TRUE(std::filesystem::is_directory(nested));
 }
 

@@ -25,8 +25,8 @@ protected:
         TempDocuments::TearDown();
     }
     // What a fresh game of day 4 writes over whatever was there.
-    static void playAndSave() {
-        Game game;
+    void playAndSave() {
+        Game game = newGame();
         game.load();
         game.stack.days = 4;
         game.stack.journalTextures = {"jay"};
@@ -104,11 +104,11 @@ TEST_F(DamagedSave, GoodSavesResetsAndNewGamesAreNotMoved) {
 
 TEST_F(DamagedSave, AFileReplacedSinceItFailedIsNotMoved) {
     writeSave("{");
-    Game().load();
+    newGame().load();
     std::filesystem::remove(saveFile());
     writeSave(R"({"days":9,"journalTextures":[]})");  // put there by hand after the failed load
     ConsoleCapture console;
-    Game game;
+    Game game = newGame();
     game.stack.days = 10;
     game.save();
     EXPECT_EQ(console.text(), "Saving game state: 10\n");
@@ -117,11 +117,11 @@ TEST_F(DamagedSave, AFileReplacedSinceItFailedIsNotMoved) {
 
 TEST_F(DamagedSave, ANewSaveFileIsReadableAndWritableByItsOwner) {
     // An unreadable mode must not pass from the old file to the new one.
-    Game first;
+    Game first = newGame();
     first.stack.days = 2;
     first.save();
     ASSERT_EQ(::chmod(saveFile().c_str(), 0200), 0);
-    Game second;
+    Game second = newGame();
     second.stack.days = 3;
     second.save();
     struct stat info {};
@@ -138,14 +138,14 @@ TEST_F(DamagedSave, JournalPastTheCapIsNoSaveAndTheGameNeverWritesOne) {
     for (std::size_t i = 0; i <= kMaxJournalEntries; ++i) journal += "\"a\",";
     journal.back() = ']';
     writeSave(R"({"days":3,"journalTextures":)" + journal + "}");
-    EXPECT_FALSE(Game().load());
+    EXPECT_FALSE(newGame().load());
 
-    Game game;
+    Game game = newGame();
     game.stack.days = 5;
     game.stack.journalTextures.assign(kMaxJournalEntries + 2, "dove");
     game.stack.journalTextures.back() = "jay";
     game.save();  // moves the refused file aside, then writes the newest entries
-    Game back;
+    Game back = newGame();
     ASSERT_TRUE(back.load());
     EXPECT_EQ(back.stack.journalTextures.size(), kMaxJournalEntries);
     EXPECT_EQ(back.stack.journalTextures.back(), "jay");
@@ -158,7 +158,7 @@ TEST_F(DamagedSave, MillionsOfTinyValuesAreRefusedBeforeTheyAreBuilt) {
     bytes += "0]}";
     writeSave(bytes);
     ConsoleCapture console;
-    EXPECT_FALSE(Game().load());
+    EXPECT_FALSE(newGame().load());
     EXPECT_EQ(console.text(), "");
     EXPECT_TRUE(services::DamagedFiles::remembered(saveFile()));
 }

@@ -36,15 +36,12 @@ private:
 
 class DocumentsDirectory : public TempDocuments {
 protected:
-    void SetUp() override {
-        TempDocuments::SetUp();
-        Documents::setDirectory({});  // use the environment
-    }
+    Documents documents;  // none chosen: the environment decides
 };
 
 TEST_F(DocumentsDirectory, UsesXdgDataHome) {
     ScopedEnv xdg("XDG_DATA_HOME", (dir() / "data").c_str());
-    EXPECT_EQ(Documents::directory(), dir() / "data" / "nestovo");
+    EXPECT_EQ(documents.directory(), dir() / "data" / "nestovo");
     EXPECT_TRUE(std::filesystem::is_directory(dir() / "data" / "nestovo"));
 }
 
@@ -53,17 +50,17 @@ TEST_F(DocumentsDirectory, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative)
     const std::filesystem::path expected = dir() / ".local" / "share" / "nestovo";
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
         ScopedEnv xdg("XDG_DATA_HOME", value);
-        EXPECT_EQ(Documents::directory(), expected) << (value ? value : "(unset)");
+        EXPECT_EQ(documents.directory(), expected) << (value ? value : "(unset)");
     }
     EXPECT_TRUE(std::filesystem::is_directory(expected));
 }
 
 TEST_F(DocumentsDirectory, OverrideWinsAndEmptyRestoresTheDefault) {
     ScopedEnv xdg("XDG_DATA_HOME", (dir() / "data").c_str());
-    Documents::setDirectory(dir() / "chosen");
-    EXPECT_EQ(Documents::directory(), dir() / "chosen");
-    Documents::setDirectory({});
-    EXPECT_EQ(Documents::directory(), dir() / "data" / "nestovo");
+    documents.setDirectory(dir() / "chosen");
+    EXPECT_EQ(documents.directory(), dir() / "chosen");
+    documents.setDirectory({});
+    EXPECT_EQ(documents.directory(), dir() / "data" / "nestovo");
 }
 
 }  // namespace

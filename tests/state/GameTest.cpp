@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Console.h"
+#include "platform/core/MainQueue.h"
 #include "platform/services/AudioSession.h"
+#include "platform/services/ServicesHub.h"
 #include "state/Game.h"
 #include "TempDocuments.h"
 
@@ -10,14 +12,15 @@ namespace {
 
 class GameConstruction : public ::testing::Test {
 protected:
-    void TearDown() override { services::AudioSession::setShared(nullptr); }
     services::SettingsAudioSession session;
+    services::DocumentWriter writer;
+    const services::Documents documents{"unused"};
+    const SaveStore store{&documents, &writer};  // never written here
 };
 
 TEST_F(GameConstruction, StartsFromTheDefaults) {
-    services::AudioSession::setShared(&session);
     ConsoleCapture console;
-    const Game game;
+    const Game game(store);
     EXPECT_TRUE(game.allowsAudio);
     EXPECT_EQ(game.lengthOfDay, 12);
     EXPECT_TRUE(game.achievementIDs.empty());
@@ -39,32 +42,35 @@ TEST_F(GameConstruction, AudioSessionDecidesAllowsAudio) {
         // The hint is read even when the category was refused.
         {true, true, false, "Could not set audio session\n"},
     };
-    services::AudioSession::setShared(&session);
     for (const auto& c : cases) {
         session.refuseCategory = c.refuseCategory;
         session.silenceHint = c.silenceHint;
         ConsoleCapture console;
-        const Game game;
+        const Game game(store, audioAllowedBy(session));
         EXPECT_EQ(game.allowsAudio, c.allowsAudio);
         EXPECT_EQ(console.text(), c.console);
     }
 }
 
 TEST_F(GameConstruction, EachNewGameDecidesAgain) {
-    services::AudioSession::setShared(&session);
     session.silenceHint = true;
-    const Game during;
+    const Game during(store, audioAllowedBy(session));
     session.silenceHint = false;
-    const Game after;
+    const Game after(store, audioAllowedBy(session));
     EXPECT_FALSE(during.allowsAudio);
     EXPECT_TRUE(after.allowsAudio);
 }
 
-TEST_F(GameConstruction, DefaultSessionIsDrivenByItsSettings) {
-    services::defaultAudioSession().silenceHint = true;
-    EXPECT_FALSE(Game().allowsAudio);
-    services::defaultAudioSession().silenceHint = false;
-    EXPECT_TRUE(Game().allowsAudio);
+TEST_F(GameConstruction, TheServicesSessionIsDrivenByItsSettingsUntilAnotherIsInstalled) {
+    MainQueue queue;
+    services::ServicesHub hub(queue, writer);
+    hub.audioSettings().silenceHint = true;
+    EXPECT_FALSE(audioAllowedBy(hub.audioSession()));
+    hub.audioSettings().silenceHint = false;
+    EXPECT_TRUE(audioAllowedBy(hub.audioSession()));
+    session.silenceHint = true;
+    hub.installAudioSession(&session);
+    EXPECT_FALSE(audioAllowedBy(hub.audioSession()));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ using testing_support::TempDocuments;
 class SaveFile : public TempDocuments {
 protected:
     // A game whose fields differ from every default, to see that nothing is applied.
-    static Game markedGame() {
-        Game game;
+    Game markedGame() {
+        Game game = newGame();
         game.stack.days = 42;
         game.stack.journalTextures = {"dove"};
         game.achievementIDs = {"0004"};
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(SaveFile, LivesInTheDocumentsDirectory) { EXPECT_EQ(Game().saveFileURL(), saveFile()); }
+TEST_F(SaveFile, LivesInTheDocumentsDirectory) { EXPECT_EQ(newGame().saveFileURL(), saveFile()); }
 
 TEST_F(SaveFile, NoFileIsNoSaveAndSilent) {
     Game game = markedGame();
@@ -92,7 +92,7 @@ TEST_F(SaveFile, OnlyTheRequiredMembersReplaceOnlyTheirFields) {
 }
 
 TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
-    Game first;
+    Game first = newGame();
     first.stack.days = 17;
     first.stack.journalTextures = {"cardinal", "dove", "cardinal"};
     first.achievementIDs = {"0004"};
@@ -104,7 +104,7 @@ TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
     first.save();
     EXPECT_EQ(console.text(), "Saving game state: 17\n");
 
-    Game second;
+    Game second = newGame();
     EXPECT_TRUE(second.load());
     EXPECT_EQ(second.stack.days, 17);
     EXPECT_EQ(second.stack.journalTextures, first.stack.journalTextures);
@@ -118,7 +118,7 @@ TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
 }
 
 TEST_F(SaveFile, SaveWritesFiveMembersCompactly) {
-    Game game;
+    Game game = newGame();
     game.stack.days = 2;
     game.stack.journalTextures = {"jay"};
     game.save();
@@ -141,12 +141,12 @@ TEST_F(SaveFile, ResetKeepsTheJournalAndAchievements) {
     EXPECT_EQ(game.stack.days, 0);
     EXPECT_EQ(game.stack.currentScene, "LevelOne");
     EXPECT_EQ(game.stack.perchCount, 0);
-    EXPECT_FALSE(Game().load());  // a reset game is no save
+    EXPECT_FALSE(newGame().load());  // a reset game is no save
 }
 
 TEST_F(SaveFile, StringsThatCannotBeWrittenLeaveTheOldSave) {
     writeSave(R"({"days":5,"journalTextures":[]})");
-    Game game;
+    Game game = newGame();
     game.stack.days = 6;
     game.stack.journalTextures = {"\xff\xfe"};
     ConsoleCapture console;
@@ -157,7 +157,7 @@ TEST_F(SaveFile, StringsThatCannotBeWrittenLeaveTheOldSave) {
 
 TEST_F(SaveFile, NamesFromTheSaveAreKeptAsPlainStrings) {
     writeSave(R"({"days":1,"journalTextures":["../../etc/passwd","caf\u00e9"],"currentScene":"Level/../x"})");
-    Game game;
+    Game game = newGame();
     EXPECT_TRUE(game.load());
     EXPECT_EQ(game.stack.journalTextures, (std::vector<std::string>{"../../etc/passwd", "caf\xc3\xa9"}));
     EXPECT_EQ(game.stack.currentScene, "Level/../x");
@@ -174,7 +174,7 @@ TEST_F(SaveFile, PerchCountAtTheEdgesOfItsRange) {
 
 TEST_F(SaveFile, LargestDayCountLoads) {
     writeSave(R"({"days":2147483647,"journalTextures":[]})");
-    Game game;
+    Game game = newGame();
     EXPECT_TRUE(game.load());
     EXPECT_EQ(game.stack.days, 2147483647);
 }

@@ -23,19 +23,19 @@ class SaveOffTheFrame : public TempDocuments {
 protected:
     void SetUp() override {
         TempDocuments::SetUp();
-        DocumentWriter::shared().setBeforeEachWrite([this](const std::filesystem::path&, const std::string&) {
+        writer().setBeforeEachWrite([this](const std::filesystem::path&, const std::string&) {
             std::unique_lock lock(mutex_);
             ++writesStarted_;
             changed_.notify_all();
             changed_.wait(lock, [this] { return open_; });
         });
-        DocumentWriter::shared().startThread();
+        writer().startThread();
     }
     void TearDown() override {
         openTheDisk();
-        DocumentWriter::shared().stopThread();
-        DocumentWriter::shared().setBeforeEachWrite({});
-        DocumentWriter::shared().forgetAll();
+        writer().stopThread();
+        writer().setBeforeEachWrite({});
+        writer().forgetAll();
         SaveStatus::reset();
         TempDocuments::TearDown();
     }
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SaveOffTheFrame, TheLineIsWrittenWhereTheGameSavesAndTheNextSceneSeesTheNewestState) {
-    Game level;
+    Game level = newGame();
     level.stack.days = 11;
     level.stack.currentScene = "LevelOne";
     ConsoleCapture console;
@@ -70,14 +70,14 @@ TEST_F(SaveOffTheFrame, TheLineIsWrittenWhereTheGameSavesAndTheNextSceneSeesTheN
     EXPECT_EQ(console.text(), "Saving game state: 11\nSaving game state: 12\n");
     EXPECT_FALSE(std::filesystem::exists(saveFile())) << "the disk has not been written yet";
 
-    Game next;
+    Game next = newGame();
     next.stack.currentScene = "LevelTwo";
     EXPECT_TRUE(next.load());
     EXPECT_EQ(next.stack.days, 12);
     EXPECT_EQ(next.stack.currentScene, "LevelTwo");
 
     openTheDisk();
-    DocumentWriter::shared().flush();
+    writer().flush();
     EXPECT_EQ(savedDays(readSave()), 12) << "the older state never lands after the newer one";
 }
 
@@ -85,13 +85,13 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
     openTheDisk();
     // A data directory below a plain file cannot be made: every save fails.
     std::ofstream(dir() / "file") << "x";
-    services::Documents::setDirectory(dir() / "file" / "data");
+    documents().setDirectory(dir() / "file" / "data");
     ConsoleCapture console;
-    Game game;
+    Game game = newGame();
     for (int day = 1; day <= 3; ++day) {
         game.stack.days = day;
         game.save();
-        DocumentWriter::shared().flush();
+        writer().flush();
     }
     EXPECT_TRUE(SaveStatus::progressNotSaved());
     const std::string text = console.text();
@@ -99,7 +99,7 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
     EXPECT_NE(text.find("); progress is not being saved\nSaving game state: 2\nSaving game state: 3\n"), std::string::npos)
         << text;
     // Meanwhile the game goes on from what it saved last.
-    Game next;
+    Game next = newGame();
     EXPECT_TRUE(next.load());
     EXPECT_EQ(next.stack.days, 3);
 
@@ -107,7 +107,7 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
     console.clear();
     game.stack.days = 4;
     game.save();
-    DocumentWriter::shared().flush();
+    writer().flush();
     EXPECT_EQ(console.text(), "Saving game state: 4\nSaving the game works again\n");
     EXPECT_FALSE(SaveStatus::progressNotSaved());
     EXPECT_EQ(savedDays(readFile(dir() / "file" / "data" / "nestovo20.json")), 4);

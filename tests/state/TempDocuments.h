@@ -9,7 +9,9 @@
 #include <unistd.h>
 #include <string>
 
+#include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
+#include "state/Game.h"
 
 namespace nestovo::state::testing_support {
 
@@ -21,16 +23,21 @@ protected:
         dir_ = std::filesystem::temp_directory_path() /
                ("nestovo-test-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(dir_);
-        services::Documents::setDirectory(dir_);
+        documents_.setDirectory(dir_);
     }
     void TearDown() override {
-        services::Documents::setDirectory({});
         std::error_code ignored;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(dir_, ignored);
     }
 
     const std::filesystem::path& dir() const { return dir_; }
+    /// The writer the games of this test save through (on the caller's thread unless started).
+    services::DocumentWriter& writer() { return writer_; }
+    /// A new game saved in this test's folder.
+    Game newGame() { return Game(SaveStore{&documents_, &writer_}); }
+    /// Where this test's games save: its folder, unless a test points it elsewhere.
+    services::Documents& documents() { return documents_; }
     std::filesystem::path saveFile() const { return dir_ / "nestovo20.json"; }
 
     void writeSave(const std::string& bytes) const {
@@ -46,6 +53,8 @@ protected:
 
 private:
     std::filesystem::path dir_;
+    services::Documents documents_;
+    services::DocumentWriter writer_;
 };
 
 }  // namespace nestovo::state::testing_support

@@ -35,14 +35,11 @@ public:
     int setUps = 0;
 };
 
-void registerSceneClassesOnce() {
-    static const bool registered = [] {
-        title::registerTitleScene();
-        for (const char* level : {"LevelOne", "LevelSeven"})
-            scene::SceneRegistry::add(level, [name = std::string(level)] { return std::make_shared<StandInLevel>(name); });
-        return true;
-    }();
-    (void)registered;
+// The title, and two stand-in levels, as scene classes of `runtime`.
+void registerSceneClasses(testkit::ServicesForTest& runtime) {
+    title::registerTitleScene(runtime.engine.sceneClasses(), runtime.services);
+    for (const char* level : {"LevelOne", "LevelSeven"})
+        runtime.engine.sceneClasses().add(level, [name = std::string(level)] { return std::make_shared<StandInLevel>(name); });
 }
 
 std::string textureOf(const scene::NodePtr& node) {
@@ -66,11 +63,11 @@ constexpr Point kResetPoint{0, -450};
 
 class TitleSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerSceneClassesOnce(); }
+    void SetUp() override { registerSceneClasses(services); }
 
     /// Loads the title scene from its file and presents it, as the root controller does.
     std::shared_ptr<title::GameScene> presentTitle(const char* file = "GameScene") {
-        auto loaded = scene::Scene::nodeWithFileNamed(file);
+        auto loaded = services.engine.loadScene(file);
         auto titleScene = std::dynamic_pointer_cast<title::GameScene>(loaded);
         if (titleScene) view.presentScene(titleScene);
         return titleScene;
@@ -89,7 +86,7 @@ protected:
 
     testkit::ServicesForTest services{NESTOVO_TEST_DATA_DIR "/bundle",
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    scene::View view;
+    scene::View view{services.engine};
 };
 
 const json kSaveInLevelSeven = {{"days", 4},
@@ -103,7 +100,7 @@ const json kSaveInLevelWithoutFile = {{"days", 2}, {"journalTextures", json::arr
 const json kSaveInDamagedLevel = {{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelEight"}};
 
 TEST_F(TitleSceneTest, FieldsStartAsPlaceholdersAndLevelOne) {
-    const title::GameScene fresh;
+    const title::GameScene fresh(services.services);
     EXPECT_EQ(fresh.className(), "GameScene");
     EXPECT_EQ(fresh.nextSceneName(), "LevelOne");
     EXPECT_FALSE(fresh.resetSelected());
@@ -197,7 +194,7 @@ TEST_F(TitleSceneTest, StartBeforeTheDrawingEndsCancelsTheResetButtonForGood) {
     auto titleScene = presentTitle();
     ASSERT_NE(titleScene, nullptr);
     // No level can be opened from here on, so the title stays and its own timeline shows.
-    scene::ResourceBundle::setShared(scene::ResourceBundle());
+    services.engine.setBundle(scene::ResourceBundle());
     advance(view, 1.0);
     titleScene->resetButton()->setAlpha(0.5);  // so that "at once" shows
     touch(kStartPoint);
@@ -216,7 +213,7 @@ TEST_F(TitleSceneTest, StartAfterTheDrawingEndsLeavesThePendingResetFadeIn) {
     auto titleScene = presentTitle();
     ASSERT_NE(titleScene, nullptr);
     // No level can be opened from here on, so the title stays and its own timeline shows.
-    scene::ResourceBundle::setShared(scene::ResourceBundle());
+    services.engine.setBundle(scene::ResourceBundle());
     advance(view, 2.0);
     touch(kStartPoint);
     EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
@@ -349,7 +346,7 @@ TEST_F(TitleSceneTest, SavedSceneNamesThatAreNotLevelsNeverLeaveTheBundle) {
 }
 
 TEST_F(TitleSceneTest, TitleCuesPlayEvenWhenOtherAudioAsksForSilence) {
-    services::defaultAudioSession().silenceHint = true;
+    services.services.audioSettings().silenceHint = true;
     auto titleScene = presentTitle();
     ASSERT_NE(titleScene, nullptr);
     EXPECT_FALSE(titleScene->game().allowsAudio);
@@ -394,12 +391,12 @@ TEST_F(TitleSceneTest, AMissingNodeIsNamedOnceAndStaysInert) {
 TEST(BakedTitleScene, BindsEveryNodeAndItsButtonsCanBeTouched) {
     const std::filesystem::path bundle = NESTOVO_BUILD_BUNDLE_DIR;
     if (!std::filesystem::exists(bundle / "scenes" / "GameScene.json")) GTEST_SKIP() << "no baked bundle at " << bundle;
-    registerSceneClassesOnce();
     testkit::ServicesForTest services{bundle, "baked-title"};
-    scene::View view;
+    registerSceneClasses(services);
+    scene::View view{services.engine};
 
     ConsoleCapture console;
-    auto titleScene = std::dynamic_pointer_cast<title::GameScene>(scene::Scene::nodeWithFileNamed("GameScene"));
+    auto titleScene = std::dynamic_pointer_cast<title::GameScene>(services.engine.loadScene("GameScene"));
     ASSERT_NE(titleScene, nullptr);
     view.presentScene(titleScene);
     EXPECT_EQ(console.text(), "") << "every node the title scene needs is there";

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/MainQueue.h"
+#include "platform/services/AccessPoint.h"
+#include "platform/services/AudioSession.h"
+#include "platform/services/DocumentWriter.h"
+#include "platform/services/Documents.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/GameServicesStore.h"
+#include "platform/services/LocalPlayer.h"
+#include "platform/services/Localization.h"
+
+namespace nestovo::services {
+
+/// The services one program's scenes use: the documents directory and the writer that saves into
+/// it, the player's language, the audio session, and the game services (local player, access
+/// point, the record of reports, the on/off flag and the leaderboard). The program owns one and
+/// hands it to the scenes it makes. Main thread only.
+class ServicesHub {
+public:
+    /// Answers of the game services come through `mainQueue`; documents are written by `writer`.
+    /// Both must outlive the hub.
+    ServicesHub(MainQueue& mainQueue, DocumentWriter& writer, std::filesystem::path documentsDirectory = {})
+        : documents_(std::move(documentsDirectory)),
+          writer_(writer),
+          store_(documents_, writer),
+          player_(mainQueue, text_),
+          gameServices_(mainQueue, player_, store_, text_) {}
+    ServicesHub(const ServicesHub&) = delete;
+    ServicesHub& operator=(const ServicesHub&) = delete;
+
+    Documents& documents() { return documents_; }
+    const Documents& documents() const { return documents_; }
+    DocumentWriter& writer() const { return writer_; }
+
+    Localization& text() { return text_; }
+    const Localization& text() const { return text_; }
+    /// The player's language's text for `english`.
+    std::string localized(const std::string& english) const { return text_.localized(english); }
+
+    /// The session in use: one driven by `audioSettings()` until another is installed.
+    AudioSession& audioSession() const { return installedSession_ ? *installedSession_ : settingsSession_; }
+    /// Installs a session (not owned); nullptr restores the settings-driven one.
+    void installAudioSession(AudioSession* session) { installedSession_ = session; }
+    SettingsAudioSession& audioSettings() { return settingsSession_; }
+
+    LocalPlayer& localPlayer() { return player_; }
+    AccessPoint& accessPoint() { return accessPoint_; }
+    const AccessPoint& accessPoint() const { return accessPoint_; }
+    GameServicesStore& gameServicesStore() { return store_; }
+    GameServices& gameServices() { return gameServices_; }
+    const GameServices& gameServices() const { return gameServices_; }
+
+private:
+    Documents documents_;
+    DocumentWriter& writer_;
+    Localization text_;
+    mutable SettingsAudioSession settingsSession_;
+    AudioSession* installedSession_ = nullptr;
+    GameServicesStore store_;
+    LocalPlayer player_;
+    AccessPoint accessPoint_;
+    GameServices gameServices_;
+};
+
+}  // namespace nestovo::services

@@ -1,0 +1,11 @@
+#include "state/SaveStore.h"
+
+#include "platform/services/ServicesHub.h"
+
+namespace nestovo::state {
+
+SaveStore SaveStore::of(services::ServicesHub& services) {
+    return {&services.documents(), &services.writer()};
+}
+
+}  // namespace nestovo::state
