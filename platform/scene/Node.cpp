@@ -8,19 +8,13 @@
 
 namespace nestovo::scene {
 
-namespace {
-std::uint64_t busyTreeVersionCount = 0;
-}  // namespace
-
-std::uint64_t Node::busyTreeVersion() { return busyTreeVersionCount; }
-
 Node::Node() = default;
 
 Node::~Node() {
     // Children someone else still holds must not point at a dead parent.
+    // (A node in a shown tree is owned by its parent, so it dies only after leaving that tree,
+    // which told the scene.)
     for (auto& child : children_) child->parent_ = nullptr;
-    // The subtree left whatever tree it was in: a view's list of busy nodes made from it is stale.
-    if (!children_.empty()) ++busyTreeVersionCount;
 }
 
 NodePtr Node::make() { return std::make_shared<Node>(); }
@@ -80,7 +74,7 @@ void Node::addChild(NodePtr child) {
     if (child->parent_) child->removeFromParent();
     child->parent_ = this;
     children_.push_back(std::move(child));
-    ++busyTreeVersionCount;
+    if (Scene* joined = scene()) joined->noteBusyTreeChanged();
 }
 
 void Node::removeFromParent() {
@@ -88,8 +82,8 @@ void Node::removeFromParent() {
     if (!parent) return;
     auto& siblings = parent->children_;
     const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
+    if (Scene* left = parent->scene()) left->noteBusyTreeChanged();
     parent_ = nullptr;
-    ++busyTreeVersionCount;
     if (it != siblings.end()) {
         // Keep this node alive until the erase has finished even if the parent held the last reference.
         NodePtr keep = std::move(*it);
@@ -100,7 +94,7 @@ void Node::removeFromParent() {
 void Node::removeAllChildren() {
     auto removed = std::move(children_);
     children_.clear();
-    ++busyTreeVersionCount;
+    if (Scene* left = scene(); left && !removed.empty()) left->noteBusyTreeChanged();
     for (auto& child : removed) child->parent_ = nullptr;
 }
 
@@ -111,10 +105,11 @@ void Node::runAction(ActionPtr action, std::function<void()> completion) {
     running.action = std::move(action);
     running.completion = std::move(completion);
     // A node outside any shown scene is stepped by no one this step: it starts when it is next stepped.
-    const EngineContext* shownBy = engine();
+    Scene* tree = scene();
+    const EngineContext* shownBy = tree && tree->view() ? &tree->view()->engine() : nullptr;
     running.startsAtStep = shownBy && shownBy->stepClock().inStep() ? shownBy->stepClock().current() + 1 : 0;
     actions_.push_back(std::move(running));
-    ++busyTreeVersionCount;
+    if (tree) tree->noteBusyTreeChanged();
 }
 
 void Node::removeAllActions() {

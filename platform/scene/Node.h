@@ -104,10 +104,6 @@ public:
     bool currentActionRemoved() const;
     /// Engine internal: per-frame work of the node itself (particles); nothing for plain nodes.
     virtual void advanceSelf(double dt);
-    /// Engine internal: a number that changes whenever any node gains an action or a child or
-    /// leaves its parent. While it stands still, no node can have become busy, so the view
-    /// steps the nodes it collected before instead of walking the whole tree every frame.
-    static std::uint64_t busyTreeVersion();
 
 private:
     struct RunningAction {

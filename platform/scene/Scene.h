@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
 
     /// Engine internal: set by View.
     void setView(View* v) { view_ = v; }
+    /// Engine internal: a number that changes whenever a node of this scene's tree gains an
+    /// action or a child or leaves its parent. While it stands still, no node can have become
+    /// busy, so the view steps the nodes it collected before instead of walking the tree again.
+    std::uint64_t busyTreeVersion() const { return busyTreeVersion_; }
+    void noteBusyTreeChanged() { ++busyTreeVersion_; }
 
 private:
     std::string className_ = "SKScene";
@@ -78,6 +84,7 @@ private:
     ScaleMode scaleMode_ = ScaleMode::AspectFill;
     View* view_ = nullptr;
     bool paused_ = false;
+    std::uint64_t busyTreeVersion_ = 0;
 };
 
 }  // namespace nestovo::scene

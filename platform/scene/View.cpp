@@ -27,6 +27,8 @@ void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transiti
     if (scene == scene_) return;
     std::shared_ptr<Scene> previous = std::move(scene_);
     lastTouch_.clear();
+    // Versions count per scene: a later scene could sit where a freed one was, at the same count.
+    busyCacheScene_ = nullptr;
     const bool animated = previous && scene && transition.duration > 0.0 && std::isfinite(transition.duration);
     if (previous && !animated) {
         previous->willMoveFromView(*this);
@@ -82,7 +84,7 @@ bool stillIn(const Node& node, const Scene& scene) {
 }  // namespace
 
 void View::refreshBusyNodes(Scene& scene) {
-    const std::uint64_t version = Node::busyTreeVersion();
+    const std::uint64_t version = scene.busyTreeVersion();
     // Nodes listed then that have gone idle cost one empty step; none can have become busy.
     if (busyCacheScene_ == &scene && busyCacheVersion_ == version) return;
     busyNodes_.clear();
@@ -104,7 +106,7 @@ void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint6
         if (particles && !busy.emitter) continue;
         NodePtr held;  // keeps the node alive while it steps, once the tree has changed
         Node* node = busy.node;
-        if (Node::busyTreeVersion() != treeAsListed) {
+        if (scene.busyTreeVersion() != treeAsListed) {
             held = busy.weak.lock();
             if (!held || !stillIn(*held, scene)) continue;
             node = held.get();
@@ -123,7 +125,7 @@ void View::stepScene(Scene& scene, double dt) {
     const NodePtr root = scene.weak_from_this().lock();
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
-    const std::uint64_t treeAsListed = Node::busyTreeVersion();
+    const std::uint64_t treeAsListed = scene.busyTreeVersion();
     if (sceneBusy) scene.stepActions(dt, step);
     stepBusyNodes(scene, dt, step, treeAsListed, false);
     stepBusyNodes(scene, dt, step, treeAsListed, true);
