@@ -10,7 +10,6 @@
 #include "levels/SceneSchema.h"
 #include "platform/scene/EngineContext.h"
 #include "platform/services/ServicesHub.h"
-#include "state/SaveStatus.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
 #include "platform/services/MoFileLocalizer.h"
@@ -128,7 +127,7 @@ void Shell::advance(double dt) {
     impl_->view.advance(dt);
     // Saves are written off the frame; what became of them is told here, on the main thread.
     impl_->services.writer().deliverCompletions();
-    impl_->overlay->setNotice(state::SaveStatus::progressNotSaved() ? impl_->services.localized("Progress is not being saved")
+    impl_->overlay->setNotice(impl_->services.saveStatus().progressNotSaved() ? impl_->services.localized("Progress is not being saved")
                                                                     : std::string());
     impl_->overlay->update(dt, impl_->view);
 }

@@ -10,7 +10,6 @@
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/DocumentWriter.h"
 #include "state/SaveFile.h"
-#include "state/SaveStatus.h"
 
 namespace nestovo::state {
 
@@ -20,7 +19,7 @@ bool audioAllowedBy(services::AudioSession& session) {
 }
 
 Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(std::move(store)) {
-    assert(store_.documents && store_.writer && "a game needs its save file's folder and writer");
+    assert(store_.documents && store_.writer && store_.status && "a game needs its save file's folder, writer and status");
 }
 
 bool Game::load() {
@@ -77,14 +76,15 @@ void Game::save() {
     if (const auto kept = services::DamagedFiles::keepBeforeWriting(file)) {
         if (!kept->aside) {
             // Writing now would destroy the only copy of the player's old save.
-            SaveStatus::noteOutcome("the unreadable save file could not be moved aside: " + kept->reason);
+            store_.status->noteOutcome("the unreadable save file could not be moved aside: " + kept->reason);
             return;
         }
         Console::line("The save file could not be read; kept it as " + kept->aside->filename().string());
     }
     // Written off the frame; a failed write leaves the previous save in place and is reported
     // once, on the main thread.
-    store_.writer->write(file, std::move(bytes), SaveStatus::noteOutcome);
+    store_.writer->write(file, std::move(bytes),
+                         [status = store_.status](const std::optional<std::string>& error) { status->noteOutcome(error); });
 }
 
 bool Game::reset() {

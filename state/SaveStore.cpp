@@ -5,7 +5,7 @@
 namespace nestovo::state {
 
 SaveStore SaveStore::of(services::ServicesHub& services) {
-    return {&services.documents(), &services.writer()};
+    return {&services.documents(), &services.writer(), &services.saveStatus()};
 }
 
 }  // namespace nestovo::state

@@ -12,11 +12,12 @@
 #include "platform/services/GameServicesStore.h"
 #include "platform/services/LocalPlayer.h"
 #include "platform/services/Localization.h"
+#include "platform/services/SaveStatus.h"
 
 namespace nestovo::services {
 
-/// The services one program's scenes use: the documents directory and the writer that saves into
-/// it, the player's language, the audio session, and the game services (local player, access
+/// The services one program's scenes use: the documents directory, the writer that saves into
+/// it and whether the saves reach the disk, the player's language, the audio session, and the game services (local player, access
 /// point, the record of reports, the on/off flag and the leaderboard). The program owns one and
 /// hands it to the scenes it makes. Main thread only.
 class ServicesHub {
@@ -35,6 +36,7 @@ public:
     Documents& documents() { return documents_; }
     const Documents& documents() const { return documents_; }
     DocumentWriter& writer() const { return writer_; }
+    SaveStatus& saveStatus() { return saveStatus_; }
 
     Localization& text() { return text_; }
     const Localization& text() const { return text_; }
@@ -57,6 +59,7 @@ public:
 private:
     Documents documents_;
     DocumentWriter& writer_;
+    SaveStatus saveStatus_;
     Localization text_;
     mutable SettingsAudioSession settingsSession_;
     AudioSession* installedSession_ = nullptr;

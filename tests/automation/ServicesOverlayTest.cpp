@@ -9,7 +9,6 @@
 #include "platform/services/Documents.h"
 #include "platform/services/GameServicesRecord.h"
 #include "state/Game.h"
-#include "state/SaveStatus.h"
 
 namespace nestovo::app {
 namespace {
@@ -182,7 +181,7 @@ TEST_F(ServicesOverlayTest, FailingSavesShowADiscreetNoticeThatTakesNoTouches) {
     // A data directory below a plain file can never be made: the next save fails.
     std::ofstream(dir() / "file") << "x";
     const services::Documents unmakeable(dir() / "file" / "data");
-    state::Game game(state::SaveStore{&unmakeable, &writer()});
+    state::Game game(state::SaveStore{&unmakeable, &writer(), &shell->services().saveStatus()});
     game.stack.days = 2;
     game.save();
     frames(*shell, 1);

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     nestovo::Console::setSink([](std::string_view) {});
     nestovo::services::DocumentWriter writer;
     writer.startThread();
-    nestovo::state::Game game(nestovo::state::SaveStore{&documents, &writer});
+    nestovo::services::SaveStatus status;
+    nestovo::state::Game game(nestovo::state::SaveStore{&documents, &writer, &status});
     for (int day = 1;; ++day) {
         game.stack.days = day;
         game.stack.currentScene = "LevelFive";

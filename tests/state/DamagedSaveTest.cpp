@@ -10,7 +10,6 @@
 #include "platform/services/DamagedFiles.h"
 #include "state/Game.h"
 #include "state/SaveFile.h"
-#include "state/SaveStatus.h"
 #include "TempDocuments.h"
 
 namespace nestovo::state {
@@ -20,10 +19,6 @@ using testing_support::TempDocuments;
 
 class DamagedSave : public TempDocuments {
 protected:
-    void TearDown() override {
-        SaveStatus::reset();
-        TempDocuments::TearDown();
-    }
     // What a fresh game of day 4 writes over whatever was there.
     void playAndSave() {
         Game game = newGame();

@@ -15,7 +15,8 @@ protected:
     services::SettingsAudioSession session;
     services::DocumentWriter writer;
     const services::Documents documents{"unused"};
-    const SaveStore store{&documents, &writer};  // never written here
+    services::SaveStatus status;
+    const SaveStore store{&documents, &writer, &status};  // never written here
 };
 
 TEST_F(GameConstruction, StartsFromTheDefaults) {

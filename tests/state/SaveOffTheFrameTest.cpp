@@ -9,7 +9,6 @@
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "state/Game.h"
-#include "state/SaveStatus.h"
 #include "TempDocuments.h"
 
 namespace nestovo::state {
@@ -36,7 +35,6 @@ protected:
         writer().stopThread();
         writer().setBeforeEachWrite({});
         writer().forgetAll();
-        SaveStatus::reset();
         TempDocuments::TearDown();
     }
     void openTheDisk() {
@@ -93,7 +91,7 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
         game.save();
         writer().flush();
     }
-    EXPECT_TRUE(SaveStatus::progressNotSaved());
+    EXPECT_TRUE(saveStatus().progressNotSaved());
     const std::string text = console.text();
     EXPECT_EQ(text.rfind("Saving game state: 1\nCould not save the game (", 0), 0u) << text;
     EXPECT_NE(text.find("); progress is not being saved\nSaving game state: 2\nSaving game state: 3\n"), std::string::npos)
@@ -109,7 +107,7 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
     game.save();
     writer().flush();
     EXPECT_EQ(console.text(), "Saving game state: 4\nSaving the game works again\n");
-    EXPECT_FALSE(SaveStatus::progressNotSaved());
+    EXPECT_FALSE(saveStatus().progressNotSaved());
     EXPECT_EQ(savedDays(readFile(dir() / "file" / "data" / "nestovo20.json")), 4);
 }
 

@@ -35,7 +35,9 @@ protected:
     /// The writer the games of this test save through (on the caller's thread unless started).
     services::DocumentWriter& writer() { return writer_; }
     /// A new game saved in this test's folder.
-    Game newGame() { return Game(SaveStore{&documents_, &writer_}); }
+    Game newGame() { return Game(SaveStore{&documents_, &writer_, &saveStatus_}); }
+    /// What became of this test's saves.
+    services::SaveStatus& saveStatus() { return saveStatus_; }
     /// Where this test's games save: its folder, unless a test points it elsewhere.
     services::Documents& documents() { return documents_; }
     std::filesystem::path saveFile() const { return dir_ / "nestovo20.json"; }
@@ -55,6 +57,7 @@ private:
     std::filesystem::path dir_;
     services::Documents documents_;
     services::DocumentWriter writer_;
+    services::SaveStatus saveStatus_;
 };
 
 }  // namespace nestovo::state::testing_support

@@ -3,19 +3,20 @@
 #include <optional>
 #include <string>
 
-namespace nestovo::state {
+namespace nestovo::services {
 
 /// Whether the player's progress reaches the disk, as the newest finished save found. Saves are
 /// written off the frame, so their outcome arrives later, on the main thread. Main thread only.
 class SaveStatus {
 public:
     /// True while the newest finished save failed: the window shows a notice.
-    static bool progressNotSaved();
+    bool progressNotSaved() const { return failing_; }
     /// Takes the outcome of a save: one console line when saving starts failing, one when it
     /// works again, nothing while it goes on as it was.
-    static void noteOutcome(const std::optional<std::string>& error);
-    /// Back to "saving works" without a word (tests).
-    static void reset();
+    void noteOutcome(const std::optional<std::string>& error);
+
+private:
+    bool failing_ = false;
 };
 
-}  // namespace nestovo::state
+}  // namespace nestovo::services
