@@ -19,7 +19,7 @@ bool audioAllowedBy(services::AudioSession& session) {
 }
 
 Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(std::move(store)) {
-    assert(store_.documents && store_.writer && store_.status && "a game needs its save file's folder, writer and status");
+    assert(store_.documents && store_.writer && store_.status && store_.damaged && "a game needs all of its save store");
 }
 
 bool Game::load() {
@@ -31,13 +31,13 @@ bool Game::load() {
     if (fromDisk) {
         services::FileRead read = services::readDocumentFile(file, kMaxSaveFileBytes);
         if (read.status == services::FileReadStatus::Missing) {
-            services::DamagedFiles::forget(file);
+            store_.damaged->forget(file);
             return false;
         }
         // A file that exists but cannot be loaded is remembered, so that the first save does not
         // replace what the player had.
         if (read.status != services::FileReadStatus::Read) {
-            services::DamagedFiles::remember(file);
+            store_.damaged->remember(file);
             return false;
         }
         bytes = std::move(read.bytes);
@@ -45,11 +45,11 @@ bool Game::load() {
 
     const SaveParseResult parsed = parseSaveFile(*bytes);
     if (parsed.notJson || !parsed.data) {
-        if (fromDisk) services::DamagedFiles::remember(file);
+        if (fromDisk) store_.damaged->remember(file);
         if (parsed.notJson) Console::line("No file found: " + parsed.error);
         return false;
     }
-    if (fromDisk) services::DamagedFiles::forget(file);
+    if (fromDisk) store_.damaged->forget(file);
     if (parsed.data->days < 1) return false;
 
     Console::line("Data found in file.");
@@ -73,7 +73,7 @@ void Game::save() {
         return;
     }
     const auto file = saveFileURL();
-    if (const auto kept = services::DamagedFiles::keepBeforeWriting(file)) {
+    if (const auto kept = store_.damaged->keepBeforeWriting(file)) {
         if (!kept->aside) {
             // Writing now would destroy the only copy of the player's old save.
             store_.status->noteOutcome("the unreadable save file could not be moved aside: " + kept->reason);

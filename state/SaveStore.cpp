@@ -5,7 +5,7 @@
 namespace nestovo::state {
 
 SaveStore SaveStore::of(services::ServicesHub& services) {
-    return {&services.documents(), &services.writer(), &services.saveStatus()};
+    return {&services.documents(), &services.writer(), &services.saveStatus(), &services.damagedFiles()};
 }
 
 }  // namespace nestovo::state

@@ -116,28 +116,28 @@ GameServicesRecordReading GameServicesRecord::read(const std::string& bytes) {
     return reading;
 }
 
-GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file) {
+GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, DamagedFiles& damaged) {
     FileRead bytes = readDocumentFile(file, kMaxFileBytes);
     if (bytes.status == FileReadStatus::Missing) {
-        DamagedFiles::forget(file);
+        damaged.forget(file);
         return {};
     }
     if (bytes.status != FileReadStatus::Read) {
         Console::line("Game services record unreadable; starting a new one");
-        DamagedFiles::remember(file);
+        damaged.remember(file);
         return {};
     }
     GameServicesRecordReading reading = read(bytes.bytes);
     if (!reading.ours) {
         Console::line("Game services record malformed; starting a new one");
-        DamagedFiles::remember(file);
+        damaged.remember(file);
         return {};
     }
     if (!reading.complete) {
         Console::line("Game services record partly malformed; keeping what could be read");
-        DamagedFiles::remember(file);
+        damaged.remember(file);
     } else {
-        DamagedFiles::forget(file);
+        damaged.forget(file);
     }
     return std::move(reading.record);
 }

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/services/DamagedFiles.h"
+
 namespace nestovo::services {
 
 /// One achievement as the services hold it.
@@ -53,8 +55,8 @@ public:
 
     /// Reads the record file: an absent file is an empty record, silently. Otherwise it keeps
     /// what can be read, with one console line when that is not everything, and remembers the
-    /// file as damaged (`DamagedFiles`) so that the first write moves it aside first.
-    static GameServicesRecord load(const std::filesystem::path& file);
+    /// file in `damaged` so that the first write moves it aside first.
+    static GameServicesRecord load(const std::filesystem::path& file, DamagedFiles& damaged);
     /// Writes atomically, at once; false when the file could not be written.
     bool save(const std::filesystem::path& file) const;
 

@@ -17,7 +17,7 @@ const GameServicesRecord& GameServicesStore::record() {
         if (const auto unwritten = writer_.unwritten(file))
             record_ = GameServicesRecord::read(*unwritten).record;
         else
-            record_ = GameServicesRecord::load(file);
+            record_ = GameServicesRecord::load(file, damaged_);
     }
     return *record_;
 }
@@ -25,7 +25,7 @@ const GameServicesRecord& GameServicesStore::record() {
 void GameServicesStore::update(const std::function<void(GameServicesRecord&)>& change) {
     record();
     change(*record_);
-    if (const auto kept = DamagedFiles::keepBeforeWriting(file_)) {
+    if (const auto kept = damaged_.keepBeforeWriting(file_)) {
         if (!kept->aside) {
             // The accepted reports stay in memory; the old file is not written over.
             noteOutcome("the old record could not be moved aside: " + kept->reason);

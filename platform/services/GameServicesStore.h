@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/DamagedFiles.h"
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "platform/services/GameServicesRecord.h"
@@ -17,8 +18,10 @@ namespace nestovo::services {
 /// write. Main thread only.
 class GameServicesStore {
 public:
-    /// The record of `documents`' directory, written through `writer`; both must outlive the store.
-    GameServicesStore(const Documents& documents, DocumentWriter& writer) : documents_(documents), writer_(writer) {}
+    /// The record of `documents`' directory, written through `writer`, a damaged file remembered
+    /// in `damaged`; all must outlive the store.
+    GameServicesStore(const Documents& documents, DocumentWriter& writer, DamagedFiles& damaged)
+        : documents_(documents), writer_(writer), damaged_(damaged) {}
     GameServicesStore(const GameServicesStore&) = delete;
     GameServicesStore& operator=(const GameServicesStore&) = delete;
 
@@ -36,6 +39,7 @@ private:
 
     const Documents& documents_;
     DocumentWriter& writer_;
+    DamagedFiles& damaged_;
     std::filesystem::path file_;
     std::optional<GameServicesRecord> record_;
     bool failing_ = false;

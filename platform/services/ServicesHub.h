@@ -6,6 +6,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/services/AccessPoint.h"
 #include "platform/services/AudioSession.h"
+#include "platform/services/DamagedFiles.h"
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "platform/services/GameServices.h"
@@ -17,7 +18,8 @@
 namespace nestovo::services {
 
 /// The services one program's scenes use: the documents directory, the writer that saves into
-/// it and whether the saves reach the disk, the player's language, the audio session, and the game services (local player, access
+/// it, whether the saves reach the disk and which files there could not be read, the player's
+/// language, the audio session, and the game services (local player, access
 /// point, the record of reports, the on/off flag and the leaderboard). The program owns one and
 /// hands it to the scenes it makes. Main thread only.
 class ServicesHub {
@@ -27,7 +29,7 @@ public:
     ServicesHub(MainQueue& mainQueue, DocumentWriter& writer, std::filesystem::path documentsDirectory = {})
         : documents_(std::move(documentsDirectory)),
           writer_(writer),
-          store_(documents_, writer),
+          store_(documents_, writer, damagedFiles_),
           player_(mainQueue, text_),
           gameServices_(mainQueue, player_, store_, text_) {}
     ServicesHub(const ServicesHub&) = delete;
@@ -37,6 +39,7 @@ public:
     const Documents& documents() const { return documents_; }
     DocumentWriter& writer() const { return writer_; }
     SaveStatus& saveStatus() { return saveStatus_; }
+    DamagedFiles& damagedFiles() { return damagedFiles_; }
 
     Localization& text() { return text_; }
     const Localization& text() const { return text_; }
@@ -60,6 +63,7 @@ private:
     Documents documents_;
     DocumentWriter& writer_;
     SaveStatus saveStatus_;
+    DamagedFiles damagedFiles_;
     Localization text_;
     mutable SettingsAudioSession settingsSession_;
     AudioSession* installedSession_ = nullptr;

@@ -181,7 +181,8 @@ TEST_F(ServicesOverlayTest, FailingSavesShowADiscreetNoticeThatTakesNoTouches) {
     // A data directory below a plain file can never be made: the next save fails.
     std::ofstream(dir() / "file") << "x";
     const services::Documents unmakeable(dir() / "file" / "data");
-    state::Game game(state::SaveStore{&unmakeable, &writer(), &shell->services().saveStatus()});
+    state::Game game(state::SaveStore{&unmakeable, &writer(), &shell->services().saveStatus(),
+                                      &shell->services().damagedFiles()});
     game.stack.days = 2;
     game.save();
     frames(*shell, 1);

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     nestovo::services::DocumentWriter writer;
     writer.startThread();
     nestovo::services::SaveStatus status;
-    nestovo::state::Game game(nestovo::state::SaveStore{&documents, &writer, &status});
+    nestovo::services::DamagedFiles damaged;
+    nestovo::state::Game game(nestovo::state::SaveStore{&documents, &writer, &status, &damaged});
     for (int day = 1;; ++day) {
         game.stack.days = day;
         game.stack.currentScene = "LevelFive";

@@ -173,7 +173,8 @@ protected:
         hub().gameServices().setEnabled(true);
     }
     services::GameServicesRecord record() const {
-        return services::GameServicesRecord::load(services::GameServicesRecord::pathIn(services_->documents()));
+        services::DamagedFiles looked;  // a look at the disk, not the program's reading
+        return services::GameServicesRecord::load(services::GameServicesRecord::pathIn(services_->documents()), looked);
     }
 
     int sounds(const std::string& file) const { return services_->audio.count(file); }

@@ -42,7 +42,10 @@ protected:
     const std::filesystem::path& dir() const { return dir_; }
     /// The record file of the documents directory, and what it holds on disk.
     std::filesystem::path recordFile() const { return GameServicesRecord::pathIn(hub_->documents().directory()); }
-    GameServicesRecord savedRecord() const { return GameServicesRecord::load(recordFile()); }
+    GameServicesRecord savedRecord() const {
+        DamagedFiles looked;  // a look at the disk, not the program's reading
+        return GameServicesRecord::load(recordFile(), looked);
+    }
 
 private:
     std::filesystem::path dir_;

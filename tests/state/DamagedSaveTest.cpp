@@ -155,7 +155,7 @@ TEST_F(DamagedSave, MillionsOfTinyValuesAreRefusedBeforeTheyAreBuilt) {
     ConsoleCapture console;
     EXPECT_FALSE(newGame().load());
     EXPECT_EQ(console.text(), "");
-    EXPECT_TRUE(services::DamagedFiles::remembered(saveFile()));
+    EXPECT_TRUE(damagedFiles().remembered(saveFile()));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ protected:
     services::DocumentWriter writer;
     const services::Documents documents{"unused"};
     services::SaveStatus status;
-    const SaveStore store{&documents, &writer, &status};  // never written here
+    services::DamagedFiles damaged;
+    const SaveStore store{&documents, &writer, &status, &damaged};  // never written here
 };
 
 TEST_F(GameConstruction, StartsFromTheDefaults) {

@@ -35,7 +35,9 @@ protected:
     /// The writer the games of this test save through (on the caller's thread unless started).
     services::DocumentWriter& writer() { return writer_; }
     /// A new game saved in this test's folder.
-    Game newGame() { return Game(SaveStore{&documents_, &writer_, &saveStatus_}); }
+    Game newGame() { return Game(SaveStore{&documents_, &writer_, &saveStatus_, &damagedFiles_}); }
+    /// The save files this test's games could not load.
+    services::DamagedFiles& damagedFiles() { return damagedFiles_; }
     /// What became of this test's saves.
     services::SaveStatus& saveStatus() { return saveStatus_; }
     /// Where this test's games save: its folder, unless a test points it elsewhere.
@@ -58,6 +60,7 @@ private:
     services::Documents documents_;
     services::DocumentWriter writer_;
     services::SaveStatus saveStatus_;
+    services::DamagedFiles damagedFiles_;
 };
 
 }  // namespace nestovo::state::testing_support
