@@ -22,8 +22,6 @@
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
 #include "platform/core/Console.h"
-#include "platform/scene/AudioOutput.h"
-#include "platform/scene/ResourceBundle.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"

@@ -16,7 +16,6 @@
 #include "app/automation/Replay.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
-#include "platform/scene/AudioOutput.h"
 
 namespace nestovo::app {
 

@@ -10,8 +10,6 @@
 #include "platform/services/AccessPoint.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/ServicesHub.h"
-#include "platform/services/LocalPlayer.h"
-#include "platform/services/Localization.h"
 
 namespace nestovo::app {
 

@@ -50,7 +50,8 @@ public:
     /// Shows the frames in order, each for `timePerFrame` s; the last frame stays.
     static ActionPtr animate(std::vector<Texture> frames, double timePerFrame);
     static ActionPtr setTexture(Texture texture);
-    /// Starts the sound through AudioOutput::shared(); with waitForCompletion false it ends at once.
+    /// Starts the sound through the audio output of the engine showing the node (none plays while
+    /// no engine shows it); with waitForCompletion false it ends at once.
     /// The engine does not know sound lengths, so waiting for completion ends at once as well.
     static ActionPtr playSound(std::string soundFileName, bool waitForCompletion = false);
     static ActionPtr removeFromParent();

@@ -1,6 +1,5 @@
 // The day loop of a level: day kinds, game end and restart, night and dawn, clouds.
 #include "levels/HexColor.h"
-#include "platform/core/Random.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
 #include "scenes/level/LevelScene.h"

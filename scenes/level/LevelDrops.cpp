@@ -3,12 +3,10 @@
 
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
-#include "platform/core/Random.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
-#include "platform/services/Localization.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"
 #include "scenes/shared/Effects.h"

@@ -6,7 +6,6 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
-#include "platform/services/Localization.h"
 #include "scenes/level/LevelScene.h"
 
 namespace nestovo::level {

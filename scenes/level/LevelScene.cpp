@@ -11,7 +11,6 @@
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
-#include "platform/services/Localization.h"
 #include "scenes/shared/Cues.h"
 
 namespace nestovo::level {

@@ -11,9 +11,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelRun.h"
 #include "scenes/shared/EffectPlayer.h"
-#include "platform/services/ServicesHub.h"
 #include "state/Game.h"
 
 namespace nestovo::level {
@@ -25,9 +25,8 @@ namespace nestovo::level {
 /// the scene's nodes. Play starts when the player touches the curtain once the start label is in.
 class LevelScene : public scene::Scene {
 public:
-    /// A level scene holding the values of `definition` (which must outlive the scene; catalogue
-    /// rows live for the whole process).
-    /// The level of that catalogue row, played with `services` (both must outlive the scene).
+    /// A level scene holding the values of `definition`, played with `services` (both must
+    /// outlive the scene; catalogue rows live for the whole process).
     LevelScene(const levels::LevelDefinition& definition, services::ServicesHub& services);
     ~LevelScene() override;
 

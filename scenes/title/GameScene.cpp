@@ -11,7 +11,6 @@
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
-#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
 #include "scenes/shared/Cues.h"

@@ -6,7 +6,6 @@
 #include "app/RootController.h"
 #include "app/Shell.h"
 #include "platform/core/Console.h"
-#include "platform/scene/ResourceBundle.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {

@@ -13,7 +13,6 @@
 #include "levels/LevelCatalogue.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
-#include "platform/services/Localization.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/SdlLibraries.h"
 

@@ -9,7 +9,6 @@
 #include "ServicesTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/services/GameServicesRecord.h"
-#include "platform/services/GameServicesStore.h"
 
 namespace nestovo::services {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/View.h"
-#include "platform/services/AudioSession.h"
 #include "scenes/shared/Cues.h"
 #include "state/Game.h"
 #include "tests/shared/SceneHarness.h"

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Console.h"
-#include "platform/services/DamagedFiles.h"
 #include "state/Game.h"
 #include "state/SaveFile.h"
 #include "TempDocuments.h"

@@ -13,10 +13,8 @@
 
 #include "platform/core/Console.h"
 #include "platform/scene/ResourceBundle.h"
-#include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
-#include "platform/services/AudioSession.h"
 #include "scenes/title/GameScene.h"
 #include "scenes/title/Registration.h"
 #include "tests/shared/SceneHarness.h"
