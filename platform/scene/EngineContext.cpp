@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Console.h"
 #include "platform/scene/ParsedDocuments.h"
 
@@ -11,37 +13,32 @@ namespace nestovo::scene {
 
 namespace {
 
-// The whole file, or nothing (and one line naming `what`) when it cannot be read.
-std::optional<std::string> readWhole(const std::filesystem::path& path, std::string_view kind, std::string_view what) {
-    std::ifstream in(path, std::ios::binary);
+// The parsed document of a bundle file; nothing when the bundle has no such file, or when it
+// cannot be read (then with one line naming `what`).
+std::shared_ptr<const nlohmann::json> readDocument(const std::optional<std::filesystem::path>& path,
+                                                   std::string_view kind, std::string_view what) {
+    if (!path) return nullptr;
+    std::ifstream in(*path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     if (!in) {
         Console::line("Could not read " + std::string(kind) + " " + std::string(what));
-        return std::nullopt;
+        return nullptr;
     }
-    return std::move(text).str();
+    return parsedDocument(*path, std::move(text).str());
 }
 
 }  // namespace
 
 std::shared_ptr<Scene> EngineContext::loadScene(std::string_view name) const {
-    const auto path = bundle_.sceneFilePath(name);
-    if (!path) return nullptr;
-    auto text = readWhole(*path, "scene file", name);
-    if (!text) return nullptr;
-    const auto document = parsedDocument(*path, std::move(*text));
-    return files::sceneFromJson(*document, name, *this);
+    const auto document = readDocument(bundle_.sceneFilePath(name), "scene file", name);
+    return document ? files::sceneFromJson(*document, name, *this) : nullptr;
 }
 
 std::shared_ptr<EmitterNode> EngineContext::loadEmitter(std::string_view fileName) const {
-    const auto path = bundle_.particleFilePath(fileName);
-    if (!path) return nullptr;
-    auto text = readWhole(*path, "particle file", fileName);
-    if (!text) return nullptr;
-    const auto document = parsedDocument(*path, std::move(*text));
+    const auto document = readDocument(bundle_.particleFilePath(fileName), "particle file", fileName);
     EmitterSettings settings;
-    if (!files::emitterSettingsFromJson(*document, settings, fileName)) return nullptr;
+    if (!document || !files::emitterSettingsFromJson(*document, settings, fileName)) return nullptr;
     return EmitterNode::make(std::move(settings));
 }
 
