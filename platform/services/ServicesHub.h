@@ -32,6 +32,9 @@ public:
           store_(documents_, writer, damagedFiles_),
           player_(mainQueue, text_),
           gameServices_(mainQueue, player_, store_, text_) {}
+    /// Waits for the documents handed to the writer so far and runs their completions: they
+    /// tell this hub's save status and game-services record, which must still be there to hear.
+    ~ServicesHub() { writer_.flush(); }
     ServicesHub(const ServicesHub&) = delete;
     ServicesHub& operator=(const ServicesHub&) = delete;
 
