@@ -4,7 +4,9 @@
 #include "AutomationTestSupport.h"
 #include "app/ProgramSetup.h"
 #include "app/RootController.h"
+#include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
 #include "scenes/title/GameScene.h"
 
@@ -173,6 +175,36 @@ TEST_F(RootControllerTest, ASignInAnswerAfterTheControllerIsGoneReachesNoOne) {
     EXPECT_TRUE(hub.localPlayer().authenticated());
     EXPECT_EQ(console.text(), "") << "no handler of the gone controller ran";
     EXPECT_FALSE(hub.gameServices().enabled());
+}
+
+// Two programs side by side in one process: each plays, signs in and keeps its data on its own.
+TEST_F(RootControllerTest, TwoShellsLiveSideBySide) {
+    Options prompted = fixtureOptions();
+    prompted.gameCenter = "prompt";
+    prompted.dataDir = (dir() / "first").string();
+    Options local = fixtureOptions();
+    local.dataDir = (dir() / "second").string();
+    local.seed = 2;
+    Shell first(prompted, writer()), second(local, writer());
+    SoundCounter firstSounds, secondSounds;
+    first.engine().setAudio(&firstSounds);
+    second.engine().setAudio(&secondSounds);
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+
+    for (int frame = 0; frame < 60; ++frame) first.advance(1.0 / 60);
+    EXPECT_EQ(firstSounds.counts().count("baboon-1.m4a"), 1u) << "the first title has begun";
+    EXPECT_TRUE(secondSounds.counts().empty()) << "the second has not moved";
+    EXPECT_TRUE(first.overlay().isSheetShown());
+    EXPECT_FALSE(second.services().localPlayer().authenticated());
+
+    for (int frame = 0; frame < 60; ++frame) second.advance(1.0 / 60);
+    EXPECT_EQ(secondSounds.counts(), firstSounds.counts());
+    EXPECT_FALSE(second.overlay().isSheetShown());
+    EXPECT_TRUE(second.services().gameServices().enabled());
+    EXPECT_FALSE(first.services().gameServices().enabled()) << "the first still waits for its player";
+    EXPECT_EQ(first.services().documents().directory(), dir() / "first");
+    EXPECT_EQ(second.services().documents().directory(), dir() / "second");
 }
 
 TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {
