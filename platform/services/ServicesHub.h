@@ -39,13 +39,11 @@ public:
     ServicesHub& operator=(const ServicesHub&) = delete;
 
     Documents& documents() { return documents_; }
-    const Documents& documents() const { return documents_; }
     DocumentWriter& writer() const { return writer_; }
     SaveStatus& saveStatus() { return saveStatus_; }
     DamagedFiles& damagedFiles() { return damagedFiles_; }
 
     Localization& text() { return text_; }
-    const Localization& text() const { return text_; }
     /// The player's language's text for `english`.
     std::string localized(const std::string& english) const { return text_.localized(english); }
 
@@ -57,10 +55,8 @@ public:
 
     LocalPlayer& localPlayer() { return player_; }
     AccessPoint& accessPoint() { return accessPoint_; }
-    const AccessPoint& accessPoint() const { return accessPoint_; }
     GameServicesStore& gameServicesStore() { return store_; }
     GameServices& gameServices() { return gameServices_; }
-    const GameServices& gameServices() const { return gameServices_; }
 
 private:
     Documents documents_;
