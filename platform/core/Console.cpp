@@ -42,14 +42,23 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+/// Whether the character at `at`, a valid sequence of `length` bytes, breaks or steers a line
+/// for some reader: C0 controls and DEL, the C1 controls (U+0080 to U+009F, NEL among them) and
+/// the line and paragraph separators U+2028 and U+2029.
+bool isControl(std::string_view text, std::size_t at, std::size_t length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    if (length == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
+    if (length == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;
+    if (length == 3) return byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9);
+    return false;
+}
 
 /// Appends to `out` the printable form of `text`, stopping before the character that would
 /// take `out` past `limit` bytes. Returns whether all of `text` went in.
 bool appendPrintable(std::string& out, std::string_view text, std::size_t limit) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = validSequenceLength(text, at);
-        const bool keep = length > 0 && !(length == 1 && isControl(static_cast<unsigned char>(text[at])));
+        const bool keep = length > 0 && !isControl(text, at, length);
         const std::string_view piece = keep ? text.substr(at, length) : kReplacement;
         if (out.size() + piece.size() > limit) return false;
         out.append(piece);

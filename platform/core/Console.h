@@ -13,7 +13,8 @@ namespace nestovo {
 /// Standard output is also the automation pipe, read by programs that decode it as UTF-8 text,
 /// one line at a time. Some lines echo outside text (a name from the save file, a parse error
 /// quoting it), so every line is made safe on its way out: valid UTF-8, no control characters,
-/// and at most kMaxLineBytes long.
+/// and at most kMaxLineBytes long. "Control" takes in every character some reader splits or
+/// steers a line by: C0, DEL, C1 (NEL among them) and the separators U+2028 and U+2029.
 class Console {
 public:
     using Sink = std::function<void(std::string_view line)>;
@@ -30,7 +31,7 @@ public:
     static Sink setSink(Sink sink);
 
     /// `text` as valid UTF-8 on one line: each byte that does not belong to a valid UTF-8
-    /// sequence, and each control character, becomes U+FFFD.
+    /// sequence, and each control character (as the class note counts them), becomes U+FFFD.
     static std::string printable(std::string_view text);
 
     /// Outside text (a name read from a file) ready to quote in a line: printable, and cut to at
