@@ -1,8 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "app/FiniteNumber.h"
@@ -12,6 +16,23 @@ namespace nestovo::app {
 
 namespace {
 
+// One line saying what the option takes; the run then stops.
+int refuse(std::ostream& complaints, const char* option, const std::string& expected) {
+    complaints << "nestovo: " << option << ": expected " << expected << std::endl;
+    return kExitBadInput;
+}
+
+// `text` as a whole decimal number of type T within [least, most], the whole of it: no blanks,
+// no sign but a leading minus, no exponent, no hex, nothing that overflows the type.
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text, T least, T most) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc() || stop != end || value < least || value > most) return std::nullopt;
+    return value;
+}
+
 // The soak's length: a plain number of minutes within the monkey's range. Not a number, infinity
 // and 1e308 minutes would never end; a negative one is no soak at all.
 std::optional<double> monkeyMinutes(const std::string& text) {
@@ -20,28 +41,40 @@ std::optional<double> monkeyMinutes(const std::string& text) {
     return minutes;
 }
 
+constexpr int kLargestSide = 16384;
+
 // "WxH" with both sides from `least` to 16384.
-std::optional<std::pair<int, int>> parseSize(const std::string& text, int least) {
-    int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < least || h < least || w > 16384 || h > 16384)
-        return std::nullopt;
-    return std::make_pair(w, h);
+std::optional<std::pair<int, int>> parseSize(std::string_view text, int least) {
+    const auto cross = text.find('x');
+    if (cross == std::string_view::npos) return std::nullopt;
+    const auto w = wholeNumber(text.substr(0, cross), least, kLargestSide);
+    const auto h = wholeNumber(text.substr(cross + 1), least, kLargestSide);
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+std::string sizeRange(int least, const char* example) {
+    const std::string largest = std::to_string(kLargestSide);
+    return "WxH from " + std::to_string(least) + "x" + std::to_string(least) + " to " + largest + "x" + largest +
+           ", for example " + example;
 }
 
 }  // namespace
 
 std::string versionText() { return std::string("nestovo ") + NESTOVO_VERSION; }
 
-int parseCommandLine(int argc, char** argv, Options& out) {
+int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, std::ostream& complaints) {
     CLI::App cli{"Nestovo: tend a turning tower of perches, catch the eggs, fill the journal."};
     cli.set_version_flag("--version", versionText());
 
+    // Values that need checking are taken as text and checked below: CLI11 would wrap a negative
+    // seed, read 1e23 as one, and take an empty value as none given.
     cli.add_flag("--headless", out.headless, "Run without a window or audio device, in virtual time, reading commands");
-    cli.add_option("--script", out.script, "Headless command script (FILE, or - for standard input)");
-    cli.add_option("--seed", out.seed, "Seed of the game's random source");
-    cli.add_option("--data-dir", out.dataDir, "Documents directory for the save file");
-    cli.add_option("--bundle", out.bundleDir, "Resource bundle directory");
+    auto* script = cli.add_option("--script", out.script, "Headless command script (FILE, or - for standard input)");
+    std::string seed;
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source (0 to 18446744073709551615)");
+    auto* dataDir = cli.add_option("--data-dir", out.dataDir, "Documents directory for the save file");
+    auto* bundle = cli.add_option("--bundle", out.bundleDir, "Resource bundle directory");
     cli.add_option("--device", out.device, "Device idiom")->check(CLI::IsMember({"phone", "pad"}));
     cli.add_flag("--silence-hint", out.silenceHint, "Start as if other audio asked the game to be silent");
     cli.add_option("--game-center", out.gameCenter, "Game services sign-in")
@@ -49,14 +82,16 @@ int parseCommandLine(int argc, char** argv, Options& out) {
     cli.add_option("--locale", out.locale, "Language of the player-facing texts (e.g. de)");
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
     std::string window;
-    cli.add_option("--window", window, "Window size WxH, e.g. 450x800");
+    auto* windowOption = cli.add_option("--window", window, "Window size WxH, e.g. 450x800");
     std::string viewport;
-    cli.add_option("--viewport", viewport, "Headless viewport size WxH in pixels (default: the device's screen)");
-    cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
-    cli.add_option("--replay", out.replayFile, "Play back a recording");
+    auto* viewportOption =
+        cli.add_option("--viewport", viewport, "Headless viewport size WxH in pixels (default: the device's screen)");
+    auto* record = cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
+    auto* replay = cli.add_option("--replay", out.replayFile, "Play back a recording");
     std::string monkey;
-    cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +
-                                           std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +
+                                               std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
 
     cli.footer(
         "Keys in the window:\n"
@@ -70,29 +105,53 @@ int parseCommandLine(int argc, char** argv, Options& out) {
 
     try {
         cli.parse(argc, argv);
-        if (!window.empty()) {
-            const auto size = parseSize(window, 64);
-            if (!size) throw CLI::ValidationError("--window", "expected WxH, for example 450x800");
-            out.windowWidth = size->first;
-            out.windowHeight = size->second;
-            out.windowGiven = true;
-        }
-        if (!viewport.empty()) {
-            const auto size = parseSize(viewport, 16);
-            if (!size) throw CLI::ValidationError("--viewport", "expected WxH from 16x16 to 16384x16384, for example 1920x1080");
-            out.viewportWidth = size->first;
-            out.viewportHeight = size->second;
-        }
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        const int code = cli.exit(e, shown, complaints);
+        return code == 0 ? 0 : kExitBadInput;
     }
-    if (!monkey.empty()) {
+    // An empty name given on purpose is a mistake, not "the default": an empty --data-dir would
+    // play on the player's own save.
+    const struct {
+        const char* name;
+        const CLI::Option* option;
+        const std::string& value;
+        const char* expected;
+    } paths[] = {
+        {"--script", script, out.script, "a file, or - for standard input"},
+        {"--data-dir", dataDir, out.dataDir, "a folder"},
+        {"--bundle", bundle, out.bundleDir, "a folder"},
+        {"--record", record, out.recordFile, "a file"},
+        {"--replay", replay, out.replayFile, "a file"},
+    };
+    for (const auto& path : paths)
+        if (path.option->count() > 0 && path.value.empty())
+            return refuse(complaints, path.name, std::string(path.expected) + ", not an empty name");
+    if (seedOption->count() > 0) {
+        const auto number = wholeNumber<std::uint64_t>(seed, 0, std::numeric_limits<std::uint64_t>::max());
+        if (!number)
+            return refuse(complaints, "--seed", "a whole number from 0 to " +
+                                        std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                                        ", for example --seed 42");
+        out.seed = *number;
+    }
+    if (windowOption->count() > 0) {
+        const auto size = parseSize(window, 64);
+        if (!size) return refuse(complaints, "--window", sizeRange(64, "450x800"));
+        out.windowWidth = size->first;
+        out.windowHeight = size->second;
+        out.windowGiven = true;
+    }
+    if (viewportOption->count() > 0) {
+        const auto size = parseSize(viewport, 16);
+        if (!size) return refuse(complaints, "--viewport", sizeRange(16, "1920x1080"));
+        out.viewportWidth = size->first;
+        out.viewportHeight = size->second;
+    }
+    if (monkeyOption->count() > 0) {
         const auto minutes = monkeyMinutes(monkey);
-        if (!minutes) {
-            std::fprintf(stderr, "nestovo: --monkey: expected minutes from 0 to %ld, for example --monkey 600\n",
-                         static_cast<long>(Monkey::kLongestMinutes));
-            return 2;
-        }
+        if (!minutes)
+            return refuse(complaints, "--monkey", "minutes from 0 to " + std::to_string(static_cast<long>(Monkey::kLongestMinutes)) +
+                                          ", for example --monkey 600");
         out.monkeyMinutes = *minutes;
     }
     return -1;
