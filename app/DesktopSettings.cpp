@@ -1,14 +1,14 @@
 #include "app/DesktopSettings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "app/JsonIntegers.h"
 #include "platform/core/Console.h"
+#include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
 
 namespace nestovo::app {
@@ -29,13 +29,9 @@ std::filesystem::path configHome() {
     return std::filesystem::current_path() / ".config";
 }
 
-bool isSide(const nlohmann::json& value) {
-    return value.is_number_integer() && value.get<long long>() >= kSmallestSide && value.get<long long>() <= kLargestSide;
-}
+bool isSide(const nlohmann::json& value) { return isWholeWithin(value, kSmallestSide, kLargestSide); }
 
-bool isPosition(const nlohmann::json& value) {
-    return value.is_number_integer() && std::llabs(value.get<long long>()) <= kFarthestPosition;
-}
+bool isPosition(const nlohmann::json& value) { return isWholeWithin(value, -kFarthestPosition, kFarthestPosition); }
 
 // The settings in `document`, or nothing when any field present is of the wrong kind or range.
 std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
@@ -70,19 +66,25 @@ std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
 
 std::filesystem::path DesktopSettings::defaultPath() { return configHome() / "nestovo" / "settings.json"; }
 
+std::optional<DesktopSettings> DesktopSettings::parse(std::string_view text) {
+    return fromDocument(nlohmann::json::parse(text, nullptr, false));
+}
+
 DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    // Read as the save file is read: a folder, a FIFO or a device in its place is never opened
+    // for reading, nor a file larger than any settings could be.
+    services::FileRead read = services::readDocumentFile(path, kLargestFileBytes);
+    if (read.status == services::FileReadStatus::Missing) return {};
     std::optional<DesktopSettings> settings;
-    if (in.good() || in.eof()) settings = fromDocument(document);
-    if (!settings) {
-        Console::line("Settings file damaged, using the defaults: " + path.string());
-        return {};
-    }
-    return *settings;
+    if (read.status == services::FileReadStatus::Read) settings = parse(read.bytes);
+    if (settings) return *settings;
+    // Kept beside, so that the settings written at the end of this run do not replace what the
+    // player had (and a folder in the way does not stop them being written).
+    std::string reason;
+    const auto aside = services::setAside(path, &reason);
+    Console::line("Settings file damaged, using the defaults: " + path.string() +
+                  (aside ? "; kept it as " + aside->filename().string() : "; could not keep it aside: " + reason));
+    return {};
 }
 
 bool DesktopSettings::save(const std::filesystem::path& path) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace nestovo::app {
 
@@ -18,8 +20,17 @@ struct DesktopSettings {
 
     /// `$XDG_CONFIG_HOME/nestovo/settings.json`; a relative XDG_CONFIG_HOME is ignored.
     static std::filesystem::path defaultPath();
-    /// Reads the settings. A missing file gives the defaults silently; a damaged one (not JSON,
-    /// wrong types, sizes out of range) gives the defaults and one console line. Never fails.
+    /// The largest settings file read; a larger one is damaged.
+    static constexpr std::uintmax_t kLargestFileBytes = 1024 * 1024;
+
+    /// The settings in `text`, or nothing when it is not JSON or a field present is of the wrong
+    /// kind or out of range. Fields it does not know are passed over.
+    static std::optional<DesktopSettings> parse(std::string_view text);
+    /// Reads the settings. A missing file gives the defaults silently. A damaged one (not JSON,
+    /// wrong types, sizes out of range, larger than kLargestFileBytes, a folder, FIFO or device in
+    /// its place) gives the defaults and one console line, and is renamed to
+    /// "settings.unreadable.json" ("-2", "-3"… when taken) so that nothing writes over it. Never
+    /// fails and never waits.
     static DesktopSettings load(const std::filesystem::path& path);
     /// Writes the settings atomically (the old file stays whole if anything fails), creating the
     /// folder when needed. False, after one console line, when it cannot be written.

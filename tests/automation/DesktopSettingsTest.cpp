@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "AutomationTestSupport.h"
@@ -12,9 +16,14 @@ namespace {
 class DesktopSettingsTest : public testing::AutomationTest {
 protected:
     std::filesystem::path file() const { return dir() / "config" / "nestovo" / "settings.json"; }
+    std::filesystem::path aside() const { return file().parent_path() / "settings.unreadable.json"; }
     void write(const std::string& text) const {
         std::filesystem::create_directories(file().parent_path());
         std::ofstream(file(), std::ios::binary) << text;
+    }
+    std::string readAside() const {
+        std::ifstream in(aside(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
 
@@ -56,15 +65,94 @@ TEST_F(DesktopSettingsTest, AMissingOrDamagedFileGivesTheDefaults) {
     };
     for (const auto& c : damaged) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file().parent_path());
         write(c.text);
         ConsoleCapture console;
         EXPECT_EQ(DesktopSettings::load(file()), DesktopSettings{});
-        EXPECT_EQ(console.text(), "Settings file damaged, using the defaults: " + file().string() + "\n");
+        EXPECT_EQ(console.text(), "Settings file damaged, using the defaults: " + file().string() +
+                                      "; kept it as settings.unreadable.json\n");
+        EXPECT_EQ(readAside(), c.text) << "what the player had is kept beside, byte for byte";
     }
     write(R"({"muted": true, "unknown": [1, 2, 3]})");
     DesktopSettings muted;
     muted.muted = true;
     EXPECT_EQ(DesktopSettings::load(file()), muted) << "fields of a later version are passed over";
+}
+
+// Numbers at the edges of what JSON integers hold: read as signed, 2^64 - 1 wrapped to -1 and
+// -2^63 went through std::llabs, which cannot represent its magnitude.
+TEST_F(DesktopSettingsTest, NumbersAreReadWholeAndOutOfRangeIsDamaged) {
+    const struct {
+        const char* text;
+        bool damaged;
+    } cases[] = {
+        {R"({"window": {"position": [18446744073709551615, 5]}})", true},
+        {R"({"window": {"position": [-9223372036854775808, 5]}})", true},
+        {R"({"window": {"position": [9223372036854775807, 5]}})", true},
+        {R"({"window": {"position": [5, 100001]}})", true},
+        {R"({"window": {"size": [18446744073709551615, 800]}})", true},
+        {R"({"window": {"size": [450, -9223372036854775808]}})", true},
+        {R"({"window": {"size": [450.5, 800]}})", true},
+        {R"({"window": {"position": [-100000, 100000], "size": [64, 16384]}})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = DesktopSettings::parse(c.text);
+        EXPECT_EQ(!parsed, c.damaged);
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->x, -100000);
+        EXPECT_EQ(parsed->y, 100000);
+        EXPECT_EQ(parsed->width, 64);
+        EXPECT_EQ(parsed->height, 16384);
+    }
+}
+
+// What is not a settings file at all is never opened for reading (a FIFO would hold the launch,
+// a link to /dev/zero would be read for ever, a huge file held in memory), and a folder no longer
+// ends the program: each is the defaults, one line, and is kept aside so the next settings can
+// be written.
+TEST_F(DesktopSettingsTest, WhatIsNotASettingsFileIsKeptAsideAndNeverWaitedOn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type kept;
+    } cases[] = {
+        {"a folder", [](const auto& at) { std::filesystem::create_directories(at / "inside"); },
+         std::filesystem::file_type::directory},
+        {"a FIFO", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, std::filesystem::file_type::fifo},
+        {"a link to /dev/zero", [](const auto& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         std::filesystem::file_type::symlink},
+        {"100 MB", [](const auto& at) {
+             std::ofstream(at) << "{}";
+             std::filesystem::resize_file(at, 100 * 1000 * 1000);
+         }, std::filesystem::file_type::regular},
+        {"just past the cap", [](const auto& at) {
+             std::ofstream(at) << "{\"muted\": true}" << std::string(DesktopSettings::kLargestFileBytes, ' ');
+         }, std::filesystem::file_type::regular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file().parent_path());
+        std::filesystem::create_directories(file().parent_path());
+        c.make(file());
+        ConsoleCapture console;
+        EXPECT_EQ(DesktopSettings::load(file()), DesktopSettings{});
+        EXPECT_EQ(console.text(), "Settings file damaged, using the defaults: " + file().string() +
+                                      "; kept it as settings.unreadable.json\n");
+        EXPECT_EQ(std::filesystem::symlink_status(aside()).type(), c.kept);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file())));
+        DesktopSettings next;
+        next.muted = true;
+        EXPECT_TRUE(next.save(file()));
+        EXPECT_EQ(DesktopSettings::load(file()), next) << "the next settings are written where the old ones were";
+    }
+    // A file of just the largest size is still read.
+    std::filesystem::remove_all(file().parent_path());
+    const std::string muted = "{\"muted\": true}";
+    write(muted + std::string(DesktopSettings::kLargestFileBytes - muted.size(), ' '));
+    ConsoleCapture console;
+    EXPECT_TRUE(DesktopSettings::load(file()).muted);
+    EXPECT_EQ(console.text(), "");
 }
 
 TEST_F(DesktopSettingsTest, TheFileLivesUnderTheConfigHome) {
