@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/sdl/PngFile.h"
@@ -39,6 +41,20 @@ bool onSomeScreen(int x, int y) {
     return false;
 }
 
+// The window's size, no larger than the usable area of the screen it opens on (the one holding
+// its kept corner, else the first). A size kept from a larger screen, or asked for on the command
+// line, would otherwise make a window, and a picture to draw each frame, far past what can be seen.
+void fitToScreen(int& width, int& height, const std::optional<SDL_Point>& corner) {
+#ifndef __EMSCRIPTEN__  // the page sizes the canvas
+    int display = corner ? SDL_GetPointDisplayIndex(&*corner) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    width = std::min(width, usable.w);
+    height = std::min(height, usable.h);
+#endif
+}
+
 }  // namespace
 
 struct DesktopWindow::Native {
@@ -69,8 +85,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const bool placed = settings.x && settings.y && onSomeScreen(*settings.x, *settings.y);
     const int x = placed ? *settings.x : SDL_WINDOWPOS_CENTERED, y = placed ? *settings.y : SDL_WINDOWPOS_CENTERED;
-    made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y,
-                                             std::max(1, settings.width), std::max(1, settings.height), flags);
+    int width = std::max(1, settings.width), height = std::max(1, settings.height);
+    fitToScreen(width, height, placed ? std::optional<SDL_Point>(SDL_Point{x, y}) : std::nullopt);
+    made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
     if (!made->native_->window) {
         if (error) *error = SDL_GetError();
         return nullptr;

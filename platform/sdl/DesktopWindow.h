@@ -40,7 +40,8 @@ public:
     };
 
     /// Opens the window (starting SDL video when needed); its renderer finds images by `images`.
-    /// nullptr with `error` set on failure.
+    /// A size larger than the usable area of its screen is brought within it. nullptr with
+    /// `error` set on failure.
     static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, ImageLocator images, std::string* error = nullptr);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;

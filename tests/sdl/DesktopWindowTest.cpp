@@ -193,5 +193,40 @@ TEST(DesktopWindow, KeysToggleFullscreenMuteAndStatsAndCloseQuits) {
     EXPECT_FALSE(window->processEvents(handlers));
 }
 
+// A size kept from a larger screen (or asked for) opened a window, and a picture drawn each frame,
+// as large as asked: 16384 x 16384 took 1.94 GB. It opens at most as large as the screen's usable
+// area; what fits is kept as it is.
+TEST(DesktopWindow, ASizeLargerThanTheScreenIsBroughtWithinIt) {
+    testing::TempBundle bundle;
+    ASSERT_TRUE(SdlLibraries::ensure(true));
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    ASSERT_GT(usable.w, 64);
+    ASSERT_GT(usable.h, 64);
+    const struct {
+        int width, height;
+        bool placed;  // at the screen's top-left corner, else centred
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {usable.w * 3, usable.h * 2, false, usable.w, usable.h},
+        {usable.w + 1, 300, false, usable.w, 300},
+        {300, usable.h * 4, true, 300, usable.h},
+        {usable.w, usable.h, true, usable.w, usable.h},
+        {usable.w - 1, 200, false, usable.w - 1, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << (c.placed ? " placed" : " centred"));
+        WindowSettings settings;
+        settings.width = c.width;
+        settings.height = c.height;
+        if (c.placed) settings.x = usable.x, settings.y = usable.y;
+        settings.vsync = false;
+        std::string error;
+        auto window = DesktopWindow::open(settings, bundle.images(), &error);
+        ASSERT_NE(window, nullptr) << error;
+        EXPECT_EQ(window->windowSize(), (Size{static_cast<double>(c.expectedWidth), static_cast<double>(c.expectedHeight)}));
+    }
+}
+
 }  // namespace
 }  // namespace nestovo::sdl
