@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/CommandLine.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationSession.h"
@@ -16,15 +17,24 @@
 #include "app/automation/Replay.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
+#include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
 
-int runHeadless(const Options& given, services::DocumentWriter& writer) {
+namespace {
+
+// How far past its limit a script line is read in search of its end. A line that runs on further
+// is no command at all: the input is something else (a device such as /dev/zero never ends a
+// line), and reading it for ever would leave the driver with no answer.
+constexpr std::size_t kLongestSkippedLine = 16 * 1024 * 1024;
+
+int runSession(const Options& given, services::DocumentWriter& writer) {
     std::optional<ReplayPlayer> replay;
     const std::optional<Options> prepared = prepareReplay(given, replay);
     if (!prepared) {
         std::fflush(stdout);
-        return 2;
+        return kExitBadInput;
     }
     const Options& options = *prepared;
 
@@ -37,12 +47,12 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
         // A folder opens as a stream that reads nothing; without this check it ran as an empty script.
         if (std::filesystem::is_directory(options.script, failure)) {
             std::fprintf(stderr, "nestovo: cannot read the script %s: it is a folder\n", options.script.c_str());
-            return 2;
+            return kExitBadInput;
         }
         file.open(options.script);
         if (!file) {
             std::fprintf(stderr, "nestovo: cannot read the script %s\n", options.script.c_str());
-            return 2;
+            return kExitBadInput;
         }
     }
     std::istream& script = fromStandardInput ? std::cin : file;
@@ -57,7 +67,7 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty() && !(recorder = InputRecorder::start(shell, options.recordFile))) {
         std::fflush(stdout);
-        return 2;
+        return kExitBadInput;
     }
 
     if (replay) replay->runToEnd(shell);
@@ -72,15 +82,35 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
     if (scripted) {
         AutomationSession session(shell, sounds, stdout);
         std::string line;
-        for (LineRead read; (read = readBoundedLine(script, line, AutomationSession::kLongestLine)) != LineRead::End;) {
-            if (read == LineRead::TooLong)
-                session.refuseLongLine();
-            else if (!session.execute(line))
-                break;
+        for (LineRead read;
+             (read = readBoundedLine(script, line, AutomationSession::kLongestLine, kLongestSkippedLine)) != LineRead::End;) {
+            if (read == LineRead::Line) {
+                if (!session.execute(line)) break;
+                continue;
+            }
+            session.refuseLongLine();
+            if (read == LineRead::Endless) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "nestovo: stopped reading the script %s: a line runs on past %zu bytes\n",
+                             fromStandardInput ? "from standard input" : options.script.c_str(),
+                             AutomationSession::kLongestLine + kLongestSkippedLine);
+                return kExitBadInput;
+            }
         }
     }
     std::fflush(stdout);
     return 0;
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, services::DocumentWriter& writer) {
+    const int status = runSession(options, writer);
+    // What snapshots and fonts hold is given back as the window runner gives it back, so a
+    // leak checker sees only what was really lost.
+    sdl::releaseSnapshotResources();
+    sdl::SdlLibraries::shutdown();
+    return status;
 }
 
 }  // namespace nestovo::app

@@ -2,12 +2,12 @@
 
 namespace nestovo::app {
 
-LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t limit) {
+LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t limit, std::size_t skipLimit) {
     line.clear();
     std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr;
     if (!buffer) return LineRead::End;
     bool readAny = false;
-    bool tooLong = false;
+    std::size_t skipped = 0;
     for (;;) {
         const auto next = buffer->sbumpc();
         if (std::istream::traits_type::eq_int_type(next, std::istream::traits_type::eof())) {
@@ -18,12 +18,15 @@ LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t limit)
         readAny = true;
         const char c = std::istream::traits_type::to_char_type(next);
         if (c == '\n') break;
-        if (line.size() < limit)
+        if (line.size() < limit) {
             line.push_back(c);
-        else
-            tooLong = true;
+        } else if (++skipped > skipLimit) {
+            // Nothing more is read: what follows would only be skipped too, perhaps for ever.
+            in.setstate(std::ios::failbit);
+            return LineRead::Endless;
+        }
     }
-    return tooLong ? LineRead::TooLong : LineRead::Line;
+    return skipped > 0 ? LineRead::TooLong : LineRead::Line;
 }
 
 }  // namespace nestovo::app

@@ -1,5 +1,9 @@
 #include "app/automation/InputRecorder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Shell.h"
@@ -23,14 +27,19 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
         Console::line("Cannot write the recording " + file);
         return nullptr;
     }
-    std::unique_ptr<InputRecorder> recorder(new InputRecorder(shell, out));
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(shell, out, file));
     const Options& options = shell.options();
     nlohmann::ordered_json header = {{"format", kReplayFormat},
                                      {"version", kReplayVersion},
                                      {"seed", options.seed.value_or(0)},
                                      {"device", options.device},
                                      {"options", recordedOptions(options)}};
-    recorder->writeLine(dump(header));
+    // A file that takes nothing (a full disk, /dev/full) is found out now, before the run, not
+    // after it when the recording turns out empty.
+    if (!recorder->writeLine(dump(header))) {
+        Console::line("Cannot write the recording " + file + ": " + recorder->failure_);
+        return nullptr;
+    }
     shell.setTouchObserver([self = recorder.get()](scene::TouchPhase phase,
                                                    const std::vector<std::pair<int, Point>>& touches) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -40,10 +49,12 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
                               {"phase", touchPhaseName(phase)},
                               {"touches", std::move(list)}}));
     });
+    recorder->started_ = true;
     return recorder;
 }
 
-InputRecorder::InputRecorder(Shell& shell, std::FILE* out) : shell_(shell), out_(out) {}
+InputRecorder::InputRecorder(Shell& shell, std::FILE* out, std::string file)
+    : shell_(shell), out_(out), file_(std::move(file)) {}
 
 InputRecorder::~InputRecorder() {
     shell_.setTouchObserver({});
@@ -51,10 +62,16 @@ InputRecorder::~InputRecorder() {
     std::fclose(out_);
 }
 
-void InputRecorder::writeLine(const std::string& text) {
+bool InputRecorder::writeLine(const std::string& text) {
+    if (!failure_.empty()) return false;
+    errno = 0;
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
-    std::fflush(out_);
+    if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
+    failure_ = errno != 0 ? std::strerror(errno) : "write failed";
+    // Said once: the run goes on, but the recording is cut short here.
+    if (started_) Console::line("The recording " + file_ + " could not be written (" + failure_ + "); it ends here");
+    return false;
 }
 
 }  // namespace nestovo::app

@@ -16,7 +16,8 @@ class Shell;
 class InputRecorder {
 public:
     /// Starts recording the shell's touches to `file`. Returns null after one console line when
-    /// the file cannot be written.
+    /// the file cannot be written (its header line does not reach it). A write that fails later
+    /// is said once, and the recording ends there.
     static std::unique_ptr<InputRecorder> start(Shell& shell, const std::string& file);
     /// Writes the closing line and stops observing the shell.
     ~InputRecorder();
@@ -24,11 +25,15 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
 private:
-    InputRecorder(Shell& shell, std::FILE* out);
-    void writeLine(const std::string& text);
+    InputRecorder(Shell& shell, std::FILE* out, std::string file);
+    /// False once a line has not reached the file (`failure_` then says why).
+    bool writeLine(const std::string& text);
 
     Shell& shell_;
     std::FILE* out_;
+    std::string file_;
+    std::string failure_;
+    bool started_ = false;
 };
 
 }  // namespace nestovo::app

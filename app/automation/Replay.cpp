@@ -1,11 +1,10 @@
 #include "app/automation/Replay.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
+#include "app/JsonIntegers.h"
 #include "app/automation/BoundedLines.h"
+#include "app/automation/RegularFileStream.h"
 
 namespace nestovo::app {
 
@@ -74,10 +73,9 @@ std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
             !touch[2].is_number())
             return "expected touches as [[id, x, y], ...]";
         const double x = touch[1].get<double>(), y = touch[2].get<double>();
-        const auto id = touch[0].get<long long>();
-        if (!withinTouchRange(x) || !withinTouchRange(y) || id < -1000000 || id > 1000000)
+        if (!withinTouchRange(x) || !withinTouchRange(y) || !isWholeWithin(touch[0], -1000000, 1000000))
             return "a touch is out of range";
-        event.touches.emplace_back(static_cast<int>(id), Point{x, y});
+        event.touches.emplace_back(static_cast<int>(touch[0].get<long long>()), Point{x, y});
     }
     return std::nullopt;
 }
@@ -106,15 +104,15 @@ nlohmann::ordered_json recordedOptions(const Options& options) {
 }
 
 std::optional<Replay> Replay::load(const std::string& file, std::string& error) {
-    std::error_code failure;
-    std::ifstream in;
-    // A folder opens as a stream that reads nothing: say so instead of calling it empty.
-    if (!std::filesystem::is_directory(file, failure)) in.open(file, std::ios::binary);
+    // A recording is a file: a FIFO would hold the run before it starts, a device such as
+    // /dev/zero would be read for ever, and a folder reads as nothing at all.
+    std::string problem;
+    const auto in = openRegularFile(file, problem);
     if (!in) {
-        error = "Cannot read the replay " + file;
+        error = "Cannot read the replay " + file + (problem.empty() ? "" : ": " + problem);
         return std::nullopt;
     }
-    return read(in, file, error);
+    return read(*in, file, error);
 }
 
 std::optional<Replay> Replay::read(std::istream& in, const std::string& name, std::string& error) {
@@ -127,9 +125,10 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
         return std::nullopt;
     };
     std::string text;
-    for (LineRead read; (read = readBoundedLine(in, text, kLongestLine)) != LineRead::End;) {
+    // An over-long line fails the recording at once: nothing past it is worth reading.
+    for (LineRead read; (read = readBoundedLine(in, text, kLongestLine, 0)) != LineRead::End;) {
         ++number;
-        if (read == LineRead::TooLong)
+        if (read != LineRead::Line)
             return fail("longer than " + std::to_string(kLongestLine) + " bytes");
         if (text.empty() && number > 1) continue;
         const Json line = Json::parse(text, nullptr, false);

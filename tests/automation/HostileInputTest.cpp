@@ -1,6 +1,8 @@
 // Hostile command lines, scripts, touches and locale names, run through the real program: each
 // is refused with a clear line (and the run goes on, or ends with its status), never a crash, a
 // hang, a write through a link or a silent success.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,42 @@ TEST_F(HostileInputTest, AScriptThatIsAFolderIsAFailureWithALine) {
     const Outcome result = program("--script '" + (dir() / "scripts").string() + "'");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "nestovo: cannot read the script " + (dir() / "scripts").string() + ": it is a folder\n");
+}
+
+// Inputs the program is named that are not what they claim, and numbers past their range: each
+// is one line and status 2 at once, never a hang, a spin, a wrapped number or a silent success.
+TEST_F(HostileInputTest, InputsThatCannotBeUsedStopTheRunWithOneLine) {
+    const fs::path fifo = dir() / "fifo.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path state = file("state.txt", "state\n");
+    const struct {
+        std::string arguments;
+        std::string out;  // standard output
+        std::string err;  // standard error
+    } cases[] = {
+        // A replay's open waited for a writer for ever.
+        {"--replay '" + fifo.string() + "'", "Cannot read the replay " + fifo.string() + ": not a regular file\n", ""},
+        // The header went nowhere and the run "recorded" without a word.
+        {"--record /dev/full --script '" + state.string() + "'",
+         "Cannot write the recording /dev/full: No space left on device\n", ""},
+        // The script was read for ever in search of a newline, with no answer.
+        {"--script /dev/zero", "{\"error\":\"line too long: at most 65536 bytes\"}\n",
+         "nestovo: stopped reading the script /dev/zero: a line runs on past 16842752 bytes\n"},
+        // Numbers that wrapped: 4294967312 was 16, -1 was 2^64 - 1.
+        {"--viewport 4294967312x100", "",
+         "nestovo: --viewport: expected WxH from 16x16 to 16384x16384, for example 1920x1080\n"},
+        {"--seed -1", "",
+         "nestovo: --seed: expected a whole number from 0 to 18446744073709551615, for example --seed 42\n"},
+        {"--monkey ''", "", "nestovo: --monkey: expected minutes from 0 to 525600, for example --monkey 600\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = program(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(dir() / "data" / "nestovo20.json")) << "nothing was played";
 }
 
 TEST_F(HostileInputTest, AnOverLongLineIsRefusedAndTheScriptGoesOn) {
