@@ -55,12 +55,13 @@ struct WindowCase {
 };
 
 // Phone scene in a portrait, a landscape and a square window; the pad's square scene in a portrait one.
+// Each fits the test's screen (1024 x 768), so the window opens at the size asked.
 const WindowCase windowCases[] = {
-    {450, 800, {750, 1334}, 225, 400},
-    {450, 800, {750, 1334}, 10, 790},
+    {450, 760, {750, 1334}, 225, 400},
+    {450, 760, {750, 1334}, 10, 750},
     {800, 450, {750, 1334}, 700, 30},
     {600, 600, {750, 1334}, 599, 0},
-    {450, 800, {1539, 1539}, 100, 100},
+    {450, 760, {1539, 1539}, 100, 100},
 };
 
 // Where a click at window pixel (x, y) must land: the centre of that pixel, aspect-filled.
