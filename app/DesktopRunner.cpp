@@ -9,7 +9,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -27,6 +26,7 @@
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FrameClock.h"
 #include "platform/sdl/FrameLoop.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -109,12 +109,37 @@ std::vector<std::string> statLines(const scene::View& view, const sdl::FrameCloc
     return lines;
 }
 
-// Without vsync (software rendering) the loop would spin; hold it near 60 frames a second.
-void paceFrame(SteadyClock::time_point frameStart) {
-    constexpr auto frame = std::chrono::microseconds(16667);
-    const auto spent = SteadyClock::now() - frameStart;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
-}
+// The smallest text the game draws for players is 22 points of the 1334-point design (the
+// services notice); the window may not shrink below where that reads at 12 pixels.
+constexpr double kDesignWidth = 750.0, kDesignHeight = 1334.0;
+constexpr double kSmallestTextPoints = 22.0, kLegibleTextPixels = 12.0;
+
+// With NESTOVO_TRACE_FRAMES=1, a line about once a second with the frames presented so far, so
+// a measurement can tell the rate the window really shows.
+class FrameTrace {
+public:
+    FrameTrace() {
+        const char* trace = std::getenv("NESTOVO_TRACE_FRAMES");
+        enabled_ = trace && std::string(trace) == "1";
+    }
+    void presented() {
+        if (!enabled_) return;
+        ++frames_;
+        const auto now = SteadyClock::now();
+        if (now < nextLine_) return;
+        nextLine_ = now + std::chrono::seconds(1);
+        char line[96];
+        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s", static_cast<unsigned long long>(frames_),
+                      std::chrono::duration<double>(now - programLoaded).count());
+        Console::line(line);
+        std::fflush(stdout);
+    }
+
+private:
+    bool enabled_ = false;
+    unsigned long long frames_ = 0;
+    SteadyClock::time_point nextLine_{};
+};
 
 // The game in its window, one frame at a time: `start` opens everything and shows the title,
 // `frame` handles one frame's events, advances the game and draws it, `finish` keeps the
@@ -146,6 +171,10 @@ public:
         windowSettings.x = settings_.x;
         windowSettings.y = settings_.y;
         windowSettings.fullscreen = settings_.fullscreen;
+        // Nothing kept and nothing asked: the design's shape, as tall as fits the screen.
+        windowSettings.fitToScreen = !options_.windowGiven && !settings_.x;
+        windowSettings.minimumWidth = static_cast<int>(std::ceil(kDesignWidth * kLegibleTextPixels / kSmallestTextPoints));
+        windowSettings.minimumHeight = static_cast<int>(std::ceil(kDesignHeight * kLegibleTextPixels / kSmallestTextPoints));
         window_ = sdl::DesktopWindow::open(windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
         if (!window_) {
             Console::line("Could not open the window: " + error);
@@ -168,6 +197,7 @@ public:
         // has passed yet, so no cue can have been missed.
         showFrame();
         trace_.firstFramePresented();
+        pacer_.setRate(window_->refreshRate());
 
         audio_.open();
         shell_->engine().setAudio(&audio_);
@@ -188,6 +218,7 @@ public:
         if (window_->isMinimised()) {
             // Nothing is shown: no action advances and no time passes until the window returns.
             clock_.restart();
+            pacer_.restart();
             window_->waitForEvents(100);
             return true;
         }
@@ -197,7 +228,9 @@ public:
         return true;
     }
 
-    bool hasVsync() const { return window_ && window_->hasVsync(); }
+    /// Sleeps until the next frame is due at the display's rate. Whether the renderer waits for
+    /// the display is not trusted: SDL's software renderer says it does and never waits.
+    void waitForNextFrame() { pacer_.waitForNextFrame(); }
 
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
@@ -274,6 +307,7 @@ private:
             renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
         trace_.mark("drawing");
         window_->present();
+        frames_.presented();
     }
 
     // The window opens before the game: until the game's bundle is there, no image is found.
@@ -300,6 +334,8 @@ private:
     bool monkeyReported_ = false;
     sdl::Audio audio_{[this](std::string_view name) { return heardSound(name); }};
     sdl::FrameClock clock_;
+    sdl::FramePacer pacer_;
+    FrameTrace frames_;
     scene::DrawList picture_;
     sdl::DesktopWindow::Handlers handlers_;
 };
@@ -314,9 +350,10 @@ int play(const Options& given, services::DocumentWriter& writer) {
         return *status;
     }
     sdl::runFrames([game] {
-        const auto frameStart = SteadyClock::now();
         if (!game->frame()) return false;
-        if (!game->hasVsync()) paceFrame(frameStart);
+#ifndef __EMSCRIPTEN__
+        game->waitForNextFrame();  // the browser calls each frame at the display's pace itself
+#endif
         return true;
     });
     game->finish();

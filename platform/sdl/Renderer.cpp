@@ -33,6 +33,8 @@ Renderer::~Renderer() {
 
 void Renderer::draw(const scene::DrawList& list, Size pixels, scene::ScaleMode mode) {
     texts_.beginFrame();
+    textures_.beginFrame();
+    lastTextureKnown_ = false;  // the cache may have let it go since the last frame
     lastCommandCount_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -1,6 +1,9 @@
 #include "platform/sdl/TextureCache.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
@@ -24,21 +27,56 @@ ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle) {
     return [&bundle](std::string_view name) { return bundle.imagePath(name); };
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator)
-    : renderer_(renderer), locator_(std::move(locator)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes)
+    : renderer_(renderer), locator_(std::move(locator)), budget_(budgetBytes) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [id, texture] : textures_)
-        if (texture != placeholder_) SDL_DestroyTexture(texture);
+    for (auto& [id, kept] : textures_)
+        if (kept.texture != placeholder_) SDL_DestroyTexture(kept.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
 }
 
 SDL_Texture* TextureCache::get(const scene::Texture& texture) {
     if (texture.isNull()) return nullptr;
-    if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
     SDL_Texture* made = load(texture);
-    textures_.emplace(texture.id(), made);
+    std::size_t size = 0;
+    int w = 0, h = 0;
+    if (made != placeholder_ && SDL_QueryTexture(made, nullptr, nullptr, &w, &h) == 0)
+        size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    keepWithinBudget(size);
+    textures_.emplace(texture.id(), Kept{made, size, frame_});
+    bytes_ += size;
     return made;
+}
+
+void TextureCache::beginFrame() {
+    ++frame_;
+    keepWithinBudget(0);
+}
+
+void TextureCache::keepWithinBudget(std::size_t incoming) {
+    if (bytes_ + incoming <= budget_) return;
+    // The least recently drawn first, never one of this frame's: a draw may still hold it.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> candidates;
+    for (const auto& [id, kept] : textures_)
+        if (kept.bytes > 0 && kept.lastFrame < frame_) candidates.emplace_back(kept.lastFrame, id);
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [lastFrame, id] : candidates) {
+        if (bytes_ + incoming <= budget_) break;
+        const auto it = textures_.find(id);
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+    if (!reportedBudget_) {
+        reportedBudget_ = true;
+        Console::line("Images need more than the " + std::to_string(budget_ / (1024 * 1024)) +
+                      " MB kept in memory (large override images?): the least recently drawn are let go and read again when needed");
+    }
 }
 
 bool TextureCache::isPlaceholder(const scene::Texture& texture) const { return missing_.count(texture.id()) > 0; }
