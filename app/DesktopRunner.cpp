@@ -27,6 +27,7 @@
 #include "platform/sdl/FrameClock.h"
 #include "platform/sdl/FrameLoop.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/ImagePrefetch.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -164,7 +165,24 @@ public:
             settings_.height = options_.windowHeight;
         }
         if (options_.fullscreen) settings_.fullscreen = true;
+        // The game and its title first, so that the title's images decode on threads of their
+        // own while the window starts; the window's video is the slow part of SDL's start.
         std::string error;
+        if (!sdl::SdlLibraries::ensure(false, &error)) {
+            Console::line("Could not open the window: " + error);
+            return 1;
+        }
+        sdl::installTextMeasurer();
+        shell_ = std::make_unique<Shell>(options_, writer_);
+        if (!shell_->start()) return 1;
+        if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
+        if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
+        // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
+        // owes), so a recording made here plays back frame for frame.
+        fixedFrames_ = replay_ || monkey_ || recorder_;
+        trace_.mark("title scene");
+        prefetchFirstFrame(Size{static_cast<double>(settings_.width), static_cast<double>(settings_.height)});
+
         sdl::WindowSettings windowSettings;
         windowSettings.width = settings_.width;
         windowSettings.height = settings_.height;
@@ -180,23 +198,16 @@ public:
             Console::line("Could not open the window: " + error);
             return 1;
         }
-        sdl::installTextMeasurer();
+        window_->renderer().textures().takeDecodedFrom(&prefetch_);
         trace_.mark("window");
-
-        shell_ = std::make_unique<Shell>(options_, writer_);
-        if (!shell_->start()) return 1;
-        if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
-        if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
-        // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
-        // owes), so a recording made here plays back frame for frame.
-        fixedFrames_ = replay_ || monkey_ || recorder_;
-        trace_.mark("title scene");
         if (const auto icon = shell_->engine().bundle().imagePath("icon")) window_->setIcon(icon->string());
 
         // The title is on screen before the audio device opens (which can take a while); no time
         // has passed yet, so no cue can have been missed.
         showFrame();
         trace_.firstFramePresented();
+        window_->renderer().textures().takeDecodedFrom(nullptr);
+        prefetch_.discardRest();
         pacer_.setRate(window_->refreshRate());
 
         audio_.open();
@@ -295,6 +306,24 @@ private:
         }
     }
 
+    // Starts decoding the images the first frame draws, as it would be drawn at `points`.
+    void prefetchFirstFrame(Size points) {
+        scene::View& view = shell_->view();
+        view.setViewportSize(points);
+        shell_->buildDrawList(picture_);
+        std::vector<std::pair<std::string, std::filesystem::path>> images;
+        std::vector<std::string> seen;
+        for (const scene::DrawLayer& layer : picture_.layers)
+            for (const scene::DrawCommand& command : layer.commands) {
+                if (command.kind == scene::DrawCommand::Kind::Label || command.texture.isNull()) continue;
+                const std::string& name = command.texture.name();
+                if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+                seen.push_back(name);
+                if (auto path = shell_->engine().bundle().imagePath(name)) images.emplace_back(name, std::move(*path));
+            }
+        prefetch_.start(std::move(images));
+    }
+
     // Draws and shows one frame of the view as it stands.
     void showFrame() {
         scene::View& view = shell_->view();
@@ -325,6 +354,7 @@ private:
     StartupTrace trace_;
     std::filesystem::path settingsPath_;
     DesktopSettings settings_;
+    sdl::ImagePrefetch prefetch_;  // before the window: its textures take from it
     std::unique_ptr<sdl::DesktopWindow> window_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<InputRecorder> recorder_;

@@ -101,6 +101,12 @@ std::string matchFile(const std::string& family, const std::string& style) {
 
 }  // namespace
 
+void FontLibrary::warmUp() {
+#ifndef __EMSCRIPTEN__
+    FcInit();
+#endif
+}
+
 FontLibrary& FontLibrary::shared() {
     static FontLibrary library;
     return library;

@@ -14,8 +14,11 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace nestovo::sdl {
+
+class ImagePrefetch;
 
 /// Where image files are found by name.
 using ImageLocator = std::function<std::optional<std::filesystem::path>(std::string_view name)>;
@@ -48,6 +51,19 @@ public:
     /// The shared checker texture.
     SDL_Texture* placeholder();
 
+    /// On SDL's software renderer, the image stretched once to `width` × `height` pixels, so that
+    /// drawing it at that size is a plain copy rather than a stretch every frame. Made only once
+    /// the image has been drawn at that size two frames running (a size that changes every frame,
+    /// an animated scale, is not worth it); let go when a frame does not draw it at that size (a
+    /// resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
+    SDL_Texture* atDrawnSize(const scene::Texture& texture, int width, int height);
+    /// Whether atDrawnSize can ever give a texture (the renderer draws in software).
+    bool keepsDrawnSizes() const { return software_; }
+
+    /// Images decoded ahead (the title's, while the window starts) are taken from `prefetch`
+    /// (which must outlive this cache, or be unset with nullptr) before reading their files.
+    void takeDecodedFrom(ImagePrefetch* prefetch) { prefetch_ = prefetch; }
+
     /// Starts a frame: what is drawn from now on is this frame's (and so kept until the next).
     /// What a frame over the budget kept is let go now.
     void beginFrame();
@@ -61,8 +77,16 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
     };
+    struct AtSize {
+        SDL_Texture* texture = nullptr;  // nullptr: asked for, not made yet
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
     SDL_Texture* load(const scene::Texture& texture);
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+    SDL_Texture* stretched(SDL_Texture* source, int width, int height);
     void keepWithinBudget(std::size_t incoming);
+    void dropUnusedSizes();
 
     SDL_Renderer* renderer_;
     ImageLocator locator_;
@@ -71,6 +95,11 @@ private:
     std::uint64_t frame_ = 1;
     bool reportedBudget_ = false;
     std::unordered_map<std::uint32_t, Kept> textures_;
+    bool software_ = false;
+    std::uint32_t windowFormat_ = 0;  // the format a software window's pixels are in; 0: any
+    std::unordered_map<std::uint64_t, AtSize> atSizes_;  // by image id and size
+    std::size_t atSizeBytes_ = 0;
+    ImagePrefetch* prefetch_ = nullptr;
     std::unordered_set<std::uint32_t> missing_;
     SDL_Texture* placeholder_ = nullptr;
 };
