@@ -77,7 +77,6 @@ private:
         Size sceneSize;
         int accessPointLocation = 0;
         bool highlightHidden = false;
-        std::string highlight;
         bool operator==(const LayoutInputs&) const = default;
     };
 
@@ -98,7 +97,8 @@ private:
     bool dashboardOpen_ = false;
     std::function<void()> dashboardFinished_;
     std::map<int, std::string> pressed_;
-    std::optional<LayoutInputs> laidOut_;  // touch id → button name it began on ("" for none)
+    std::optional<LayoutInputs> laidOut_;
+    std::string laidOutName_;  // the access point's name when last laid out  // touch id → button name it began on ("" for none)
 };
 
 }  // namespace nestovo::app

@@ -97,9 +97,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     if (settings.x && settings.y) {
         // A kept position from a screen that is gone, or a window that now reaches past the edge,
         // is moved onto a screen rather than opened out of reach.
-        frame = placeOnScreen({*settings.x, *settings.y, frame.width, frame.height}, screens);
-        x = frame.x;
-        y = frame.y;
+        // (The size stays as asked: a window larger than its screen keeps its title bar on it.)
+        const ScreenRect placed = placeOnScreen({*settings.x, *settings.y, frame.width, frame.height}, screens);
+        x = placed.x;
+        y = placed.y;
     }
     made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y, frame.width, frame.height, flags);
     if (!made->native_->window) {
@@ -250,11 +251,9 @@ void DesktopWindow::keepOnScreen() {
     const FrameBorders borders = bordersOf(native_->window);
     const ScreenRect outer = outerFrame(x, y, w, h, borders);
     const ScreenRect placed = placeOnScreen(outer, usableScreens());
-    if (placed == outer) return;
-    const int insideW = std::max(1, placed.width - borders.left - borders.right);
-    const int insideH = std::max(1, placed.height - borders.top - borders.bottom);
-    if (insideW != w || insideH != h) SDL_SetWindowSize(native_->window, insideW, insideH);
-    // SDL places by the inside's corner once the window is up.
+    if (placed.x == outer.x && placed.y == outer.y) return;
+    // Moved, never resized: a window larger than the screen goes to its top-left corner, title
+    // bar in reach. SDL places by the inside's corner once the window is up.
     SDL_SetWindowPosition(native_->window, placed.x + borders.left, placed.y + borders.top);
 }
 

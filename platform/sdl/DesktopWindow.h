@@ -65,7 +65,8 @@ public:
     /// The screen position of the window frame's outer top-left corner, in points: where a window
     /// opened at this position (WindowSettings::x, y) puts it again.
     Point position() const;
-    /// Brings a window that lies partly off every screen wholly onto the one it overlaps most.
+    /// Moves a window that lies partly off every screen onto the one it overlaps most (wholly,
+    /// when it fits; a larger one by its top-left corner, so its title bar is in reach).
     void keepOnScreen();
     /// The display's refresh rate in frames per second (0 when it does not say).
     int refreshRate() const;

@@ -39,8 +39,10 @@ TEST(FramePacer, RatesTheDisplayCannotMeanAreSixty) {
         int asked;
         double periodMs;
     } cases[] = {{60, 16.667}, {144, 6.944}, {0, 16.667}, {-5, 16.667}, {1000, 16.667}, {30, 33.333}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(duration<double, std::milli>(FramePacer(c.asked).period()).count(), c.periodMs, 0.001) << c.asked;
+    for (const auto& c : cases) {
+        const double periodMs = duration<double, std::milli>(FramePacer(c.asked).period()).count();
+        EXPECT_NEAR(periodMs, c.periodMs, 0.001) << c.asked;
+    }
 }
 
 TEST(FramePacer, RestartBeginsANewGrid) {

@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(NESTOVO_BINARY_DIR) / "nestovo";
 
-struct Run {
+struct Finished {
     int status = -1;
     std::string output;
 };
 
 // The program with `arguments`, in an environment without any display (and no driver asked for).
-Run runWithoutDisplay(const std::vector<std::string>& arguments, bool withDisplayVariables) {
+Finished runWithoutDisplay(const std::vector<std::string>& arguments, bool withDisplayVariables) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -42,7 +42,7 @@ Run runWithoutDisplay(const std::vector<std::string>& arguments, bool withDispla
         _exit(127);
     }
     close(out[1]);
-    Run run;
+    Finished run;
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
     close(out[0]);
@@ -56,7 +56,7 @@ TEST(NoDisplayProgram, SaysHowToRunAndLeavesTheDataFolderAlone) {
     const fs::path data = fs::temp_directory_path() / ("nestovo-no-display-" + std::to_string(getpid()));
     fs::create_directories(data);
     for (const bool displayNamed : {false, true}) {
-        const Run run = runWithoutDisplay({"--data-dir", data.string()}, displayNamed);
+        const Finished run = runWithoutDisplay({"--data-dir", data.string()}, displayNamed);
         ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
         EXPECT_EQ(WEXITSTATUS(run.status), 2) << run.output;
         EXPECT_EQ(run.output, "no display found: run it in a desktop session, or use --headless\n");
