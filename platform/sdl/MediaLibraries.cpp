@@ -31,22 +31,17 @@ void* openLibrary(const char* name) {
     return handle;
 }
 
-void* imageLibrary() {
-    static void* const handle = openLibrary(NESTOVO_SONAME_SDL2_IMAGE);
-    return handle;
-}
-void* fontLibrary() {
-    static void* const handle = openLibrary(NESTOVO_SONAME_SDL2_TTF);
-    return handle;
-}
-void* soundLibrary() {
-    static void* const handle = openLibrary(NESTOVO_SONAME_SDL2_MIXER);
-    return handle;
-}
-void* fontConfigLibrary() {
-    static void* const handle = openLibrary(NESTOVO_SONAME_FONTCONFIG);
-    return handle;
-}
+// Each library is opened once, by the first call into it, from whichever thread makes it.
+#define NESTOVO_LIBRARY(function, soname)                       \
+    void* function() {                                          \
+        static void* const handle = openLibrary(soname);        \
+        return handle;                                          \
+    }
+NESTOVO_LIBRARY(imageLibrary, NESTOVO_SONAME_SDL2_IMAGE)
+NESTOVO_LIBRARY(fontLibrary, NESTOVO_SONAME_SDL2_TTF)
+NESTOVO_LIBRARY(soundLibrary, NESTOVO_SONAME_SDL2_MIXER)
+NESTOVO_LIBRARY(fontConfigLibrary, NESTOVO_SONAME_FONTCONFIG)
+#undef NESTOVO_LIBRARY
 
 template <typename Function>
 Function find(void* library, const char* name) {

@@ -20,14 +20,14 @@ struct Finished {
     std::string output;
 };
 
-// The program with `arguments`, in an environment without any display (and no driver asked for).
+// The program with `arguments`, in an environment without any display (and no driver asked for);
+// what it writes to standard output.
 Finished runWithoutDisplay(const std::vector<std::string>& arguments, bool withDisplayVariables) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);  // the game's lines; what system libraries grumble goes to stderr
         close(out[0]), close(out[1]);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
