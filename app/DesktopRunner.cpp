@@ -12,6 +12,9 @@
 #include <vector>
 
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include "app/DesktopSettings.h"
@@ -371,6 +374,13 @@ private:
 };
 
 int play(const Options& given, services::DocumentWriter& writer) {
+#ifdef __GLIBC__
+    // Pictures come and go in megabyte blocks (decoded images, sprites kept at their drawn size).
+    // glibc raises its threshold for handing blocks straight back to the system each time one is
+    // freed, after which such blocks stay in the heap and the window's memory only grows: keep
+    // the threshold where it starts.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // On the heap: in the browser the page drives the frames and runFrames never returns, while
     // the stack this call stands on is handed back; the game must outlive it.
     auto owner = std::make_unique<DesktopGame>(given, writer);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/PngFile.h"
 
 namespace nestovo::sdl {
@@ -30,7 +29,6 @@ void ImagePrefetch::start(std::vector<std::pair<std::string, std::filesystem::pa
     constexpr std::size_t kThreads = 2;
     for (std::size_t t = 0; t < kThreads; ++t) {
         workers_.emplace_back([this, t] {
-            if (t == 0) FontLibrary::warmUp();
             // Every other image, largest work shared out roughly evenly; each slot has one writer.
             for (std::size_t i = t; i < images_.size(); i += kThreads) {
                 std::string problem;

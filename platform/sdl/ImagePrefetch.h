@@ -12,8 +12,8 @@ struct SDL_Surface;
 namespace nestovo::sdl {
 
 /// Decodes the first frame's images on two threads of their own while the main thread starts
-/// the window, and warms the font configuration on the way: the two largest parts of showing
-/// the title, done beside the window's start rather than after it. The texture cache takes each
+/// the window: the largest part of showing the title, done beside the window's start rather
+/// than after it. The texture cache takes each
 /// image from here when it is first drawn (SdlLibraries must be started first).
 class ImagePrefetch {
 public:
