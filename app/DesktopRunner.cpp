@@ -9,10 +9,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include "app/DesktopSettings.h"
@@ -27,6 +29,8 @@
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FrameClock.h"
 #include "platform/sdl/FrameLoop.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/ImagePrefetch.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -109,12 +113,37 @@ std::vector<std::string> statLines(const scene::View& view, const sdl::FrameCloc
     return lines;
 }
 
-// Without vsync (software rendering) the loop would spin; hold it near 60 frames a second.
-void paceFrame(SteadyClock::time_point frameStart) {
-    constexpr auto frame = std::chrono::microseconds(16667);
-    const auto spent = SteadyClock::now() - frameStart;
-    if (spent < frame) std::this_thread::sleep_for(frame - spent);
-}
+// The smallest text the game draws for players is 22 points of the 1334-point design (the
+// services notice); the window may not shrink below where that reads at 12 pixels.
+constexpr double kDesignWidth = 750.0, kDesignHeight = 1334.0;
+constexpr double kSmallestTextPoints = 22.0, kLegibleTextPixels = 12.0;
+
+// With NESTOVO_TRACE_FRAMES=1, a line about once a second with the frames presented so far, so
+// a measurement can tell the rate the window really shows.
+class FrameTrace {
+public:
+    FrameTrace() {
+        const char* trace = std::getenv("NESTOVO_TRACE_FRAMES");
+        enabled_ = trace && std::string(trace) == "1";
+    }
+    void presented() {
+        if (!enabled_) return;
+        ++frames_;
+        const auto now = SteadyClock::now();
+        if (now < nextLine_) return;
+        nextLine_ = now + std::chrono::seconds(1);
+        char line[96];
+        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s", static_cast<unsigned long long>(frames_),
+                      std::chrono::duration<double>(now - programLoaded).count());
+        Console::line(line);
+        std::fflush(stdout);
+    }
+
+private:
+    bool enabled_ = false;
+    unsigned long long frames_ = 0;
+    SteadyClock::time_point nextLine_{};
+};
 
 // The game in its window, one frame at a time: `start` opens everything and shows the title,
 // `frame` handles one frame's events, advances the game and draws it, `finish` keeps the
@@ -139,21 +168,14 @@ public:
             settings_.height = options_.windowHeight;
         }
         if (options_.fullscreen) settings_.fullscreen = true;
+        // The game and its title first, so that the title's images decode on threads of their
+        // own while the window starts; the window's video is the slow part of SDL's start.
         std::string error;
-        sdl::WindowSettings windowSettings;
-        windowSettings.width = settings_.width;
-        windowSettings.height = settings_.height;
-        windowSettings.x = settings_.x;
-        windowSettings.y = settings_.y;
-        windowSettings.fullscreen = settings_.fullscreen;
-        window_ = sdl::DesktopWindow::open(windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
-        if (!window_) {
+        if (!sdl::SdlLibraries::ensure(false, &error)) {
             Console::line("Could not open the window: " + error);
             return 1;
         }
         sdl::installTextMeasurer();
-        trace_.mark("window");
-
         shell_ = std::make_unique<Shell>(options_, writer_);
         if (!shell_->start()) return 1;
         if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
@@ -162,12 +184,34 @@ public:
         // owes), so a recording made here plays back frame for frame.
         fixedFrames_ = replay_ || monkey_ || recorder_;
         trace_.mark("title scene");
+        prefetchFirstFrame(Size{static_cast<double>(settings_.width), static_cast<double>(settings_.height)});
+
+        sdl::WindowSettings windowSettings;
+        windowSettings.width = settings_.width;
+        windowSettings.height = settings_.height;
+        windowSettings.x = settings_.x;
+        windowSettings.y = settings_.y;
+        windowSettings.fullscreen = settings_.fullscreen;
+        // Nothing kept and nothing asked: the design's shape, as tall as fits the screen.
+        windowSettings.fitToScreen = !options_.windowGiven && !settings_.x;
+        windowSettings.minimumWidth = static_cast<int>(std::ceil(kDesignWidth * kLegibleTextPixels / kSmallestTextPoints));
+        windowSettings.minimumHeight = static_cast<int>(std::ceil(kDesignHeight * kLegibleTextPixels / kSmallestTextPoints));
+        window_ = sdl::DesktopWindow::open(windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
+        if (!window_) {
+            Console::line("Could not open the window: " + error);
+            return 1;
+        }
+        window_->renderer().textures().takeDecodedFrom(&prefetch_);
+        trace_.mark("window");
         if (const auto icon = shell_->engine().bundle().imagePath("icon")) window_->setIcon(icon->string());
 
         // The title is on screen before the audio device opens (which can take a while); no time
         // has passed yet, so no cue can have been missed.
         showFrame();
         trace_.firstFramePresented();
+        window_->renderer().textures().takeDecodedFrom(nullptr);
+        prefetch_.discardRest();
+        pacer_.setRate(window_->refreshRate());
 
         audio_.open();
         shell_->engine().setAudio(&audio_);
@@ -188,6 +232,7 @@ public:
         if (window_->isMinimised()) {
             // Nothing is shown: no action advances and no time passes until the window returns.
             clock_.restart();
+            pacer_.restart();
             window_->waitForEvents(100);
             return true;
         }
@@ -197,7 +242,9 @@ public:
         return true;
     }
 
-    bool hasVsync() const { return window_ && window_->hasVsync(); }
+    /// Sleeps until the next frame is due at the display's rate. Whether the renderer waits for
+    /// the display is not trusted: SDL's software renderer says it does and never waits.
+    void waitForNextFrame() { pacer_.waitForNextFrame(); }
 
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
@@ -262,6 +309,24 @@ private:
         }
     }
 
+    // Starts decoding the images the first frame draws, as it would be drawn at `points`.
+    void prefetchFirstFrame(Size points) {
+        scene::View& view = shell_->view();
+        view.setViewportSize(points);
+        shell_->buildDrawList(picture_);
+        std::vector<std::pair<std::string, std::filesystem::path>> images;
+        std::vector<std::string> seen;
+        for (const scene::DrawLayer& layer : picture_.layers)
+            for (const scene::DrawCommand& command : layer.commands) {
+                if (command.kind == scene::DrawCommand::Kind::Label || command.texture.isNull()) continue;
+                const std::string& name = command.texture.name();
+                if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+                seen.push_back(name);
+                if (auto path = shell_->engine().bundle().imagePath(name)) images.emplace_back(name, std::move(*path));
+            }
+        prefetch_.start(std::move(images));
+    }
+
     // Draws and shows one frame of the view as it stands.
     void showFrame() {
         scene::View& view = shell_->view();
@@ -274,6 +339,7 @@ private:
             renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
         trace_.mark("drawing");
         window_->present();
+        frames_.presented();
     }
 
     // The window opens before the game: until the game's bundle is there, no image is found.
@@ -291,6 +357,7 @@ private:
     StartupTrace trace_;
     std::filesystem::path settingsPath_;
     DesktopSettings settings_;
+    sdl::ImagePrefetch prefetch_;  // before the window: its textures take from it
     std::unique_ptr<sdl::DesktopWindow> window_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<InputRecorder> recorder_;
@@ -300,11 +367,20 @@ private:
     bool monkeyReported_ = false;
     sdl::Audio audio_{[this](std::string_view name) { return heardSound(name); }};
     sdl::FrameClock clock_;
+    sdl::FramePacer pacer_;
+    FrameTrace frames_;
     scene::DrawList picture_;
     sdl::DesktopWindow::Handlers handlers_;
 };
 
 int play(const Options& given, services::DocumentWriter& writer) {
+#ifdef __GLIBC__
+    // Pictures come and go in megabyte blocks (decoded images, sprites kept at their drawn size).
+    // glibc raises its threshold for handing blocks straight back to the system each time one is
+    // freed, after which such blocks stay in the heap and the window's memory only grows: keep
+    // the threshold where it starts.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // On the heap: in the browser the page drives the frames and runFrames never returns, while
     // the stack this call stands on is handed back; the game must outlive it.
     auto owner = std::make_unique<DesktopGame>(given, writer);
@@ -314,9 +390,10 @@ int play(const Options& given, services::DocumentWriter& writer) {
         return *status;
     }
     sdl::runFrames([game] {
-        const auto frameStart = SteadyClock::now();
         if (!game->frame()) return false;
-        if (!game->hasVsync()) paceFrame(frameStart);
+#ifndef __EMSCRIPTEN__
+        game->waitForNextFrame();  // the browser calls each frame at the display's pace itself
+#endif
         return true;
     });
     game->finish();

@@ -152,6 +152,15 @@ void ServicesOverlay::layOut(const scene::View& view) {
     const Size viewport = view.viewportSize();
     const Point topLeft = view.sceneFromViewport({0, 0});
     const Point bottomRight = view.sceneFromViewport({viewport.width, viewport.height});
+    // The layout follows only these; most frames change none of them, and measuring the name
+    // is the dear part. (The visible corners, not what makes them: how the view frames its
+    // scene is the view's business.)
+    const scene::Scene* shownScene = view.scene();
+    const LayoutInputs inputs{topLeft, bottomRight, shownScene ? shownScene->size() : Size{},
+                              static_cast<int>(services_.accessPoint().location), accessPointHighlight_->isHidden()};
+    if (laidOut_ && *laidOut_ == inputs && laidOutName_ == accessPointHighlight_->text()) return;
+    laidOut_ = inputs;
+    laidOutName_ = accessPointHighlight_->text();
     const double width = std::max(1.0, bottomRight.x - topLeft.x);
     const double height = std::max(1.0, topLeft.y - bottomRight.y);
     const double unit = std::min(width / kDesignWidth, height / kDesignHeight);

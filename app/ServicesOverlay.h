@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Geometry.h"
@@ -70,6 +71,15 @@ private:
     std::string buttonAt(Point sceneLocation) const;
     void refreshDashboard();
 
+    // What the last layout was made for.
+    struct LayoutInputs {
+        Point topLeft, bottomRight;
+        Size sceneSize;
+        int accessPointLocation = 0;
+        bool highlightHidden = false;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+
     services::ServicesHub& services_;
     std::shared_ptr<scene::Scene> root_;
     scene::View drawView_;  // only builds the overlay's draw list; never advanced
@@ -86,7 +96,9 @@ private:
     double sheetFade_ = 1.0;  // the sheet's fade-in, 0 … 1
     bool dashboardOpen_ = false;
     std::function<void()> dashboardFinished_;
-    std::map<int, std::string> pressed_;  // touch id → button name it began on ("" for none)
+    std::map<int, std::string> pressed_;
+    std::optional<LayoutInputs> laidOut_;
+    std::string laidOutName_;  // the access point's name when last laid out  // touch id → button name it began on ("" for none)
 };
 
 }  // namespace nestovo::app

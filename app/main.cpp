@@ -5,7 +5,9 @@
 #include "app/DataDirectoryHold.h"
 #include "app/Runners.h"
 #include "platform/core/Console.h"
+#include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/MessageBox.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/TerminationSignals.h"
 
@@ -29,6 +31,14 @@ int main(int argc, char** argv) {
     if (const int code = nestovo::app::parseCommandLine(argc, argv, options); code >= 0) return code;
     if (const auto refused = nestovo::app::refusedRecordingTarget(options)) {
         nestovo::Console::line(*refused);
+        std::fflush(stdout);
+        return 2;
+    }
+    // The font configuration is read while SDL looks for the display and starts its video.
+    if (!options.headless) nestovo::sdl::FontLibrary::warmUpInBackground();
+    if (!options.headless && !nestovo::sdl::SdlLibraries::hasDisplay()) {
+        // Before the data directory is taken: a game nobody can see must not hold it.
+        nestovo::Console::line("no display found: run it in a desktop session, or use --headless");
         std::fflush(stdout);
         return 2;
     }

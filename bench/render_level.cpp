@@ -11,7 +11,11 @@
 // Prints one line a side: "<side> cpu_ms_per_frame M cpu_ms_per_s M fps M rounds ..." (medians,
 // then each round's CPU ms per frame).
 //
+// With --plain-only it runs one round of the plain loop alone and prints its line: scripts/bench
+// alternates that with the desktop game itself, paused meanwhile, to compare the two processes.
+//
 //   xvfb-run -a ./bench_render_level [SECONDS_PER_ROUND]
+//   xvfb-run -a ./bench_render_level --plain-only SECONDS
 
 #include <algorithm>
 #include <chrono>
@@ -175,7 +179,8 @@ Paced paced(double seconds, const std::function<void()>& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double roundSeconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const bool plainOnly = argc > 2 && std::string(argv[1]) == "--plain-only";
+    const double roundSeconds = plainOnly ? std::atof(argv[2]) : argc > 1 ? std::atof(argv[1]) : 2.0;
     const auto documents = std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(documents);
     struct Cleanup {
@@ -249,6 +254,14 @@ int main(int argc, char** argv) {
         plain.draw();
         window->present();
     };
+    if (plainOnly) {
+        for (int i = 0; i < 10; ++i) drawPlain();
+        const Paced p = paced(roundSeconds, drawPlain);
+        std::printf("renderer %s commands %zu\n", window->rendererName().c_str(), frame.layers.at(0).commands.size());
+        std::printf("plain cpu_ms_per_frame %.3f cpu_ms_per_s %.1f fps %.1f\n", p.cpuMsPerFrame, p.cpuMsPerSecond,
+                    p.framesPerSecond);
+        return 0;
+    }
     for (int i = 0; i < 10; ++i) drawGame(), drawOurs(), drawPlain();  // textures decoded, caches warm
 
     struct Side {

@@ -3,13 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <optional>
+#include <vector>
 #include <system_error>
 
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/TouchInput.h"
+#include "platform/sdl/WindowPlacement.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -29,30 +31,34 @@ bool hasGraphicsDevice() {
     return std::filesystem::exists("/dev/nvidia0", error);
 }
 
-// Whether a window placed with its top-left corner at (x, y) keeps its title bar on a screen: a
-// kept position from a screen that is no longer attached would open the window out of reach.
-bool onSomeScreen(int x, int y) {
-    const int screens = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < screens; ++i) {
+std::vector<ScreenRect> usableScreens() {
+    std::vector<ScreenRect> screens;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
         SDL_Rect bounds{};
-        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
-        if (x >= bounds.x && x < bounds.x + bounds.w - 64 && y >= bounds.y && y < bounds.y + bounds.h - 64) return true;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) == 0) screens.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
     }
-    return false;
+    return screens;
 }
 
-// The window's size, no larger than the usable area of the screen it opens on (the one holding
-// its kept corner, else the first). A size kept from a larger screen, or asked for on the command
-// line, would otherwise make a window, and a picture to draw each frame, far past what can be seen.
-void fitToScreen(int& width, int& height, const std::optional<SDL_Point>& corner) {
-#ifndef __EMSCRIPTEN__  // the page sizes the canvas
-    int display = corner ? SDL_GetPointDisplayIndex(&*corner) : 0;
-    if (display < 0) display = 0;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    width = std::min(width, usable.w);
-    height = std::min(height, usable.h);
-#endif
+// The usable area of the screen a window at (x, y) opens on: the first screen when it is not placed.
+ScreenRect screenFor(const std::vector<ScreenRect>& screens, const WindowSettings& settings) {
+    if (screens.empty()) return {};
+    if (settings.x && settings.y) {
+        const ScreenRect at{*settings.x, *settings.y, std::max(1, settings.width), std::max(1, settings.height)};
+        const ScreenRect placed = placeOnScreen(at, screens);
+        for (const ScreenRect& screen : screens)
+            if (placed.x >= screen.x && placed.y >= screen.y && placed.x < screen.x + screen.width &&
+                placed.y < screen.y + screen.height)
+                return screen;
+    }
+    return screens.front();
+}
+
+FrameBorders bordersOf(SDL_Window* window) {
+    FrameBorders b;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+    return b;
 }
 
 }  // namespace
@@ -83,15 +89,43 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     made->native_ = std::make_unique<Native>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const bool placed = settings.x && settings.y && onSomeScreen(*settings.x, *settings.y);
-    const int x = placed ? *settings.x : SDL_WINDOWPOS_CENTERED, y = placed ? *settings.y : SDL_WINDOWPOS_CENTERED;
-    int width = std::max(1, settings.width), height = std::max(1, settings.height);
-    fitToScreen(width, height, placed ? std::optional<SDL_Point>(SDL_Point{x, y}) : std::nullopt);
-    made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
+    const std::vector<ScreenRect> screens = usableScreens();
+    const ScreenRect screen = screenFor(screens, settings);
+    ScreenRect frame{0, 0, std::max(1, settings.width), std::max(1, settings.height)};
+    if (settings.fitToScreen) frame = defaultWindowSize(frame.width, frame.height, screen);
+#ifndef __EMSCRIPTEN__  // the page sizes the canvas
+    // A size kept from a larger screen, or asked for on the command line, would otherwise make a
+    // window, and a picture to draw each frame, far past what can be seen.
+    if (screen.width > 0 && screen.height > 0) {
+        frame.width = std::min(frame.width, screen.width);
+        frame.height = std::min(frame.height, screen.height);
+    }
+#endif
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (settings.x && settings.y) {
+        // A kept position from a screen that is gone, or a window that now reaches past the edge,
+        // is moved onto a screen rather than opened out of reach.
+        const ScreenRect placed = placeOnScreen({*settings.x, *settings.y, frame.width, frame.height}, screens);
+        x = placed.x;
+        y = placed.y;
+    }
+    made->native_->window = SDL_CreateWindow(settings.title.c_str(), x, y, frame.width, frame.height, flags);
     if (!made->native_->window) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    if (settings.minimumWidth > 0 && settings.minimumHeight > 0) {
+        // Asked in drawable pixels (what text is measured in); a high-DPI window has more of them
+        // than points. Never more than the window a fresh launch opens at, which fits the screen.
+        int w = 0, h = 0, pixelsW = 0;
+        SDL_GetWindowSize(made->native_->window, &w, &h);
+        SDL_GL_GetDrawableSize(made->native_->window, &pixelsW, nullptr);
+        const double scale = w > 0 && pixelsW > w ? static_cast<double>(pixelsW) / w : 1.0;
+        const ScreenRect least = defaultWindowSize(static_cast<int>(std::ceil(settings.minimumWidth / scale)),
+                                                   static_cast<int>(std::ceil(settings.minimumHeight / scale)), screen);
+        SDL_SetWindowMinimumSize(made->native_->window, least.width, least.height);
+    }
+    if (!settings.fullscreen) made->keepOnScreen();
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool software = asked ? SDL_strcasecmp(asked, "software") == 0 : !hasGraphicsDevice();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -209,9 +243,32 @@ void DesktopWindow::toggleFullscreen() {
 void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
 
 Point DesktopWindow::position() const {
-    int x = 0, y = 0;
+    int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(native_->window, &x, &y);
-    return {static_cast<double>(x), static_cast<double>(y)};
+    SDL_GetWindowSize(native_->window, &w, &h);
+    const ScreenRect outer = outerFrame(x, y, w, h, bordersOf(native_->window));
+    return {static_cast<double>(outer.x), static_cast<double>(outer.y)};
+}
+
+void DesktopWindow::keepOnScreen() {
+    if (isFullscreen()) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(native_->window, &x, &y);
+    SDL_GetWindowSize(native_->window, &w, &h);
+    const FrameBorders borders = bordersOf(native_->window);
+    const ScreenRect outer = outerFrame(x, y, w, h, borders);
+    const ScreenRect placed = placeOnScreen(outer, usableScreens());
+    if (placed.x == outer.x && placed.y == outer.y) return;
+    // Moved, never resized: a window larger than the screen goes to its top-left corner, title
+    // bar in reach. SDL places by the inside's corner once the window is up.
+    SDL_SetWindowPosition(native_->window, placed.x + borders.left, placed.y + borders.top);
+}
+
+int DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(native_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool DesktopWindow::setIcon(const std::string& pngPath) {

@@ -16,10 +16,16 @@ struct WindowSettings {
     std::string title = "Nestovo";
     int width = 450;  // points
     int height = 800;
-    std::optional<int> x;  // screen position of the top-left corner; none: centred
+    std::optional<int> x;  // screen position of the frame's outer top-left corner; none: centred
     std::optional<int> y;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
+    /// No size was kept: open at width × height only where that fits the screen, otherwise the
+    /// same shape at 90 % of the screen's usable height.
+    bool fitToScreen = false;
+    /// The window never gets smaller than this (0: no limit); capped at the screen's usable area.
+    int minimumWidth = 0;
+    int minimumHeight = 0;
 };
 
 /// The game's one window: resizable and high-DPI aware (it draws at the drawable size), with
@@ -57,8 +63,14 @@ public:
     bool isFullscreen() const;
     void toggleFullscreen();
     void resize(int width, int height);
-    /// The screen position of the window's top-left corner, in points.
+    /// The screen position of the window frame's outer top-left corner, in points: where a window
+    /// opened at this position (WindowSettings::x, y) puts it again.
     Point position() const;
+    /// Moves a window that lies partly off every screen onto the one it overlaps most (wholly,
+    /// when it fits; a larger one by its top-left corner, so its title bar is in reach).
+    void keepOnScreen();
+    /// The display's refresh rate in frames per second (0 when it does not say).
+    int refreshRate() const;
     /// Sets the window's icon from a PNG; false (silently) when it cannot be read.
     bool setIcon(const std::string& pngPath);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -101,6 +102,32 @@ std::string matchFile(const std::string& family, const std::string& style) {
 
 }  // namespace
 
+namespace {
+
+// Reading the font configuration is a fifth of the window's start; it runs on a thread of its own
+// beside SDL's video start, and the first font asked for waits for it.
+struct ConfigurationReading {
+    std::thread thread;
+    ~ConfigurationReading() { finish(); }
+    void finish() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+ConfigurationReading& configurationReading() {
+    static ConfigurationReading reading;
+    return reading;
+}
+
+}  // namespace
+
+void FontLibrary::warmUpInBackground() {
+#ifndef __EMSCRIPTEN__
+    ConfigurationReading& reading = configurationReading();
+    if (!reading.thread.joinable()) reading.thread = std::thread([] { FcInit(); });
+#endif
+}
+
 FontLibrary& FontLibrary::shared() {
     static FontLibrary library;
     return library;
@@ -112,6 +139,7 @@ FontLibrary::~FontLibrary() {
 }
 
 std::string FontLibrary::fileFor(const std::string& fontName) {
+    configurationReading().finish();
     if (auto it = files_.find(fontName); it != files_.end()) return it->second;
     auto [family, style] = splitFamilyAndStyle(fontName.empty() ? std::string(fallbackFamily) : fontName);
     std::string file = matchFile(family, style);

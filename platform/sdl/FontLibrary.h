@@ -27,6 +27,10 @@ public:
     /// Size of a line of text in points, as drawn at `pointSize` (one point = one pixel at scale 1).
     Size measure(const std::string& text, const std::string& fontName, double pointSize);
 
+    /// Starts reading the system's font configuration on a thread of its own, ahead of the first
+    /// font asked for (which waits for it to end).
+    static void warmUpInBackground();
+
     /// Closes every open font (before TTF_Quit).
     void closeAll();
 

@@ -33,6 +33,8 @@ Renderer::~Renderer() {
 
 void Renderer::draw(const scene::DrawList& list, Size pixels, scene::ScaleMode mode) {
     texts_.beginFrame();
+    textures_.beginFrame();
+    lastTextureKnown_ = false;  // the cache may have let it go since the last frame
     lastCommandCount_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -130,8 +132,32 @@ void Renderer::drawCommand(const scene::DrawCommand& command, const Affine& toPi
     }
     SDL_Texture* texture = lastTexture_;
     if (!command.texture.isNull() && !texture) return;
+    if (texture && textures_.keepsDrawnSizes() && drawAtDrawnSize(command, texture, blend, localToPixels, alphaFactor))
+        return;
     addQuad(texture, blend, localToPixels, command.x, command.y, command.width, command.height, command.modulation,
             alphaFactor);
+}
+
+bool Renderer::drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend,
+                               const Affine& localToPixels, double alphaFactor) {
+    // Only an upright, unturned, unmirrored sprite lands on whole pixels as a plain rectangle.
+    const Affine& m = localToPixels;
+    if (!(m.a > 0.0 && m.d < 0.0 && std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9)) return false;
+    const Point topLeft = m.apply({command.x, command.y + command.height});
+    const Point bottomRight = m.apply({command.x + command.width, command.y});
+    const long width = std::lround(bottomRight.x - topLeft.x), height = std::lround(bottomRight.y - topLeft.y);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
+    int sourceWidth = 0, sourceHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &sourceWidth, &sourceHeight);
+    if (width == sourceWidth && height == sourceHeight) return false;  // already its own size
+    SDL_Texture* sized = textures_.atDrawnSize(command.texture, static_cast<int>(width), static_cast<int>(height));
+    if (!sized) return false;
+    // On whole pixels, exactly the copy's size: the software renderer then copies it as it is.
+    const double left = std::round(topLeft.x), top = std::round(topLeft.y);
+    const Affine toPixels{1, 0, 0, -1, left, top + static_cast<double>(height)};
+    addQuad(sized, blend, toPixels, 0, 0, static_cast<double>(width), static_cast<double>(height), command.modulation,
+            alphaFactor);
+    return true;
 }
 
 void Renderer::addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w,

@@ -47,6 +47,8 @@ public:
 private:
     void drawLayer(const scene::DrawLayer& layer, Size pixels, scene::ScaleMode mode, double alphaFactor);
     void drawCommand(const scene::DrawCommand& command, const Affine& toPixels, double alphaFactor);
+    bool drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend, const Affine& localToPixels,
+                         double alphaFactor);
     void addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w,
                  double h, const Color& color, double alphaFactor);
     void flush();

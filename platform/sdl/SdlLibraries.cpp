@@ -31,6 +31,17 @@ bool SdlLibraries::ensure(bool withVideo, std::string* error) {
     return true;
 }
 
+bool SdlLibraries::hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page is the display
+#else
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0;
+#endif
+}
+
 void SdlLibraries::shutdown() {
     FontLibrary::shared().closeAll();
     if (imageAndFontsReady) {

@@ -1,11 +1,15 @@
 #include "platform/sdl/TextureCache.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/core/Console.h"
 #include "platform/scene/ResourceBundle.h"
+#include "platform/sdl/ImagePrefetch.h"
 #include "platform/sdl/PngFile.h"
 
 namespace nestovo::sdl {
@@ -24,21 +28,141 @@ ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle) {
     return [&bundle](std::string_view name) { return bundle.imagePath(name); };
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator)
-    : renderer_(renderer), locator_(std::move(locator)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes)
+    : renderer_(renderer), locator_(std::move(locator)), budget_(budgetBytes) {
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr) {
+        // Images in the window's own layout copy without reordering each pixel's channels.
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) windowFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    }
+}
 
 TextureCache::~TextureCache() {
-    for (auto& [id, texture] : textures_)
-        if (texture != placeholder_) SDL_DestroyTexture(texture);
+    for (auto& [key, atSize] : atSizes_)
+        if (atSize.texture) SDL_DestroyTexture(atSize.texture);
+    for (auto& [id, kept] : textures_)
+        if (kept.texture != placeholder_) SDL_DestroyTexture(kept.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
 }
 
 SDL_Texture* TextureCache::get(const scene::Texture& texture) {
     if (texture.isNull()) return nullptr;
-    if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
     SDL_Texture* made = load(texture);
-    textures_.emplace(texture.id(), made);
+    std::size_t size = 0;
+    int w = 0, h = 0;
+    if (made != placeholder_ && SDL_QueryTexture(made, nullptr, nullptr, &w, &h) == 0)
+        size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    keepWithinBudget(size);
+    textures_.emplace(texture.id(), Kept{made, size, frame_});
+    bytes_ += size;
     return made;
+}
+
+void TextureCache::beginFrame() {
+    ++frame_;
+    keepWithinBudget(0);
+    if (!atSizes_.empty()) dropUnusedSizes();
+}
+
+SDL_Texture* TextureCache::atDrawnSize(const scene::Texture& texture, int width, int height) {
+    if (!software_ || texture.isNull() || width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+    SDL_Texture* source = get(texture);
+    if (!source || source == placeholder_) return nullptr;
+    const std::uint64_t key = (std::uint64_t(texture.id()) << 32) | (std::uint64_t(width) << 16) | std::uint64_t(height);
+    AtSize& entry = atSizes_[key];
+    const bool drawnLastFrame = entry.lastFrame + 1 == frame_;
+    entry.lastFrame = frame_;
+    if (entry.texture || !drawnLastFrame) return entry.texture;
+    // Sprites at their drawn size take at most a quarter of the budget; past it, they stretch.
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (atSizeBytes_ + bytes > budget_ / 4) return nullptr;
+    entry.texture = stretched(source, width, height);
+    if (entry.texture) {
+        entry.bytes = bytes;
+        atSizeBytes_ += bytes;
+    }
+    return entry.texture;
+}
+
+void TextureCache::dropUnusedSizes() {
+    // Kept from one frame to the next only while drawn: a frame later (a zoom, a resize) the old
+    // size goes.
+    for (auto it = atSizes_.begin(); it != atSizes_.end();) {
+        if (it->second.lastFrame + 1 < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            atSizeBytes_ -= it->second.bytes;
+            it = atSizes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height) {
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    SDL_Texture* made = nullptr;
+    // The same linear filter SDL's software renderer stretches with, once instead of every frame.
+    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) made = makeTexture(to);
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    SDL_UnlockTexture(source);
+    return made;
+}
+
+SDL_Texture* TextureCache::makeTexture(SDL_Surface* surface) {
+    if (!software_) return SDL_CreateTextureFromSurface(renderer_, surface);
+    // A streaming texture of the software renderer is its pixels, readable when locked: what the
+    // drawn-size copies are stretched from.
+    SDL_Surface* converted = nullptr;
+    const Uint32 format = windowFormat_ ? windowFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    if (surface->format->format != format) {
+        converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+        if (!converted) return nullptr;
+        surface = converted;
+    }
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (made && SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
+    if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    if (converted) SDL_FreeSurface(converted);
+    return made;
+}
+
+void TextureCache::keepWithinBudget(std::size_t incoming) {
+    if (bytes_ + incoming <= budget_) return;
+    // The least recently drawn first, never one of this frame's: a draw may still hold it.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> candidates;
+    for (const auto& [id, kept] : textures_)
+        if (kept.bytes > 0 && kept.lastFrame < frame_) candidates.emplace_back(kept.lastFrame, id);
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [lastFrame, id] : candidates) {
+        if (bytes_ + incoming <= budget_) break;
+        const auto it = textures_.find(id);
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+    if (!reportedBudget_) {
+        reportedBudget_ = true;
+        Console::line("Images need more than the " + std::to_string(budget_ / (1024 * 1024)) +
+                      " MB kept in memory (large override images?): the least recently drawn are let go and read again when needed");
+    }
 }
 
 bool TextureCache::isPlaceholder(const scene::Texture& texture) const { return missing_.count(texture.id()) > 0; }
@@ -46,17 +170,19 @@ bool TextureCache::isPlaceholder(const scene::Texture& texture) const { return m
 SDL_Texture* TextureCache::load(const scene::Texture& texture) {
     const std::string& name = texture.name();
     std::string problem;
-    SDL_Surface* surface = nullptr;
-    if (const auto path = locator_ ? locator_(name) : std::nullopt) {
-        std::string why;
-        surface = loadPngFile(path->string(), why);
-        if (!surface) problem = "Image could not be read: " + name + " (" + why + ")";
-    } else {
-        problem = "Image not found: " + name;
+    SDL_Surface* surface = prefetch_ ? prefetch_->take(name) : nullptr;
+    if (!surface) {
+        if (const auto path = locator_ ? locator_(name) : std::nullopt) {
+            std::string why;
+            surface = loadPngFile(path->string(), why);
+            if (!surface) problem = "Image could not be read: " + name + " (" + why + ")";
+        } else {
+            problem = "Image not found: " + name;
+        }
     }
     SDL_Texture* result = nullptr;
     if (surface) {
-        result = SDL_CreateTextureFromSurface(renderer_, surface);
+        result = makeTexture(surface);
         SDL_FreeSurface(surface);
         if (!result) problem = "Image could not be made a texture: " + name + " (" + SDL_GetError() + ")";
     }

@@ -14,8 +14,11 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace nestovo::sdl {
+
+class ImagePrefetch;
 
 /// Where image files are found by name.
 using ImageLocator = std::function<std::optional<std::filesystem::path>(std::string_view name)>;
@@ -23,12 +26,19 @@ using ImageLocator = std::function<std::optional<std::filesystem::path>(std::str
 /// `bundle`'s image lookup (override folder first); the bundle must outlive the locator.
 ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle);
 
-/// The decoded images of one SDL renderer, keyed by texture id: each image is decoded once, on
-/// its first draw. A name the locator does not know (or a file that does not decode) draws a
-/// magenta and black checker instead and writes one console line naming it, once per name.
+/// The decoded images of one SDL renderer, keyed by texture id: each image is decoded on its
+/// first draw and kept while the images kept stay within a memory budget; past it, the least
+/// recently drawn are let go (and decoded again if they are drawn again). Images drawn in the
+/// current frame are never let go. The bundle's own art fits the budget many times over; a
+/// player's override folder of huge pictures does not, and the first time that happens one
+/// console line says so. A name the locator does not know (or a file that does not decode)
+/// draws a magenta and black checker instead and writes one console line naming it, once per name.
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* renderer, ImageLocator locator);
+    /// What the decoded images may take, in bytes (4 bytes a pixel).
+    static constexpr std::size_t kDefaultBudgetBytes = 128u * 1024 * 1024;
+
+    TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes = kDefaultBudgetBytes);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -41,12 +51,55 @@ public:
     /// The shared checker texture.
     SDL_Texture* placeholder();
 
+    /// On SDL's software renderer, the image stretched once to `width` × `height` pixels, so that
+    /// drawing it at that size is a plain copy rather than a stretch every frame. Made only once
+    /// the image has been drawn at that size two frames running (a size that changes every frame,
+    /// an animated scale, is not worth it); let go when a frame does not draw it at that size (a
+    /// resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
+    SDL_Texture* atDrawnSize(const scene::Texture& texture, int width, int height);
+    /// Whether atDrawnSize can ever give a texture (the renderer draws in software).
+    bool keepsDrawnSizes() const { return software_; }
+
+    /// Images decoded ahead (the title's, while the window starts) are taken from `prefetch`
+    /// (which must outlive this cache, or be unset with nullptr) before reading their files.
+    void takeDecodedFrom(ImagePrefetch* prefetch) { prefetch_ = prefetch; }
+
+    /// Starts a frame: what is drawn from now on is this frame's (and so kept until the next).
+    /// What a frame over the budget kept is let go now.
+    void beginFrame();
+    /// The bytes the kept images take, and how many are kept.
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return textures_.size(); }
+
 private:
+    struct Kept {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct AtSize {
+        SDL_Texture* texture = nullptr;  // nullptr: asked for, not made yet
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
     SDL_Texture* load(const scene::Texture& texture);
+    SDL_Texture* makeTexture(SDL_Surface* surface);
+    SDL_Texture* stretched(SDL_Texture* source, int width, int height);
+    void keepWithinBudget(std::size_t incoming);
+    void dropUnusedSizes();
 
     SDL_Renderer* renderer_;
     ImageLocator locator_;
-    std::unordered_map<std::uint32_t, SDL_Texture*> textures_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    bool reportedBudget_ = false;
+    std::unordered_map<std::uint32_t, Kept> textures_;
+    bool software_ = false;
+    std::uint32_t windowFormat_ = 0;  // the format a software window's pixels are in; 0: any
+    std::unordered_map<std::uint64_t, AtSize> atSizes_;  // by image id and size
+    std::size_t atSizeBytes_ = 0;
+    ImagePrefetch* prefetch_ = nullptr;
     std::unordered_set<std::uint32_t> missing_;
     SDL_Texture* placeholder_ = nullptr;
 };

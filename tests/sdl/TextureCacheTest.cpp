@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/core/Console.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/TextureCache.h"
+#include "SdlTestSupport.h"
+
+namespace nestovo::sdl {
+namespace {
+
+// Overrides can be any size: five 64 x 64 images (16 KB each) against a budget of three.
+class TextureCacheBudget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        for (const char* name : kNames) bundle.addSolidImage(name, 64, 64, 10, 20, 30);
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(sdlRenderer);
+        SDL_FreeSurface(surface);
+    }
+
+    static constexpr std::size_t kImageBytes = 64 * 64 * 4;
+    static constexpr const char* kNames[] = {"budget-a", "budget-b", "budget-c", "budget-d", "budget-e"};
+    testing::TempBundle bundle;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+};
+
+TEST_F(TextureCacheBudget, LetsTheLeastRecentlyDrawnGoAndSaysSoOnce) {
+    ConsoleCapture console;
+    TextureCache cache(sdlRenderer, bundle.images(), 3 * kImageBytes);
+    // Frames: a, b, c fill the budget; a is drawn again; d must push one out: b, drawn longest ago.
+    const std::vector<std::vector<const char*>> frames = {{"budget-a"}, {"budget-b"}, {"budget-c"}, {"budget-a"},
+                                                          {"budget-d"}, {"budget-e"}};
+    for (const auto& frame : frames) {
+        cache.beginFrame();
+        for (const char* name : frame) ASSERT_NE(cache.get(scene::Texture::named(name)), nullptr) << name;
+        EXPECT_LE(cache.bytes(), 3 * kImageBytes);
+    }
+    EXPECT_EQ(cache.size(), 3u) << "a, d and e are kept";
+    // a was drawn after b and c: it is still the texture it was (no new decode means the same
+    // texture handed back even when a new image then needs room).
+    cache.beginFrame();
+    SDL_Texture* a = cache.get(scene::Texture::named("budget-a"));
+    EXPECT_EQ(cache.get(scene::Texture::named("budget-a")), a);
+    EXPECT_EQ(cache.size(), 3u);
+    const std::string said = console.text();
+    EXPECT_NE(said.find("Images need more than the"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Images need"), said.rfind("Images need")) << "one line, not one an eviction";
+}
+
+TEST_F(TextureCacheBudget, NeverLetsGoOfWhatThisFrameDraws) {
+    ConsoleCapture console;
+    TextureCache cache(sdlRenderer, bundle.images(), 2 * kImageBytes);
+    cache.beginFrame();
+    std::vector<SDL_Texture*> drawn;
+    for (const char* name : kNames) drawn.push_back(cache.get(scene::Texture::named(name)));
+    // One frame needs all five: over the budget for that frame rather than a texture freed mid-draw.
+    EXPECT_EQ(cache.size(), 5u);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(cache.get(scene::Texture::named(kNames[i])), drawn[i]) << kNames[i];
+    // The next frame begins within the budget again, keeping what was drawn last.
+    cache.beginFrame();
+    EXPECT_LE(cache.bytes(), 2 * kImageBytes);
+    EXPECT_EQ(cache.size(), 2u);
+}
+
+// On the software renderer a sprite drawn at one size frame after frame is stretched once, not
+// every frame; a new size (a zoom, a resize) is stretched again once it holds.
+TEST_F(TextureCacheBudget, ASizeThatHoldsIsStretchedOnce) {
+    TextureCache cache(sdlRenderer, bundle.images());
+    ASSERT_TRUE(cache.keepsDrawnSizes());
+    const scene::Texture image = scene::Texture::named("budget-a");
+    const struct {
+        int width, height;
+        bool made;
+    } frames[] = {{100, 100, false}, {100, 100, true}, {100, 100, true}, {30, 40, false}, {30, 40, true}};
+    SDL_Texture* previous = nullptr;
+    for (const auto& f : frames) {
+        cache.beginFrame();
+        SDL_Texture* sized = cache.atDrawnSize(image, f.width, f.height);
+        EXPECT_EQ(sized != nullptr, f.made) << f.width << " x " << f.height;
+        if (!sized) continue;
+        int w = 0, h = 0;
+        SDL_QueryTexture(sized, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, f.width);
+        EXPECT_EQ(h, f.height);
+        if (previous && f.width == 100) EXPECT_EQ(sized, previous) << "kept, not made again";
+        previous = sized;
+    }
+}
+
+// The picture is the same whether the renderer stretches the sprite or draws the kept copy.
+TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(software, nullptr);
+    bundle.addSolidImage("half", 16, 16, 200, 40, 10);
+    {
+        Renderer renderer(software, bundle.images());
+        scene::DrawList list;
+        scene::DrawLayer& layer = list.layers.emplace_back();
+        layer.sceneSize = {120, 120};
+        layer.background = {0, 0, 0, 1};
+        scene::DrawCommand& sprite = layer.commands.emplace_back();
+        sprite.texture = scene::Texture::named("half");
+        sprite.x = 10.3;
+        sprite.y = 20.6;
+        sprite.width = 70;
+        sprite.height = 50;
+        sprite.modulation = {1, 1, 1, 0.8};
+        std::vector<std::vector<Uint8>> pictures;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.draw(list, {120, 120});
+            const auto* pixels = static_cast<const Uint8*>(target->pixels);
+            pictures.emplace_back(pixels, pixels + target->pitch * target->h);
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += std::abs(pictures[0][i] - pictures[2][i]) > 3;
+        // Edges may move by under a pixel onto whole pixels: one row and one column at most.
+        EXPECT_LE(differing, 4 * (70 + 50 + 2)) << "of " << pictures[0].size() << " channel values";
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
+}  // namespace nestovo::sdl
