@@ -15,6 +15,7 @@
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
 #include "app/automation/SoundCounter.h"
+#include "app/board/BoardSession.h"
 #include "platform/core/Console.h"
 
 namespace nestovo::app {
@@ -26,7 +27,9 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
         std::fflush(stdout);
         return 2;
     }
-    const Options& options = *prepared;
+    std::unique_ptr<BoardSession> board = BoardSession::forOptions(*prepared);
+    Options options = *prepared;
+    if (board) options.recordFile = board->recordingFile();
 
     // A replay or a soak runs by itself; commands follow it only when a script is named.
     const bool scripted = !options.script.empty() || (!replay && options.monkeyMinutes <= 0.0);
@@ -60,6 +63,8 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
         return 2;
     }
 
+    if (board) board->attach(shell);
+
     if (replay) replay->runToEnd(shell);
     if (options.monkeyMinutes > 0.0) {
         Monkey monkey(shell.options().seed.value_or(0), options.monkeyMinutes);
@@ -71,6 +76,7 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
 
     if (scripted) {
         AutomationSession session(shell, sounds, stdout);
+        session.setBoard(board.get());
         std::string line;
         for (LineRead read; (read = readBoundedLine(script, line, AutomationSession::kLongestLine)) != LineRead::End;) {
             if (read == LineRead::TooLong)
@@ -78,6 +84,10 @@ int runHeadless(const Options& given, services::DocumentWriter& writer) {
             else if (!session.execute(line))
                 break;
         }
+    }
+    if (board) {
+        recorder.reset();  // the recording's end line is written
+        board->finish();
     }
     std::fflush(stdout);
     return 0;
