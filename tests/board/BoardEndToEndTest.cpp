@@ -64,11 +64,8 @@ private:
     }
 };
 
-struct Backend {
-    std::string name;
-};
-
-class BoardEndToEnd : public ::testing::TestWithParam<Backend> {
+// The database a board runs on: "sqlite" or "postgres".
+class BoardEndToEnd : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -77,7 +74,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        if (GetParam().name == "postgres") {
+        if (GetParam() == "postgres") {
             postgres_ = std::make_unique<PostgresServer>(dir_ / "pg");
             if (!postgres_->available()) GTEST_SKIP() << "PostgreSQL test skipped: " << postgres_->why();
             db_ = postgres_->url();
@@ -210,7 +207,7 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     truncated.recording.resize(truncated.recording.size() * 2 / 3);
     RecordedSession endless = first;  // days of nothing after the play: more than a second of CPU
     endless.recording = endless.recording.substr(0, endless.recording.rfind("{\"end\""));
-    endless.recording += "{\"end\": true, \"frame\": 4000000000, \"time\": 66666666.0}\n";
+    endless.recording += "{\"end\": true, \"frame\": 1000000000, \"time\": 16666666.0}\n";
     const std::string start = startOf(second);
     const std::string sqlName = Json{{"name", "x'); DROP TABLE players;--"}}.dump();
 
@@ -268,7 +265,7 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     ASSERT_GT(bestOf(better), bestOf(worse));
     auto board = startBoard({"--registration-rate", "1000"});
     // Two processes on one PostgreSQL database: the second answers for what the first stored.
-    auto second = GetParam().name == "postgres" ? startBoard() : nullptr;
+    auto second = GetParam() == "postgres" ? startBoard() : nullptr;
 
     constexpr int kPlayers = 100;
     std::vector<std::string> keys;
@@ -298,8 +295,8 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     if (second) EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values(Backend{"sqlite"}, Backend{"postgres"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace nestovo::board::testing

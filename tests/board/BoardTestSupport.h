@@ -210,8 +210,8 @@ inline RecordedSession playSession(const std::filesystem::path& dataDir, std::ui
     std::istringstream lines(readText(out));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("{\"scene\"", 0) != 0) continue;
-        for (const auto& score : nlohmann::json::parse(line)["gameCenter"]["scores"])
-            session.scores.push_back(score.get<std::int64_t>());
+        const nlohmann::json state = nlohmann::json::parse(line);
+        for (const auto& score : state["gameCenter"]["scores"]) session.scores.push_back(score.get<std::int64_t>());
     }
     return session;
 }
