@@ -21,15 +21,6 @@ void answer(httplib::Response& res, int status, const Json& body) {
 
 void refuse(httplib::Response& res, const Refusal& refusal) { answer(res, refusal.status, {{"error", refusal.message}}); }
 
-std::string listText(const std::vector<std::int64_t>& scores) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(scores[i]);
-    }
-    return out + "]";
-}
-
 Json rankJson(const std::optional<std::int64_t>& rank) { return rank ? Json(*rank) : Json(nullptr); }
 
 }  // namespace
@@ -167,8 +158,8 @@ void BoardServer::routes() {
         const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
         if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});
         if (outcome.scores != submission.scores)
-            return refuse(res, {422, "the replay reports the scores " + listText(outcome.scores) + ", not the claimed " +
-                                         listText(submission.scores) + "; nothing was recorded"});
+            return refuse(res, {422, "the replay reports the scores " + scoreListText(outcome.scores) + ", not the claimed " +
+                                         scoreListText(submission.scores) + "; nothing was recorded"});
 
         VerifiedRun run;
         run.startHash = submission.start;

@@ -53,14 +53,6 @@ SqlValue optionalText(const std::optional<std::string>& text) {
     return text ? SqlValue(*text) : SqlValue(nullptr);
 }
 
-std::string scoreList(const std::vector<std::int64_t>& scores) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        if (i) out += ',';
-        out += std::to_string(scores[i]);
-    }
-    return out + "]";
-}
 
 // Runs `work` inside a write transaction, rolled back when it throws.
 template <typename Work>
@@ -77,6 +69,15 @@ auto inWriteTransaction(Database& db, Work&& work) {
 }
 
 }  // namespace
+
+std::string scoreListText(const std::vector<std::int64_t>& scores) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(scores[i]);
+    }
+    return out + "]";
+}
 
 BoardStore::BoardStore(std::unique_ptr<Database> database) : db_(std::move(database)) {}
 
@@ -169,7 +170,7 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
         db_->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
             " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-            {newIdentifier(), before.id, now, run.startHash, run.endHash, scoreList(run.scores), bestValue,
+            {newIdentifier(), before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
              static_cast<std::int64_t>(run.frames), run.recordingHash});
         return true;
     });

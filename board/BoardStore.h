@@ -11,6 +11,9 @@
 
 namespace nestovo::board {
 
+/// Scores as a JSON list ("[2,10]"): how a verified run keeps them and a refusal quotes them.
+std::string scoreListText(const std::vector<std::int64_t>& scores);
+
 /// The name of a state the board verified: the SHA-256 of the save file's bytes, or "new" for a
 /// game that has no save yet.
 inline constexpr const char* kNewGameState = "new";

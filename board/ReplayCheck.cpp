@@ -61,7 +61,10 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
     // The game's own lines would only mix into the board's log.
     const Console::Sink previous = Console::setSink([](std::string_view) {});
     {
+        // Saves leave the replay's thread and coalesce, as in the game: the replay runs far ahead of
+        // the clock, and only the newest save matters here.
         services::DocumentWriter writer;
+        writer.startThread();
         app::SoundCounter sounds;
         app::Shell shell(options, writer);
         shell.engine().setAudio(&sounds);

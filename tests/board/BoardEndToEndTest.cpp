@@ -1,6 +1,5 @@
 // The real board on 127.0.0.1, on SQLite and on a real PostgreSQL, fed recordings the real game made.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <set>
 
@@ -270,18 +269,17 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     constexpr int kPlayers = 100;
     std::vector<std::string> keys;
     for (int i = 0; i < kPlayers; ++i) keys.push_back(registerPlayer(*board, "bird" + std::to_string(i)));
-    std::atomic<int> accepted{0};
+    std::vector<Answer> answers(kPlayers);
     std::vector<std::thread> senders;
     for (int i = 0; i < kPlayers; ++i) {
         senders.emplace_back([&, i] {
             const RecordedSession& session = i % 2 ? worse : better;
             const BoardProcess& to = second && i % 3 == 0 ? *second : *board;
-            if (send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]).status == 200)
-                ++accepted;
+            answers[i] = send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
         });
     }
     for (auto& sender : senders) sender.join();
-    EXPECT_EQ(accepted.load(), kPlayers);
+    for (const auto& answer : answers) EXPECT_EQ(answer.status, 200) << answer.body.dump();
 
     const auto top = send(*board, "GET", "/v1/top?count=100").body["top"];
     ASSERT_EQ(top.size(), static_cast<std::size_t>(kPlayers));
