@@ -88,6 +88,8 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
         cli.add_option("--viewport", viewport, "Headless viewport size WxH in pixels (default: the device's screen)");
     auto* record = cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
     auto* replay = cli.add_option("--replay", out.replayFile, "Play back a recording");
+    cli.add_option("--board", out.boardUrl, "Submit verified scores to the shared board at URL (e.g. http://127.0.0.1:8787)");
+    cli.add_option("--board-name", out.boardName, "Join the shared board under NAME (3 to 20 letters, digits, . _ -)");
     std::string monkey;
     auto* monkeyOption =
         cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +

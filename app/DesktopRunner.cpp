@@ -23,6 +23,7 @@
 #include "app/automation/InputRecorder.h"
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
+#include "app/board/BoardSession.h"
 #include "platform/core/Console.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/DesktopWindow.h"
@@ -176,8 +177,14 @@ public:
             return 1;
         }
         sdl::installTextMeasurer();
+        // The shared board: the command line's, kept in the settings for the next launch.
+        if (options_.boardUrl.empty()) options_.boardUrl = settings_.board;
+        settings_.board = options_.boardUrl;
+        if ((board_ = BoardSession::forOptions(options_))) options_.recordFile = board_->recordingFile();
+
         shell_ = std::make_unique<Shell>(options_, writer_);
         if (!shell_->start()) return 1;
+        if (board_) board_->attach(*shell_);
         if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
         if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
         // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
@@ -238,6 +245,7 @@ public:
         }
         const double elapsed = clock_.tick();
         if (!shell_->isPaused()) advance(elapsed);
+        if (board_) board_->update();
         showFrame();
         return true;
     }
@@ -253,6 +261,10 @@ public:
         settings_.fullscreen = window_->isFullscreen();
         settings_.muted = shell_->isMuted();
         settings_.save(settingsPath_);
+        if (board_) {
+            recorder_.reset();  // the recording's end line is written
+            board_->finish();
+        }
     }
 
 private:
@@ -361,6 +373,7 @@ private:
     std::unique_ptr<sdl::DesktopWindow> window_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<BoardSession> board_;
     std::optional<Monkey> monkey_;
     bool fixedFrames_ = false;
     double owedSeconds_ = 0.0;

@@ -59,6 +59,11 @@ std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
         if (!document[key].is_boolean()) return std::nullopt;
         *field = document[key].get<bool>();
     }
+    if (document.contains("board")) {
+        if (!document["board"].is_string() || document["board"].get_ref<const std::string&>().size() > 2048)
+            return std::nullopt;
+        settings.board = document["board"].get<std::string>();
+    }
     return settings;
 }
 
@@ -90,7 +95,8 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
 bool DesktopSettings::save(const std::filesystem::path& path) const {
     nlohmann::ordered_json window = {{"size", {width, height}}};
     if (x && y) window["position"] = {*x, *y};
-    const nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    if (!board.empty()) document["board"] = board;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (!services::writeFileAtomically(path, document.dump(2) + "\n")) {

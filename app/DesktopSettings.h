@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nestovo::app {
 
 /// What the window remembers between launches: its size and position (while not fullscreen),
-/// fullscreen and mute. Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
+/// fullscreen, mute and the shared board. Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
 /// (default `~/.config/nestovo/settings.json`).
 struct DesktopSettings {
     int width = 450;  // window points, while not fullscreen
@@ -17,6 +18,7 @@ struct DesktopSettings {
     std::optional<int> y;
     bool fullscreen = false;
     bool muted = false;
+    std::string board;  // the shared board's URL ("board"); empty: scores stay on this computer
 
     /// `$XDG_CONFIG_HOME/nestovo/settings.json`; a relative XDG_CONFIG_HOME is ignored.
     static std::filesystem::path defaultPath();

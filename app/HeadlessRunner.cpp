@@ -16,6 +16,7 @@
 #include "app/automation/Monkey.h"
 #include "app/automation/Replay.h"
 #include "app/automation/SoundCounter.h"
+#include "app/board/BoardSession.h"
 #include "platform/core/Console.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
@@ -36,7 +37,9 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
         std::fflush(stdout);
         return kExitBadInput;
     }
-    const Options& options = *prepared;
+    std::unique_ptr<BoardSession> board = BoardSession::forOptions(*prepared);
+    Options options = *prepared;
+    if (board) options.recordFile = board->recordingFile();
 
     // A replay or a soak runs by itself; commands follow it only when a script is named.
     const bool scripted = !options.script.empty() || (!replay && options.monkeyMinutes <= 0.0);
@@ -70,6 +73,8 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
         return kExitBadInput;
     }
 
+    if (board) board->attach(shell);
+
     if (replay) replay->runToEnd(shell);
     if (options.monkeyMinutes > 0.0) {
         Monkey monkey(shell.options().seed.value_or(0), options.monkeyMinutes);
@@ -81,6 +86,7 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
 
     if (scripted) {
         AutomationSession session(shell, sounds, stdout);
+        session.setBoard(board.get());
         std::string line;
         for (LineRead read;
              (read = readBoundedLine(script, line, AutomationSession::kLongestLine, kLongestSkippedLine)) != LineRead::End;) {
@@ -97,6 +103,10 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
                 return kExitBadInput;
             }
         }
+    }
+    if (board) {
+        recorder.reset();  // the recording's end line is written
+        board->finish();
     }
     std::fflush(stdout);
     return 0;

@@ -26,6 +26,8 @@ struct Options {
     std::string recordFile;        // --record FILE
     std::string replayFile;        // --replay FILE
     double monkeyMinutes = 0.0;    // --monkey MINUTES
+    std::string boardUrl;          // --board URL (or the settings' "board"): the shared board
+    std::string boardName;         // --board-name NAME: join the board under that name
 };
 
 }  // namespace nestovo::app

@@ -112,6 +112,17 @@ void ServicesOverlay::build() {
     dashboardNode_->childNodeWithName("Player")->setPosition({0, 380});
     dashboardNode_->addChild(label("BestScore", "", 30, Color::white()));
     dashboardNode_->childNodeWithName("BestScore")->setPosition({0, -320});
+    // The shared board, when one is chosen: its top ten and the player's rank.
+    auto board = Node::make();
+    board->setName("Board");
+    board->addChild(label("BoardRank", "", 26, Color::white()));
+    board->childNodeWithName("BoardRank")->setPosition({0, -360});
+    for (int n = 1; n <= 10; ++n) {
+        board->addChild(label("Board-" + std::to_string(n), "", 20, Color{0.85, 0.85, 0.85, 1.0}));
+        board->childNodeWithName("Board-" + std::to_string(n))->setPosition({0, -40.0 - 24.0 * n});
+    }
+    board->setHidden(true);
+    dashboardNode_->addChild(board);
     dashboardNode_->addChild(button("Done", services_.localized("Done"), {150, -420}, kButtonColor));
     dashboardNode_->addChild(button("SignOut", services_.localized("Sign Out"), {-150, -420}, kQuietButtonColor));
     dashboardNode_->setHidden(true);
@@ -196,7 +207,9 @@ void ServicesOverlay::refreshDashboard() {
     setText(*dashboardNode_, "DashboardTitle", services_.localized("Achievements"));
     setText(*dashboardNode_, "Player", services_.localPlayer().alias());
     const auto entries = achievementList(services_);
-    double y = 300;
+    // With the board below them the achievement rows close up.
+    const bool boardShown = board_ && board_->enabled;
+    double y = boardShown ? 330 : 300;
     for (const auto& entry : entries) {
         const std::string rowName = "Achievement-" + entry.identifier;
         scene::NodePtr row = dashboardNode_->childNodeWithName(rowName);
@@ -210,7 +223,7 @@ void ServicesOverlay::refreshDashboard() {
             dashboardNode_->addChild(row);
         }
         row->setPosition({0, y});
-        y -= 64;
+        y -= boardShown ? 40 : 64;
         setText(*row, "Name", entry.speciesName);
         auto status = std::dynamic_pointer_cast<LabelNode>(row->childNodeWithName("Status"));
         status->setText(services_.localized(entry.earned ? "Earned" : "Locked"));
@@ -219,6 +232,32 @@ void ServicesOverlay::refreshDashboard() {
     const auto best = services_.gameServicesStore().record().bestScore(services_.gameServices().leaderboardID());
     setText(*dashboardNode_, "BestScore",
             best ? services_.localized("Best score") + ": " + std::to_string(*best) : services_.localized("No score yet"));
+    refreshBoard();
+}
+
+void ServicesOverlay::refreshBoard() {
+    const BoardStatus none;
+    const BoardStatus& board = board_ ? *board_ : none;
+    scene::Node& node = *dashboardNode_->childNodeWithName("Board");
+    node.setHidden(!board.enabled);
+    if (!board.enabled) return;
+    const std::string verified = services_.localized("verified");
+    for (int n = 1; n <= 10; ++n) {
+        const auto index = static_cast<std::size_t>(n - 1);
+        setText(node, "Board-" + std::to_string(n),
+                index < board.top.size() ? std::to_string(board.top[index].rank) + ". " + board.top[index].name + "  " +
+                                               std::to_string(board.top[index].score) + "  (" + verified + ")"
+                                         : "");
+    }
+    std::string rank;
+    if (board.player.empty())
+        rank = services_.localized("Shared board: not joined");
+    else if (board.rank)
+        rank = board.player + ": " + services_.localized("rank") + " " + std::to_string(*board.rank) + ", " +
+               std::to_string(board.best.value_or(0)) + " (" + verified + ")";
+    else
+        rank = board.player + ": " + services_.localized(board.reachable ? "no verified score yet" : "board not reached");
+    setText(node, "BoardRank", rank);
 }
 
 void ServicesOverlay::openDashboard() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/board/BoardStatus.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
 #include "platform/scene/LabelNode.h"
@@ -25,7 +26,8 @@ namespace nestovo::app {
 ///
 /// Node names (what automation taps): "AccessPoint"; "SignInSheet" with the buttons "SignIn" and
 /// "NotNow"; "Dashboard" with "Achievement-0001" … "Achievement-0009" (each holding the labels
-/// "Name" and "Status"), "BestScore", "Done" and "SignOut"; "Notice" with its label "NoticeText",
+/// "Name" and "Status"), "BestScore", "Board" (shown while a shared board is chosen: "BoardRank" and
+/// "Board-1" … "Board-10"), "Done" and "SignOut"; "Notice" with its label "NoticeText",
 /// a discreet line at the foot of the screen (progress not being saved).
 class ServicesOverlay {
 public:
@@ -39,6 +41,8 @@ public:
     void presentSignInSheet(services::SignInSheetPtr sheet, bool animated);
     /// Shows a discreet notice at the foot of the screen; an empty text hides it. It takes no touches.
     void setNotice(const std::string& text);
+    /// The shared board's status to show on the dashboard (not owned; nullptr: no board).
+    void setBoardStatus(const BoardStatus* status) { board_ = status; }
     /// Runs when the dashboard closes (Done, or after Sign Out).
     void setDashboardFinished(std::function<void()> finished) { dashboardFinished_ = std::move(finished); }
 
@@ -70,6 +74,7 @@ private:
     void activate(const std::string& button);
     std::string buttonAt(Point sceneLocation) const;
     void refreshDashboard();
+    void refreshBoard();
 
     // What the last layout was made for.
     struct LayoutInputs {
@@ -81,6 +86,7 @@ private:
     };
 
     services::ServicesHub& services_;
+    const BoardStatus* board_ = nullptr;
     std::shared_ptr<scene::Scene> root_;
     scene::View drawView_;  // only builds the overlay's draw list; never advanced
     mutable scene::DrawList scratch_;

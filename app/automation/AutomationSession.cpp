@@ -1,5 +1,6 @@
 #include "app/automation/AutomationSession.h"
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
 #include "app/automation/SoundCounter.h"
+#include "app/board/BoardSession.h"
 #include "platform/scene/Touch.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -87,6 +89,8 @@ bool AutomationSession::execute(std::string_view line) {
         focus(args);
     } else if (command == "key") {
         key(args);
+    } else if (command == "board") {
+        board(args);
     } else if (command == "quit") {
         if (!args.empty()) return error("quit: takes no arguments"), true;
         answer({{"quit", true}});
@@ -175,6 +179,10 @@ void AutomationSession::state() {
     state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
                          {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
     state["paused"] = shell_.isPaused();
+    if (board_) {
+        board_->update();
+        state["board"] = BoardSession::statusJson(board_->status());
+    }
     answer(state);
 }
 
@@ -210,6 +218,17 @@ void AutomationSession::snap(const std::string& file) {
     const int height = static_cast<int>(std::lround(viewport.height));
     if (!sdl::snapshotToPng(list, shell_.engine().bundle(), width, height, file, shell_.view().displayedScaleMode())) return error("snap: could not write " + file);
     answer({{"snap", file}, {"width", width}, {"height", height}});
+}
+
+// `board` waits (at most 30 s) for the board to answer what is queued; `board join NAME` asks
+// for a place under that name first.
+void AutomationSession::board(const std::vector<std::string>& args) {
+    if (!board_) return error("board: no board is chosen (--board URL)");
+    if (!args.empty() && !(args.size() == 2 && args[0] == "join")) return error("board: expected nothing or join NAME");
+    if (!args.empty()) board_->client().join(args[1]);
+    board_->client().waitForAnswers(std::chrono::seconds(30));
+    board_->update();
+    answer({{"board", BoardSession::statusJson(board_->status())}});
 }
 
 }  // namespace nestovo::app

@@ -14,6 +14,7 @@
 
 namespace nestovo::app {
 
+class BoardSession;
 class Shell;
 class SoundCounter;
 
@@ -38,6 +39,9 @@ public:
 
     /// Runs one line. Returns false once `quit` has run.
     bool execute(std::string_view line);
+    /// The shared board's session of this run, when a board is chosen: adds the `board` command
+    /// and the "board" field of `state`.
+    void setBoard(BoardSession* board) { board_ = board; }
     /// Answers a line that was cut off at `kLongestLine` bytes: an error, and the session goes on.
     void refuseLongLine();
 
@@ -56,12 +60,14 @@ private:
     void snap(const std::string& file);
     void focus(const std::vector<std::string>& args);
     void key(const std::vector<std::string>& args);
+    void board(const std::vector<std::string>& args);
 
     Shell& shell_;
     const SoundCounter& sounds_;
     std::FILE* out_;
     Autoplay autoplay_;
     std::optional<Point> lastTouch_;
+    BoardSession* board_ = nullptr;
 };
 
 }  // namespace nestovo::app

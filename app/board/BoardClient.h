@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/board/BoardStatus.h"
+
+namespace nestovo::app {
+
+/// Talks to the shared board off the frame, on a thread of its own. Submissions wait as files in
+/// the data directory's "board/queue" folder until the board answers, so nothing is lost while
+/// offline or when the game ends: the next launch sends them. The player's key (issued by the
+/// board when the player joins) is kept in "board/player.json", readable by the player alone.
+class BoardClient {
+public:
+    /// One snapshot of a session's recording to submit: the recording file as it stands, ended at
+    /// `endFrame` (unless `ended`: the file already has its end line).
+    struct Snapshot {
+        std::string session;  // sorts in the order the sessions were played
+        std::filesystem::path recording;
+        std::uintmax_t bytes = 0;  // how much of the file belongs to the snapshot
+        std::uint64_t endFrame = 0;
+        double endTime = 0.0;
+        bool ended = false;
+        std::vector<long long> scores;  // every score the game reported in the session so far
+        std::string start;              // the state the session started from
+    };
+
+    /// Seconds the client waits for one answer of the board.
+    static constexpr int kTimeoutSeconds = 10;
+
+    BoardClient(std::string url, std::filesystem::path folder);
+    ~BoardClient();
+    BoardClient(const BoardClient&) = delete;
+    BoardClient& operator=(const BoardClient&) = delete;
+
+    /// Asks the board for a place under `name` (once; a player who has a key keeps it).
+    void join(const std::string& name);
+    /// Queues a snapshot; the newest snapshot of a session replaces the older ones.
+    void submit(Snapshot snapshot);
+    /// Waits until the queue is empty or the board cannot be reached, at most `limit`.
+    void waitForAnswers(std::chrono::milliseconds limit);
+    /// The newest status, when it changed since the last call (main thread).
+    std::optional<BoardStatus> takeStatus();
+
+private:
+    void run();
+    void writeSnapshot(const Snapshot& snapshot);
+    bool sendQueue();
+    void refreshStanding();
+    void publish();
+
+    std::string url_;
+    std::filesystem::path folder_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Snapshot> snapshots_;
+    std::optional<std::string> joinName_;
+    std::string key_;
+    BoardStatus status_;
+    bool changed_ = false;
+    bool busy_ = false;
+    std::uint64_t passes_ = 0;
+    bool stopping_ = false;
+    std::uint64_t sequence_ = 0;
+    std::chrono::steady_clock::time_point retryAt_{};
+    std::chrono::seconds backoff_{1};
+    std::thread thread_;
+};
+
+}  // namespace nestovo::app

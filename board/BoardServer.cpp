@@ -1,0 +1,186 @@
+#include "board/BoardServer.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "board/Hashing.h"
+
+namespace nestovo::board {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void answer(httplib::Response& res, int status, const Json& body) {
+    res.status = status;
+    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void refuse(httplib::Response& res, const Refusal& refusal) { answer(res, refusal.status, {{"error", refusal.message}}); }
+
+Json rankJson(const std::optional<std::int64_t>& rank) { return rank ? Json(*rank) : Json(nullptr); }
+
+}  // namespace
+
+BoardServer::BoardServer(BoardStore& store, VerifierPool& verifier, Settings settings)
+    : store_(store),
+      verifier_(verifier),
+      settings_(settings),
+      submissions_(settings.submissionsPerMinute, settings.submissionBurst),
+      registrations_(settings.registrationsPerMinute, settings.registrationBurst),
+      http_(std::make_unique<httplib::Server>()) {
+    routes();
+}
+
+BoardServer::~BoardServer() = default;
+
+int BoardServer::bind(const std::string& host, int port) {
+    if (port == 0) return http_->bind_to_any_port(host);
+    return http_->bind_to_port(host, port) ? port : -1;
+}
+
+void BoardServer::serve() { http_->listen_after_bind(); }
+
+void BoardServer::stop() { http_->stop(); }
+
+void BoardServer::routes() {
+    httplib::Server& http = *http_;
+    const int threads = settings_.httpThreads;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.set_payload_max_length(settings_.maxUploadBytes);
+    http.set_read_timeout(30, 0);
+    http.set_write_timeout(30, 0);
+
+    // Answers the server makes by itself (too large, no such route) are JSON too.
+    http.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        if (res.status == 413)
+            refuse(res, {413, "the request is larger than " + std::to_string(settings_.maxUploadBytes) + " bytes"});
+        else if (res.status == 404)
+            refuse(res, {404, "no such request; see GET /v1/version"});
+        else
+            refuse(res, {res.status, "the request was refused"});
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        std::string why = "unknown";
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            why = e.what();
+        } catch (...) {
+        }
+        std::fprintf(stderr, "nestovo-board: a request failed: %s\n", why.c_str());
+        answer(res, 503, {{"error", "the board could not answer just now; nothing was changed; send again later"}});
+    });
+
+    http.Get("/v1/version", [](const httplib::Request&, httplib::Response& res) {
+        answer(res, 200, {{"game", NESTOVO_GAME_VERSION}, {"schema", BoardStore::latestSchemaVersion()}});
+    });
+
+    http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!registrations_.allow("address " + req.remote_addr))
+            return refuse(res, {429, "too many new players from this address; wait a minute"});
+        auto read = readRegistration(req.body);
+        if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
+        const Registration& registration = std::get<Registration>(read);
+        const std::string key = newPlayerKey();
+        if (!store_.createPlayer(registration.name, registration.nameKey, sha256Hex(key)))
+            return refuse(res, {409, "the name \"" + registration.name + "\" is taken"});
+        // The key is said once, here; the board keeps only its hash.
+        answer(res, 201, {{"name", registration.name}, {"key", key}});
+    });
+
+    // The player behind a request's key, or the refusal to answer with.
+    const auto caller = [this](const httplib::Request& req) -> std::variant<PlayerRecord, Refusal> {
+        const auto key = readBearerKey(req.get_header_value("Authorization"));
+        if (!key) return Refusal{401, "a player key is needed: \"Authorization: Bearer KEY\" (64 hex digits)"};
+        const std::string keyHash = sha256Hex(*key);
+        if (!submissions_.allow(keyHash)) return Refusal{429, "too many requests with this key; wait a minute"};
+        auto player = store_.playerByKeyHash(keyHash);
+        if (!player) return Refusal{401, "the board knows no player with this key"};
+        return *player;
+    };
+
+    http.Get("/v1/me", [this, caller](const httplib::Request& req, httplib::Response& res) {
+        auto who = caller(req);
+        if (auto* refusal = std::get_if<Refusal>(&who)) return refuse(res, *refusal);
+        const PlayerRecord& player = std::get<PlayerRecord>(who);
+        answer(res, 200,
+               {{"name", player.name},
+                {"best", player.best ? Json(*player.best) : Json(nullptr)},
+                {"rank", rankJson(store_.rankOf(player.id))},
+                {"verified", true},
+                {"state", player.endHash},
+                {"base", player.baseHash}});
+    });
+
+    http.Get("/v1/top", [this](const httplib::Request& req, httplib::Response& res) {
+        int count = 10;
+        if (req.has_param("count")) {
+            const std::string text = req.get_param_value("count");
+            if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(text) < 1 || std::stoi(text) > 100)
+                return refuse(res, {400, "count is a whole number from 1 to 100"});
+            count = std::stoi(text);
+        }
+        Json top = Json::array();
+        for (const auto& standing : store_.top(count))
+            top.push_back({{"rank", standing.rank}, {"name", standing.name}, {"score", standing.score}, {"verified", true}});
+        answer(res, 200, {{"top", std::move(top)}});
+    });
+
+    http.Post("/v1/submissions", [this, caller](const httplib::Request& req, httplib::Response& res) {
+        auto who = caller(req);
+        if (auto* refusal = std::get_if<Refusal>(&who)) return refuse(res, *refusal);
+        const PlayerRecord& player = std::get<PlayerRecord>(who);
+        auto read = readSubmission(req.body);
+        if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
+        const Submission& submission = std::get<Submission>(read);
+        if (submission.game != NESTOVO_GAME_VERSION)
+            return refuse(res, {422, "this board verifies game " + std::string(NESTOVO_GAME_VERSION) +
+                                         "; a recording of game \"" + submission.game.substr(0, 64) +
+                                         "\" cannot be replayed here"});
+
+        // A recording starts from a new game, from where the player's last verified run ended (the
+        // next session) or from where it began (a longer recording of the same session).
+        std::optional<std::string> startSave;
+        if (submission.start == player.endHash)
+            startSave = player.endSave;
+        else if (submission.start == player.baseHash)
+            startSave = player.baseSave;
+        else if (submission.start != kNewGameState)
+            return refuse(res, {409, "the recording starts from a state the board has not verified for this player; "
+                                     "start from a new game or from the last verified state"});
+
+        const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
+        if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});
+        if (outcome.scores != submission.scores)
+            return refuse(res, {422, "the replay reports the scores " + scoreListText(outcome.scores) + ", not the claimed " +
+                                         scoreListText(submission.scores) + "; nothing was recorded"});
+
+        VerifiedRun run;
+        run.startHash = submission.start;
+        run.startSave = startSave;
+        run.endSave = outcome.endSave;
+        run.endHash = outcome.endSave ? sha256Hex(*outcome.endSave) : kNewGameState;
+        run.scores = outcome.scores;
+        run.frames = outcome.frames;
+        run.recordingHash = sha256Hex(submission.recording);
+        if (!store_.recordVerified(player, run))
+            return refuse(res, {409, "another submission changed this player's state first; send again"});
+        const auto after = store_.playerByKeyHash(sha256Hex(*readBearerKey(req.get_header_value("Authorization"))));
+        answer(res, 200,
+               {{"accepted", true},
+                {"verified", true},
+                {"scores", outcome.scores},
+                {"best", after && after->best ? Json(*after->best) : Json(nullptr)},
+                {"rank", rankJson(store_.rankOf(player.id))},
+                {"state", run.endHash},
+                {"frames", outcome.frames}});
+    });
+}
+
+}  // namespace nestovo::board

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "board/BoardStore.h"
+#include "board/RateLimiter.h"
+#include "board/RequestReader.h"
+#include "board/VerifierPool.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace nestovo::board {
+
+/// The board's HTTP/JSON API over a store and a verifier pool. Every answer is one JSON object;
+/// a refusal is {"error": "..."} with a 4xx status and changes nothing.
+class BoardServer {
+public:
+    struct Settings {
+        std::size_t maxUploadBytes = 16u * 1024u * 1024u;
+        double submissionsPerMinute = 30.0;  // per player key
+        double submissionBurst = 30.0;
+        double registrationsPerMinute = 10.0;  // per address
+        double registrationBurst = 20.0;
+        int httpThreads = 16;
+    };
+
+    BoardServer(BoardStore& store, VerifierPool& verifier, Settings settings);
+    ~BoardServer();
+
+    /// Binds `host`:`port` (port 0: any free one). Returns the port, or -1 when it cannot bind.
+    int bind(const std::string& host, int port);
+    /// Serves until `stop`. Blocks.
+    void serve();
+    /// Ends `serve` from any thread.
+    void stop();
+
+private:
+    void routes();
+
+    BoardStore& store_;
+    VerifierPool& verifier_;
+    Settings settings_;
+    RateLimiter submissions_;
+    RateLimiter registrations_;
+    std::unique_ptr<httplib::Server> http_;
+};
+
+}  // namespace nestovo::board

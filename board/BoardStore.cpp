@@ -1,0 +1,222 @@
+#include "board/BoardStore.h"
+
+#include <chrono>
+
+#include "board/Hashing.h"
+
+namespace nestovo::board {
+
+namespace {
+
+// Each step of the schema, in order; a step is never edited once released, only followed.
+const std::vector<std::vector<std::string>>& migrations() {
+    static const std::vector<std::vector<std::string>> steps = {
+        {
+            "CREATE TABLE players ("
+            " id TEXT PRIMARY KEY,"
+            " name TEXT NOT NULL,"
+            " name_key TEXT NOT NULL UNIQUE,"
+            " key_hash TEXT NOT NULL UNIQUE,"
+            " created_at BIGINT NOT NULL,"
+            " best BIGINT,"
+            " best_at BIGINT,"
+            " state_version BIGINT NOT NULL DEFAULT 0,"
+            " base_hash TEXT NOT NULL DEFAULT 'new',"
+            " base_save TEXT,"
+            " end_hash TEXT NOT NULL DEFAULT 'new',"
+            " end_save TEXT)",
+            "CREATE INDEX players_by_best ON players (best DESC, best_at, name_key)",
+            "CREATE TABLE verified_runs ("
+            " id TEXT PRIMARY KEY,"
+            " player_id TEXT NOT NULL REFERENCES players (id),"
+            " verified_at BIGINT NOT NULL,"
+            " start_hash TEXT NOT NULL,"
+            " end_hash TEXT NOT NULL,"
+            " scores TEXT NOT NULL,"
+            " best BIGINT,"
+            " frames BIGINT NOT NULL,"
+            " recording_hash TEXT NOT NULL)",
+            "CREATE INDEX verified_runs_by_player ON verified_runs (player_id, verified_at)",
+        },
+    };
+    return steps;
+}
+
+std::int64_t nowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
+
+SqlValue optionalText(const std::optional<std::string>& text) {
+    return text ? SqlValue(*text) : SqlValue(nullptr);
+}
+
+
+// Runs `work` inside a write transaction, rolled back when it throws.
+template <typename Work>
+auto inWriteTransaction(Database& db, Work&& work) {
+    db.beginWrite();
+    try {
+        auto result = work();
+        db.commit();
+        return result;
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string scoreListText(const std::vector<std::int64_t>& scores) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(scores[i]);
+    }
+    return out + "]";
+}
+
+BoardStore::BoardStore(std::unique_ptr<Database> database) : db_(std::move(database)) {}
+
+int BoardStore::latestSchemaVersion() { return static_cast<int>(migrations().size()); }
+
+int BoardStore::schemaVersion() {
+    std::lock_guard lock(mutex_);
+    db_->query("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+    const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+    return rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
+}
+
+void BoardStore::migrate() {
+    schemaVersion();  // makes the version table
+    std::lock_guard lock(mutex_);
+    inWriteTransaction(*db_, [&] {
+        // Two processes starting at once: the second waits here and then finds nothing to do.
+        if (db_->dialect() == Database::Dialect::Postgres)
+            db_->query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
+        const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+        const int current = rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
+        if (current > latestSchemaVersion())
+            throw DatabaseError("the database has schema version " + std::to_string(current) +
+                                ", newer than this board's " + std::to_string(latestSchemaVersion()));
+        for (int version = current + 1; version <= latestSchemaVersion(); ++version) {
+            for (const auto& statement : migrations()[static_cast<std::size_t>(version - 1)]) db_->query(statement);
+            db_->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                       {std::int64_t{version}, nowMilliseconds()});
+        }
+        return 0;
+    });
+}
+
+std::optional<std::string> BoardStore::createPlayer(const std::string& name, const std::string& nameKey,
+                                                    const std::string& keyHash) {
+    std::lock_guard lock(mutex_);
+    const std::string id = newIdentifier();
+    try {
+        return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
+            if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
+            db_->query("INSERT INTO players (id, name, name_key, key_hash, created_at) VALUES ($1, $2, $3, $4, $5)",
+                       {id, name, nameKey, keyHash, nowMilliseconds()});
+            return id;
+        });
+    } catch (const DatabaseError&) {
+        // Another process took the name between our look and our insert: the unique index said no.
+        if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
+        throw;
+    }
+}
+
+std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query(
+        "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save FROM players WHERE key_hash = $1",
+        {keyHash});
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& row = rows.front();
+    PlayerRecord player;
+    player.id = row[0].value_or("");
+    player.name = row[1].value_or("");
+    if (row[2]) player.best = number(row[2]);
+    player.stateVersion = number(row[3]);
+    player.baseHash = row[4].value_or(kNewGameState);
+    player.baseSave = row[5];
+    player.endHash = row[6].value_or(kNewGameState);
+    player.endSave = row[7];
+    return player;
+}
+
+bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& run) {
+    std::optional<std::int64_t> best;
+    for (const auto score : run.scores)
+        if (!best || score > *best) best = score;
+    const SqlValue bestValue = best ? SqlValue(*best) : SqlValue(nullptr);
+    const std::int64_t now = nowMilliseconds();
+    std::lock_guard lock(mutex_);
+    return inWriteTransaction(*db_, [&] {
+        const auto updated = db_->query(
+            "UPDATE players SET state_version = state_version + 1,"
+            " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6,"
+            " best_at = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
+            "  THEN CAST($8 AS BIGINT) ELSE best_at END,"
+            " best = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
+            "  THEN CAST($7 AS BIGINT) ELSE best END"
+            " WHERE id = $1 AND state_version = $2 RETURNING id",
+            {before.id, before.stateVersion, run.startHash, optionalText(run.startSave), run.endHash,
+             optionalText(run.endSave), bestValue, now});
+        if (updated.empty()) return false;
+        db_->query(
+            "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
+            " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+            {newIdentifier(), before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
+             static_cast<std::int64_t>(run.frames), run.recordingHash});
+        return true;
+    });
+}
+
+std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query(
+        "SELECT (SELECT COUNT(*) FROM players AS other WHERE other.best > me.best) + 1 FROM players AS me"
+        " WHERE me.id = $1 AND me.best IS NOT NULL",
+        {playerId});
+    if (rows.empty()) return std::nullopt;
+    return number(rows.front().front());
+}
+
+std::vector<Standing> BoardStore::top(int count) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query(
+        "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_at ASC, name_key ASC LIMIT $1",
+        {std::int64_t{count}});
+    std::vector<Standing> standings;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Standing standing{static_cast<std::int64_t>(i) + 1, rows[i][0].value_or(""), number(rows[i][1])};
+        if (i > 0 && standing.score == standings.back().score) standing.rank = standings.back().rank;
+        standings.push_back(std::move(standing));
+    }
+    return standings;
+}
+
+std::vector<std::string> BoardStore::dump() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> lines;
+    const auto add = [&](const std::string& table, const std::string& sql) {
+        for (const auto& row : db_->query(sql)) {
+            std::string line = table;
+            for (const auto& column : row) {
+                line += '|';
+                line += column.value_or("NULL");
+            }
+            lines.push_back(std::move(line));
+        }
+    };
+    add("schema_migrations", "SELECT version FROM schema_migrations ORDER BY version");
+    add("players", "SELECT * FROM players ORDER BY id");
+    add("verified_runs", "SELECT * FROM verified_runs ORDER BY id");
+    return lines;
+}
+
+}  // namespace nestovo::board

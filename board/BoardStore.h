@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/Database.h"
+
+namespace nestovo::board {
+
+/// Scores as a JSON list ("[2,10]"): how a verified run keeps them and a refusal quotes them.
+std::string scoreListText(const std::vector<std::int64_t>& scores);
+
+/// The name of a state the board verified: the SHA-256 of the save file's bytes, or "new" for a
+/// game that has no save yet.
+inline constexpr const char* kNewGameState = "new";
+
+/// What the board keeps of one player.
+struct PlayerRecord {
+    std::string id;
+    std::string name;
+    std::optional<std::int64_t> best;  // the best verified score, if any
+    std::int64_t stateVersion = 0;     // grows with every verified run: two runs never both land on one state
+    // The start of the newest verified run (a longer recording of the same session replays from
+    // here) and where it ended (the next session starts here).
+    std::string baseHash = kNewGameState;
+    std::optional<std::string> baseSave;
+    std::string endHash = kNewGameState;
+    std::optional<std::string> endSave;
+};
+
+/// One run the board replayed and found to give what the player claimed.
+struct VerifiedRun {
+    std::string startHash;
+    std::optional<std::string> startSave;
+    std::string endHash;
+    std::optional<std::string> endSave;
+    std::vector<std::int64_t> scores;
+    std::uint64_t frames = 0;
+    std::string recordingHash;
+};
+
+/// One line of the board.
+struct Standing {
+    std::int64_t rank = 0;
+    std::string name;
+    std::int64_t score = 0;
+};
+
+/// The board's tables behind one connection: schema migrations, players, verified runs and
+/// ranks. The board process keeps nothing else, so several processes on one PostgreSQL database
+/// answer alike. Thread-safe: one statement or transaction at a time.
+class BoardStore {
+public:
+    explicit BoardStore(std::unique_ptr<Database> database);
+
+    /// The schema version this board writes.
+    static int latestSchemaVersion();
+    /// Brings the schema up to the latest version, each step once, under the database's write
+    /// lock (two processes starting together migrate once). Throws DatabaseError, also for a
+    /// database migrated by a newer board.
+    void migrate();
+    /// The schema version the database holds (0: none).
+    int schemaVersion();
+
+    /// Makes a player; nothing when the name (compared by `nameKey`) is taken. Returns the id.
+    std::optional<std::string> createPlayer(const std::string& name, const std::string& nameKey,
+                                            const std::string& keyHash);
+    std::optional<PlayerRecord> playerByKeyHash(const std::string& keyHash);
+    /// Stores a verified run on `before`'s state. False when the player's state changed since
+    /// `before` was read (another submission landed first): nothing is written then.
+    bool recordVerified(const PlayerRecord& before, const VerifiedRun& run);
+
+    /// The player's rank (1 + players with a better score), if the player has a verified score.
+    std::optional<std::int64_t> rankOf(const std::string& playerId);
+    /// The best `count` players, best first; equal scores share a rank, the earlier one first.
+    std::vector<Standing> top(int count);
+    /// Every row of every table, one line each, in a fixed order (tests compare these).
+    std::vector<std::string> dump();
+
+private:
+    std::unique_ptr<Database> db_;
+    std::mutex mutex_;
+};
+
+}  // namespace nestovo::board

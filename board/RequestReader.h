@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace nestovo::board {
+
+/// A request the board refuses: the HTTP status and one plain line saying why.
+struct Refusal {
+    int status = 400;
+    std::string message;
+};
+
+/// POST /v1/players: a player asks for a place on the board.
+struct Registration {
+    std::string name;     // as shown
+    std::string nameKey;  // as compared for uniqueness (lowercase)
+};
+
+/// POST /v1/submissions: a recording since the player's last verified state and what it claims.
+struct Submission {
+    std::string game;                  // the game's version that recorded it
+    std::string start;                 // the state it starts from: "new" or the save file's SHA-256
+    std::vector<std::int64_t> scores;  // every score the game reported while recording, in order
+    std::string recording;             // the game's replay format, whole lines
+};
+
+/// The limits of what the board reads.
+struct RequestLimits {
+    std::size_t nameMinChars = 3;
+    std::size_t nameMaxChars = 20;
+    std::size_t mostScores = 1000;  // the game's own record keeps as many
+};
+
+/// Reads a registration body. Names are letters, digits, single spaces and . _ - (never two of
+/// those marks together, never at either end): what a board shows, nothing that looks like code.
+std::variant<Registration, Refusal> readRegistration(std::string_view body, const RequestLimits& limits = {});
+/// Reads a submission body: exactly its four keys, each of its type.
+std::variant<Submission, Refusal> readSubmission(std::string_view body, const RequestLimits& limits = {});
+/// The key of an "Authorization: Bearer KEY" header (64 lowercase hex digits), if it is one.
+std::optional<std::string> readBearerKey(std::string_view header);
+
+/// The name rule alone: nothing when `name` may be shown, else why not.
+std::optional<std::string> nameProblem(std::string_view name, const RequestLimits& limits = {});
+
+}  // namespace nestovo::board

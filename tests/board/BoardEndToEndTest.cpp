@@ -1,0 +1,300 @@
+// The real board on 127.0.0.1, on SQLite and on a real PostgreSQL, fed recordings the real game made.
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "board/BoardStore.h"
+#include "board/Hashing.h"
+#include "tests/board/BoardTestSupport.h"
+
+namespace nestovo::board::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Answer {
+    int status = 0;
+    Json body;
+};
+
+Answer send(const BoardProcess& board, const std::string& method, const std::string& path, const std::string& body = {},
+            const std::string& key = {}) {
+    auto client = board.client();
+    httplib::Headers headers;
+    if (!key.empty()) headers.emplace("Authorization", "Bearer " + key);
+    const auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+    if (!result) return {};
+    return {result->status, Json::parse(result->body, nullptr, false)};
+}
+
+std::string submissionBody(const RecordedSession& session, const std::string& start, std::vector<std::int64_t> scores,
+                           const std::string& game = NESTOVO_GAME_VERSION) {
+    return Json{{"game", game}, {"start", start}, {"scores", scores}, {"recording", session.recording}}.dump();
+}
+
+std::string startOf(const RecordedSession& session) {
+    return session.startSave ? sha256Hex(*session.startSave) : kNewGameState;
+}
+
+std::string registerPlayer(const BoardProcess& board, const std::string& name) {
+    const Answer answer = send(board, "POST", "/v1/players", Json{{"name", name}}.dump());
+    EXPECT_EQ(answer.status, 201) << answer.body.dump();
+    return answer.body.value("key", "");
+}
+
+// The recordings are made once for all tests: the game's own play, three sessions in a row on one
+// save, and a second player's session.
+class Recordings {
+public:
+    static const Recordings& get() {
+        static const Recordings recordings;
+        return recordings;
+    }
+    std::vector<RecordedSession> chain;  // three sessions, each starting where the last ended
+    RecordedSession other;               // another first session, a different seed
+
+private:
+    Recordings() {
+        const auto dir = std::filesystem::temp_directory_path() / ("nestovo-board-recordings-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        for (std::uint64_t seed : {3, 4, 5}) chain.push_back(playSession(dir / "chain", seed, 250));
+        other = playSession(dir / "other", 11, 130);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// The database a board runs on: "sqlite" or "postgres".
+class BoardEndToEnd : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (GetParam() == "postgres") {
+            postgres_ = std::make_unique<PostgresServer>(dir_ / "pg");
+            if (!postgres_->available()) GTEST_SKIP() << "PostgreSQL test skipped: " << postgres_->why();
+            db_ = postgres_->url();
+        } else {
+            db_ = (dir_ / "board.sqlite").string();
+        }
+    }
+    void TearDown() override {
+        postgres_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::unique_ptr<BoardProcess> startBoard(std::vector<std::string> extra = {}) {
+        auto board = std::make_unique<BoardProcess>(db_, dir_ / ("work-" + std::to_string(boards_++)), std::move(extra));
+        EXPECT_TRUE(board->running()) << "the board did not start on " << db_;
+        return board;
+    }
+    std::vector<std::string> dump() {
+        BoardStore store(openDatabase(db_));
+        return store.dump();
+    }
+
+    std::filesystem::path dir_;
+    std::string db_;
+    std::unique_ptr<PostgresServer> postgres_;
+    int boards_ = 0;
+};
+
+TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
+    const auto& recordings = Recordings::get();
+    ASSERT_FALSE(recordings.chain[0].scores.empty()) << "the first session reported no score";
+    auto board = startBoard();
+    const std::string key = registerPlayer(*board, "Wren");
+
+    for (const auto& session : recordings.chain) {
+        const Answer answer =
+            send(*board, "POST", "/v1/submissions", submissionBody(session, startOf(session), session.scores), key);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        EXPECT_EQ(answer.body["rank"], 1);
+        EXPECT_TRUE(answer.body["verified"].get<bool>());
+    }
+    std::int64_t best = 0;
+    for (const auto& session : recordings.chain)
+        for (const auto score : session.scores) best = std::max(best, score);
+
+    const auto before = dump();
+    const Answer me = send(*board, "GET", "/v1/me", {}, key);
+    EXPECT_EQ(me.body["best"], best);
+    EXPECT_EQ(me.body["rank"], 1);
+    board->stop();
+
+    auto again = startBoard();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(send(*again, "GET", "/v1/me", {}, key).body, me.body);
+    const Answer top = send(*again, "GET", "/v1/top");
+    ASSERT_EQ(top.body["top"].size(), 1u);
+    EXPECT_EQ(top.body["top"][0], (Json{{"rank", 1}, {"name", "Wren"}, {"score", best}, {"verified", true}}));
+    // After the restart the chain goes on: the last session again (a longer recording of it
+    // would start there too) is accepted from its own start.
+    const auto& last = recordings.chain.back();
+    EXPECT_EQ(send(*again, "POST", "/v1/submissions", submissionBody(last, startOf(last), last.scores), key).status, 200);
+}
+
+// The game's own client: a headless game joins, plays and submits in the background; `state`
+// shows the rank. Offline, the scores wait in the data directory and go out on a later launch,
+// each launch chaining on the one before.
+TEST_P(BoardEndToEnd, TheGameSubmitsAndSeesItsRank) {
+    const auto play = [&](int port, std::uint64_t seed, const std::string& extra) {
+        const auto script = dir_ / "play.txt";
+        std::ofstream(script) << "tap Start\nwait 5\nautoplay on\nwait 250\nboard\nstate\nquit\n";
+        const auto out = dir_ / "play.out";
+        shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +
+              (dir_ / "game").string() + "' --bundle '" + kBundle.string() + "' --board http://127.0.0.1:" +
+              std::to_string(port) + " " + extra + " --script '" + script.string() + "' > '" + out.string() +
+              "' 2>/dev/null");
+        Json state;
+        std::istringstream lines(readText(out));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("{\"scene\"", 0) == 0) state = Json::parse(line);
+        return state;
+    };
+
+    // Offline: nothing reaches a board, the launch's scores wait in the queue.
+    const Json offline = play(freePort(), 21, "--board-name Wren");
+    ASSERT_TRUE(offline.contains("board")) << offline.dump();
+    EXPECT_FALSE(offline["board"]["reachable"].get<bool>());
+    EXPECT_GE(offline["board"]["queued"].get<int>(), 1);
+    EXPECT_TRUE(offline["board"]["rank"].is_null());
+
+    auto board = startBoard();
+    const Json first = play(board->port(), 22, "--board-name Wren");
+    ASSERT_TRUE(first.contains("board")) << first.dump();
+    EXPECT_EQ(first["board"]["player"], "Wren");
+    EXPECT_EQ(first["board"]["rank"], 1) << first["board"].dump();
+    EXPECT_TRUE(first["board"]["verified"].get<bool>());
+    EXPECT_EQ(first["board"]["queued"], 0);
+    ASSERT_FALSE(first["board"]["top"].empty());
+    EXPECT_EQ(first["board"]["top"][0]["name"], "Wren");
+
+    // The next launch starts where the last one ended; the board follows.
+    const Json second = play(board->port(), 23, "");
+    EXPECT_EQ(second["board"]["rank"], 1) << second["board"].dump();
+    EXPECT_EQ(second["board"]["queued"], 0);
+    std::int64_t best = 0;
+    for (const auto& score : second["gameCenter"]["scores"]) best = std::max(best, score.get<std::int64_t>());
+    EXPECT_GE(second["board"]["best"].get<std::int64_t>(), best);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "game" / "board" / "queue") ||
+                second["board"]["queued"].get<int>() == 0);
+}
+
+TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
+    const auto& recordings = Recordings::get();
+    const RecordedSession& first = recordings.chain[0];
+    const RecordedSession& second = recordings.chain[1];
+    auto board = startBoard({"--max-upload", "1", "--cpu-budget", "1", "--rate", "1000"});
+    const std::string key = registerPlayer(*board, "Wren");
+    ASSERT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(first, "new", first.scores), key).status, 200);
+
+    auto forged = first.scores;
+    forged.back() += 1;
+    RecordedSession reseeded = first;  // the same touches on another seed's game
+    reseeded.recording.replace(reseeded.recording.find("\"seed\":"), 8, "\"seed\":9");
+    RecordedSession shifted = first;  // every touch moved off what it touched
+    for (std::size_t at = 0; (at = shifted.recording.find("[[", at)) != std::string::npos; at += 2) {
+        const auto comma = shifted.recording.find(',', at);
+        shifted.recording.insert(comma + 1, "3");
+    }
+    RecordedSession truncated = first;
+    truncated.recording.resize(truncated.recording.size() * 2 / 3);
+    RecordedSession endless = first;  // days of nothing after the play: more than a second of CPU
+    endless.recording = endless.recording.substr(0, endless.recording.rfind("{\"end\""));
+    endless.recording += "{\"end\": true, \"frame\": 1000000000, \"time\": 16666666.0}\n";
+    const std::string start = startOf(second);
+    const std::string sqlName = Json{{"name", "x'); DROP TABLE players;--"}}.dump();
+
+    struct Case {
+        const char* what;
+        std::string method, path, body, key;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"forged score", "POST", "/v1/submissions", submissionBody(second, start, forged), key, 422},
+        {"scores left out", "POST", "/v1/submissions", submissionBody(second, start, {}), key, 422},
+        {"another seed", "POST", "/v1/submissions", submissionBody(reseeded, "new", first.scores), key, 422},
+        {"edited touches", "POST", "/v1/submissions", submissionBody(shifted, "new", first.scores), key, 422},
+        {"truncated recording", "POST", "/v1/submissions", submissionBody(truncated, "new", first.scores), key, 422},
+        {"over the CPU budget", "POST", "/v1/submissions", submissionBody(endless, "new", first.scores), key, 422},
+        {"start not verified", "POST", "/v1/submissions", submissionBody(second, sha256Hex("elsewhere"), second.scores), key, 409},
+        {"other game version", "POST", "/v1/submissions", submissionBody(second, start, second.scores, "0.0.1"), key, 422},
+        {"oversize upload", "POST", "/v1/submissions", std::string(2 * 1024 * 1024, ' '), key, 413},
+        {"malformed JSON", "POST", "/v1/submissions", "{\"game\": ", key, 400},
+        {"unknown field", "POST", "/v1/submissions",
+         Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", Json::array()}, {"recording", "x"}, {"best", 99}}.dump(), key, 400},
+        {"unknown key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), std::string(64, 'a'), 401},
+        {"no key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), "", 401},
+        {"SQL-looking name", "POST", "/v1/players", sqlName, "", 400},
+        {"name taken, other case", "POST", "/v1/players", Json{{"name", "WREN"}}.dump(), "", 409},
+        {"name too long", "POST", "/v1/players", Json{{"name", std::string(21, 'a')}}.dump(), "", 400},
+        {"top count out of range", "GET", "/v1/top?count=1000", "", "", 400},
+    };
+    const auto before = dump();
+    for (const auto& c : cases) {
+        const Answer answer = send(*board, c.method, c.path, c.body, c.key);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        EXPECT_TRUE(answer.body.is_object() && answer.body.contains("error") && answer.body["error"].is_string())
+            << c.what << ": " << answer.body.dump();
+        EXPECT_EQ(dump(), before) << c.what;
+    }
+    // The honest next session still goes through after all that.
+    EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(second, start, second.scores), key).status, 200);
+}
+
+TEST_P(BoardEndToEnd, TooManyRequestsFromOneKeyAreRefused) {
+    auto board = startBoard({"--rate", "3"});
+    const std::string key = registerPlayer(*board, "Wren");
+    int refused = 0;
+    for (int i = 0; i < 6; ++i) refused += send(*board, "GET", "/v1/me", {}, key).status == 429;
+    EXPECT_EQ(refused, 3);
+}
+
+TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
+    const auto& recordings = Recordings::get();
+    const RecordedSession& better = recordings.chain[0];
+    const RecordedSession& worse = recordings.other;
+    const auto bestOf = [](const RecordedSession& s) { return *std::max_element(s.scores.begin(), s.scores.end()); };
+    ASSERT_FALSE(worse.scores.empty());
+    ASSERT_GT(bestOf(better), bestOf(worse));
+    auto board = startBoard({"--registration-rate", "1000"});
+    // Two processes on one PostgreSQL database: the second answers for what the first stored.
+    auto second = GetParam() == "postgres" ? startBoard() : nullptr;
+
+    constexpr int kPlayers = 100;
+    std::vector<std::string> keys;
+    for (int i = 0; i < kPlayers; ++i) keys.push_back(registerPlayer(*board, "bird" + std::to_string(i)));
+    std::vector<Answer> answers(kPlayers);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kPlayers; ++i) {
+        senders.emplace_back([&, i] {
+            const RecordedSession& session = i % 2 ? worse : better;
+            const BoardProcess& to = second && i % 3 == 0 ? *second : *board;
+            answers[i] = send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    for (const auto& answer : answers) EXPECT_EQ(answer.status, 200) << answer.body.dump();
+
+    const auto top = send(*board, "GET", "/v1/top?count=100").body["top"];
+    ASSERT_EQ(top.size(), static_cast<std::size_t>(kPlayers));
+    for (std::size_t i = 0; i < top.size(); ++i)
+        EXPECT_EQ(top[i]["rank"], i < kPlayers / 2 ? 1 : kPlayers / 2 + 1) << top[i].dump();
+    for (int i = 0; i < kPlayers; i += 7) {
+        const Answer me = send(*board, "GET", "/v1/me", {}, keys[i]);
+        EXPECT_EQ(me.body["rank"], i % 2 ? kPlayers / 2 + 1 : 1);
+        if (second) EXPECT_EQ(send(*second, "GET", "/v1/me", {}, keys[i]).body, me.body);
+    }
+    if (second) EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace nestovo::board::testing

@@ -1,0 +1,76 @@
+// What the board reads from a request body before anything else looks at it.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "board/RequestReader.h"
+
+namespace nestovo::board {
+namespace {
+
+TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
+    struct Case {
+        std::string body;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name": "Wren"})", true},
+        {R"({"name": "Tui-2 the.bird_x"})", true},
+        {R"({"name": "ab"})", false},                           // too short
+        {R"({"name": "abcdefghijklmnopqrstu"})", false},        // 21 characters
+        {R"({"name": "Robert'); DROP TABLE players;--"})", false},
+        {R"({"name": "a--b"})", false},                          // two marks together
+        {R"({"name": " Wren"})", false},                         // a mark at the start
+        {R"({"name": "Wr\u00e9n"})", false},                     // outside A-Z
+        {R"({"name": "Wr\u0000n"})", false},
+        {R"({"name": 5})", false},
+        {R"({"name": "Wren", "admin": true})", false},
+        {R"({})", false},
+        {R"(["Wren"])", false},
+        {R"({"name": )", false},
+    };
+    for (const auto& c : cases) {
+        const auto read = readRegistration(c.body);
+        EXPECT_EQ(std::holds_alternative<Registration>(read), c.accepted) << c.body;
+        if (const auto* refusal = std::get_if<Refusal>(&read)) {
+            EXPECT_EQ(refusal->status, 400) << c.body;
+            EXPECT_FALSE(refusal->message.empty());
+        }
+    }
+    EXPECT_EQ(std::get<Registration>(readRegistration(R"({"name": "WrEn"})")).nameKey, "wren");
+}
+
+TEST(RequestReader, SubmissionsHaveExactlyTheirFourFieldsOfTheirTypes) {
+    const std::string hash(64, 'b');
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {R"({"game": "0.1.0", "start": "new", "scores": [2, 10], "recording": "x"})", true},
+        {R"({"game": "0.1.0", "start": ")" + hash + R"(", "scores": [], "recording": "x"})", true},
+        {R"({"game": "0.1.0", "start": "old", "scores": [], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": ")" + std::string(64, 'B') + R"(", "scores": [], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [2.5], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [-1], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": ["2"], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": ""})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": []})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "score": 9})", false},
+        {R"({"game": 1, "start": "new", "scores": [], "recording": "x"})", false},
+        {std::string(100, '[') , false},
+    };
+    for (const auto& [body, accepted] : cases)
+        EXPECT_EQ(std::holds_alternative<Submission>(readSubmission(body)), accepted) << body;
+    std::string many = R"({"game": "0.1.0", "start": "new", "recording": "x", "scores": [1)";
+    for (int i = 0; i < 1000; ++i) many += ",1";
+    EXPECT_FALSE(std::holds_alternative<Submission>(readSubmission(many + "]}")));
+}
+
+TEST(RequestReader, KeysAreBearerAnd64LowercaseHexDigits) {
+    const std::string key(64, 'c');
+    EXPECT_EQ(readBearerKey("Bearer " + key), key);
+    EXPECT_FALSE(readBearerKey("bearer " + key));
+    EXPECT_FALSE(readBearerKey("Bearer " + key + "0"));
+    EXPECT_FALSE(readBearerKey("Bearer " + std::string(64, 'C')));
+    EXPECT_FALSE(readBearerKey(""));
+}
+
+}  // namespace
+}  // namespace nestovo::board
