@@ -128,12 +128,14 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         native_->touches.cancelAll();
-#ifndef __EMSCRIPTEN__
-                        // A page is not a window: the browser stops a hidden page's frames itself
-                        // (the frame clock's clamp keeps its return smooth), and focus and
-                        // visibility flicker while a page is laid out. A page pauses on Esc or P.
-                        if (handlers.focusLost) handlers.focusLost();
+#ifdef __EMSCRIPTEN__
+                        // A page is not a window: its focus comes and goes with every tap on the
+                        // browser's own bar, so only a hidden page (another tab, the phone's
+                        // home screen) pauses. The browser has stopped its frames meanwhile; the
+                        // player comes back to the pause card.
+                        if (event.window.event != SDL_WINDOWEVENT_HIDDEN) break;
 #endif
+                        if (handlers.focusLost) handlers.focusLost();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (handlers.focusGained) handlers.focusGained();
