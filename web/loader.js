@@ -50,7 +50,11 @@
   if (lose) lose.loseContext();
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      // Asks for a new version on every start (the browser itself may wait a day): an update is
+      // installed meanwhile and runs from the next start, fetching only the files that changed.
+      return registration.update().catch(function () {});
+    }, function (error) {
       console.warn('Nestovo: offline play is not available: ' + error);
     });
   }
@@ -152,6 +156,15 @@
   // first frame on screen ("title").
   var times = window.nestovoTimes = {};
   function reached(step) { times[step] = performance.now(); }
+
+  // The game's two scripts are small: asked for now, they are at hand when the bar is full.
+  ['nestovo-data.js', 'nestovo.js'].forEach(function (name) {
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'script';
+    link.href = versioned(name);
+    document.head.appendChild(link);
+  });
 
   var canvas = document.getElementById('canvas');
   var wasmFile = download(versioned('nestovo.wasm')).then(function (bytes) {
