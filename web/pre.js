@@ -3,6 +3,8 @@
 // every document the game writes (the game calls Module.nestovoStore), so progress survives a reload.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  // The game writes one console line with the steps of its start (what the title waits for).
+  if (typeof ENV === 'object') ENV['NESTOVO_TRACE_STARTUP'] = '1';
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('nestovo-documents');
