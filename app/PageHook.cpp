@@ -9,6 +9,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
@@ -22,12 +23,20 @@ Shell* attached = nullptr;
 
 nlohmann::ordered_json error(const std::string& message) { return {{"error", message}}; }
 
+// Whether the page is on a touch screen, where no Esc or P key is at hand to pause.
+bool touchScreen() {
+    return EM_ASM_INT({
+        return (navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches)) ? 1 : 0;
+    }) != 0;
+}
+
 // `where NAME`: where `tap NAME` would touch, in scene points and in the canvas's drawable pixels
 // (y down), so that a test can touch it as a player would.
 nlohmann::ordered_json where(const std::string& name) {
     scene::NodePtr target;
     if (const scene::Scene* scene = attached->view().scene()) target = findVisibleNode(*scene, name);
     if (!target) target = findVisibleNode(attached->overlay().root(), name);
+    if (!target) target = findVisibleNode(attached->pauseCard().root(), name);
     if (!target) return error("where: no visible node named " + name);
     const Point at = scenePosition(*target);
     const Point pixel = attached->view().viewportFromScene(at);
@@ -50,6 +59,7 @@ nlohmann::ordered_json answer(const std::string& line) {
     if (command == "node") {
         scene::NodePtr node = scene ? findNode(*scene, rest) : nullptr;
         if (!node) node = findNode(attached->overlay().root(), rest);
+        if (!node) node = findNode(attached->pauseCard().root(), rest);
         return node ? describeNode(*node) : error("node: no node named " + rest);
     }
     if (command == "where") return where(rest);
@@ -60,6 +70,9 @@ nlohmann::ordered_json answer(const std::string& line) {
 
 void attachToPage(Shell& shell) {
     attached = &shell;
+    // A page cannot close itself: Quit would only stop the game and leave it frozen.
+    shell.pauseCard().setOffersQuit(false);
+    shell.pauseCard().setOffersPauseButton(touchScreen());
     // The data folder is the browser's storage mounted in memory: each document written is copied
     // back to it at once, so a reload or a closed tab finds it.
     services::setDocumentWrittenObserver([](const std::filesystem::path&) {

@@ -30,7 +30,7 @@ constexpr Size kButtonSize{280, 84};
 // Far larger than any window: the dimmer catches every touch while the card is up.
 constexpr Size kDimmerSize{8000.0, 8000.0};
 
-constexpr std::array<std::string_view, 5> kButtons{"Speaker", "Resume", "Mute", "Fullscreen", "Quit"};
+constexpr std::array<std::string_view, 6> kButtons{"Speaker", "PauseButton", "Resume", "Mute", "Fullscreen", "Quit"};
 
 const Color kPanelColor{0.97, 0.97, 0.95, 1.0};
 const Color kInkColor{0.12, 0.14, 0.16, 1.0};
@@ -69,6 +69,10 @@ void PauseCard::build() {
     speaker_ = SpriteNode::make(scene::Texture::named("speaker-on"), {kSpeakerSize, kSpeakerSize});
     speaker_->setName("Speaker");
     root_->addChild(speaker_);
+    pauseButton_ = SpriteNode::make(scene::Texture::named("pause"), {kSpeakerSize, kSpeakerSize});
+    pauseButton_->setName("PauseButton");
+    pauseButton_->setHidden(true);
+    root_->addChild(pauseButton_);
 
     card_ = Node::make();
     card_->setName("PauseCard");
@@ -95,7 +99,19 @@ void PauseCard::build() {
 
 void PauseCard::setShown(bool shown) {
     card_->setHidden(!shown);
+    pauseButton_->setHidden(!offersPauseButton_ || shown);
     if (!shown) pressed_.clear();
+}
+
+void PauseCard::setOffersQuit(bool offered) {
+    card_->findDescendant("Quit")->setHidden(!offered);
+    // Without Quit, Fullscreen stands alone in its row.
+    card_->findDescendant("Fullscreen")->setPosition({offered ? -150.0 : 0.0, 70.0});
+}
+
+void PauseCard::setOffersPauseButton(bool offered) {
+    offersPauseButton_ = offered;
+    pauseButton_->setHidden(!offered || isShown());
 }
 
 bool PauseCard::isShown() const { return !card_->isHidden(); }
@@ -121,6 +137,8 @@ void PauseCard::layOut(const scene::View& view) {
     const double inset = (kCornerMargin + kSpeakerSize / 2) * unit;
     speaker_->setPosition({visible.x1 - inset, visible.y1 - inset});
     speaker_->setScale(unit);
+    pauseButton_->setPosition({visible.x1 - inset - (kSpeakerSize + kCornerMargin) * unit, visible.y1 - inset});
+    pauseButton_->setScale(unit);
 }
 
 std::string PauseCard::buttonAt(Point sceneLocation) const {

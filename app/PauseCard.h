@@ -20,8 +20,9 @@ namespace nestovo::app {
 /// corner that shows the mute state and toggles it. Both keep to the visible part of the scene,
 /// margins included, whatever the window's shape.
 ///
-/// Node names (what automation taps): "Speaker"; "PauseCard" with the buttons "Resume", "Mute",
-/// "Fullscreen" and "Quit" and the label "Controls-0" … "Controls-4".
+/// Node names (what automation taps): "Speaker"; "PauseButton" (beside the speaker, where offered);
+/// "PauseCard" with the buttons "Resume", "Mute", "Fullscreen" and "Quit" and the label
+/// "Controls-0" … "Controls-4".
 class PauseCard {
 public:
     /// The card's texts are in `text`'s language (it must outlive the card).
@@ -36,6 +37,11 @@ public:
     /// Shows or hides the card.
     void setShown(bool shown);
     bool isShown() const;
+    /// Whether the card shows Quit (offered unless told otherwise: a web page cannot close itself).
+    void setOffersQuit(bool offered);
+    /// A pause button beside the speaker icon, for screens without Esc or P (touch screens);
+    /// hidden while the card is up. Not offered unless asked for.
+    void setOffersPauseButton(bool offered);
     /// The speaker icon and the card's Mute button follow the mute state.
     void setMuted(bool muted);
 
@@ -60,6 +66,8 @@ private:
     mutable scene::DrawList scratch_;
     scene::NodePtr card_;
     std::shared_ptr<scene::SpriteNode> speaker_;
+    std::shared_ptr<scene::SpriteNode> pauseButton_;
+    bool offersPauseButton_ = false;
     std::function<void(const std::string&)> activated_;
     std::map<int, std::string> pressed_;  // touch id → button it began on ("" for none)
 };

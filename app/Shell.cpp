@@ -90,6 +90,8 @@ Shell::Shell(const Options& options, services::DocumentWriter& writer)
     impl_->card->setActivated([this](const std::string& button) {
         if (button == "Resume") {
             resume();
+        } else if (button == "PauseButton") {
+            pause();
         } else if (button == "Mute" || button == "Speaker") {
             setMuted(!impl_->muted);
         } else if (button == "Fullscreen") {

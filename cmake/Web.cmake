@@ -42,9 +42,10 @@ target_link_options(nestovo PRIVATE
   # The page starts the game once its data has arrived and the saved documents are read back.
   -sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']
   -sEXPORTED_FUNCTIONS=['_main','_nestovo_query']
-  # SDL's browser audio resumes its context on the first touch through autoResumeAudioContext,
-  # and calls back into the program through dynCall; neither is kept unless named (in a file:
-  # their names start with a dollar sign, which no build tool passes on intact).
+  # SDL's browser audio calls autoResumeAudioContext (which tries once, on the first touchstart:
+  # too early for a browser, so web/pre.js tries again on every touchend, click and key), and
+  # calls back into the program through dynCall; neither is kept unless named (in a file: their
+  # names start with a dollar sign, which no build tool passes on intact).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-functions.json"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js")
 set_property(TARGET nestovo APPEND PROPERTY LINK_DEPENDS

@@ -3,10 +3,15 @@
 (function () {
   'use strict';
 
-  // Filled in by scripts/build-web.
+  // Filled in by scripts/web/finish-site: each file's version is a hash of its content.
   var SITE_VERSION = '@SITE_VERSION@';
+  var FILES = @SITE_FILES@;
   var SIZES = { 'nestovo.wasm': @WASM_SIZE@, 'nestovo.data': @DATA_SIZE@ };
-  var CACHE = 'nestovo-' + SITE_VERSION;
+  // The service worker's cache (sw.js), where every file is kept under its versioned name.
+  var CACHE = 'nestovo-site';
+  window.nestovoSiteVersion = SITE_VERSION;
+
+  function versioned(name) { return name + '?v=' + FILES[name]; }
 
   var loading = document.getElementById('loading');
   var status = document.getElementById('status');
@@ -45,7 +50,11 @@
   if (lose) lose.loseContext();
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      // Asks for a new version on every start (the browser itself may wait a day): an update is
+      // installed meanwhile and runs from the next start, fetching only the files that changed.
+      return registration.update().catch(function () {});
+    }, function (error) {
       console.warn('Nestovo: offline play is not available: ' + error);
     });
   }
@@ -88,12 +97,14 @@
     });
   }
 
-  // The two large files go straight into the offline cache, so the service worker never has to
-  // download them a second time.
+  // The two large files go straight into the offline cache (unless the service worker served
+  // them from there), so it never has to download them a second time.
   function keep(url, buffer, type) {
     if (!('caches' in window)) return;
     caches.open(CACHE).then(function (cache) {
-      return cache.put(url, new Response(buffer.slice(0), { headers: { 'Content-Type': type } }));
+      return cache.match(url).then(function (kept) {
+        if (!kept) return cache.put(url, new Response(buffer.slice(0), { headers: { 'Content-Type': type } }));
+      });
     }).catch(function () {});
   }
 
@@ -107,34 +118,103 @@
     });
   }
 
+  // The languages the player's browser asks for, best first, as the game's colon list
+  // ("es_ES:de"); the game shows the first one it has. English is the game's own language: the
+  // list ends there, or a later language would be shown in its place. `?locale=de` overrides.
+  function languages() {
+    var asked = new URLSearchParams(location.search).get('locale');
+    if (asked && /^[A-Za-z_]{2,12}$/.test(asked)) return asked;
+    var tags = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    var list = [];
+    for (var i = 0; i < tags.length; i++) {
+      var parts = String(tags[i]).split(/[-_]/);
+      var language = parts[0].toLowerCase();
+      if (!/^[a-z]{2,3}$/.test(language)) continue;
+      var region = parts.slice(1).filter(function (part) { return /^([A-Za-z]{2}|[0-9]{3})$/.test(part); })[0];
+      var name = region ? language + '_' + region.toUpperCase() : language;
+      if (list.indexOf(name) < 0) list.push(name);
+      if (language === 'en') break;
+    }
+    return list.join(':');
+  }
+
+  // The game draws at the canvas's own pixel size, which follows the screen's pixel ratio. Beyond
+  // 2 (3 on many phones: more than twice the pixels of 2) the picture looks no sharper, while the
+  // drawing costs more and the phone warms: every reader of the ratio on this page sees at most 2.
+  function capPixelRatio(most) {
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    if (!own || !own.get || !own.configurable) return;
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true, enumerable: own.enumerable, set: own.set,
+      get: function () { return Math.min(most, own.get.call(window) || 1); }
+    });
+  }
+  capPixelRatio(2);
+
+  // When each step of the start was reached (performance.now(), ms): the full bar ("downloaded"),
+  // the game's scripts ("scripts"), the program and its files ready ("runtime"), the title's
+  // first frame on screen ("title").
+  var times = window.nestovoTimes = {};
+  function reached(step) { times[step] = performance.now(); }
+
+  // The game's two scripts are small: asked for now, they are at hand when the bar is full.
+  ['nestovo-data.js', 'nestovo.js'].forEach(function (name) {
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'script';
+    link.href = versioned(name);
+    document.head.appendChild(link);
+  });
+
   var canvas = document.getElementById('canvas');
-  Promise.all([download('nestovo.wasm'), download('nestovo.data')]).then(function (files) {
-    keep('nestovo.wasm', files[0], 'application/wasm');
-    keep('nestovo.data', files[1], 'application/octet-stream');
+  var wasmFile = download(versioned('nestovo.wasm')).then(function (bytes) {
+    // Compiled while the data still downloads, so that the start after the full bar only has
+    // to instantiate it.
+    return { bytes: bytes, module: WebAssembly.compile(bytes) };
+  });
+  Promise.all([wasmFile, download(versioned('nestovo.data'))]).then(function (files) {
+    var wasm = files[0];
+    var data = files[1];
+    reached('downloaded');
+    keep(versioned('nestovo.wasm'), wasm.bytes, 'application/wasm');
+    keep(versioned('nestovo.data'), data, 'application/octet-stream');
     status.textContent = 'Starting…';
     var args = ['--bundle', '/bundle', '--data-dir', '/data'];
-    var locale = new URLSearchParams(location.search).get('locale');
-    if (locale && /^[A-Za-z_]{2,12}$/.test(locale)) args.push('--locale', locale);
+    var locale = languages();
+    if (locale) args.push('--locale', locale);
     window.Module = {
       canvas: canvas,
       arguments: args,
-      wasmBinary: files[0],
-      getPreloadedPackage: function (name) { return name.indexOf('nestovo.data') >= 0 ? files[1] : null; },
+      instantiateWasm: function (imports, ready) {
+        wasm.module.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { ready(instance, module); });
+        }).catch(function (error) {
+          fail('Nestovo could not be started.', String(error.message || error) + '. Reloading the page tries again.');
+        });
+        return {};
+      },
+      getPreloadedPackage: function (name) { return name.indexOf('nestovo.data') >= 0 ? data : null; },
       print: function (line) { console.log(line); },
       printErr: function (line) { console.warn(line); },
       onRuntimeInitialized: function () {
-        loading.hidden = true;
-        canvas.focus();
+        reached('runtime');
         // The test hook: the game's own answers to `state`, `node NAME` and `where NAME`.
         window.nestovoQuery = function (line) {
           return JSON.parse(Module.ccall('nestovo_query', 'string', ['string'], [String(line)]));
         };
       },
+      // The bar stays until the game has drawn its first frame (pre.js calls this).
+      nestovoShown: function () {
+        reached('title');
+        loading.hidden = true;
+        canvas.focus();
+      },
       onAbort: function (what) {
         fail('Nestovo stopped.', 'Something went wrong while it ran (' + what + '). Reloading the page starts it again.');
       }
     };
-    return script('nestovo-data.js').then(function () { return script('nestovo.js'); });
+    return script(versioned('nestovo-data.js')).then(function () { return script(versioned('nestovo.js')); })
+      .then(function () { reached('scripts'); });
   }).catch(function (error) {
     fail('Nestovo could not be loaded.', String(error.message || error) +
          '. Check the connection and reload the page.');

@@ -3,6 +3,8 @@
 // every document the game writes (the game calls Module.nestovoStore), so progress survives a reload.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  // The game writes one console line with the steps of its start (what the title waits for).
+  if (typeof ENV === 'object') ENV['NESTOVO_TRACE_STARTUP'] = '1';
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('nestovo-documents');
@@ -36,13 +38,35 @@ Module['preRun'].push(function () {
   };
   Module['nestovoStoring'] = function () { return storing || again; };
 
-  // The time each frame of the game takes in the browser (ms), the latest 600.
+  // The time each frame of the game takes in the browser (ms), the latest 600. The title's
+  // first frame is drawn before the frame loop starts, so its first pass finds it on screen.
   var frameStart = 0;
+  var shown = false;
   Module['nestovoFrameTimes'] = [];
   Module['preMainLoop'] = function () { frameStart = performance.now(); };
   Module['postMainLoop'] = function () {
     var times = Module['nestovoFrameTimes'];
     times.push(performance.now() - frameStart);
     if (times.length > 600) times.shift();
+    if (!shown) {
+      shown = true;
+      if (Module['nestovoShown']) Module['nestovoShown']();
+    }
   };
+})();
+
+// Sound. A browser lets a page's audio start only from an event it counts as the player's own:
+// a key, a click or the end of a touch, but not the start of one. SDL resumes its audio context
+// on the first keydown, mousedown or touchstart and then stops listening, so on a touch-only
+// phone the first touchstart used up its one try and the game stayed silent. Here every such
+// event tries again while the context is suspended.
+(function () {
+  function resumeAudio() {
+    var sdl = Module['SDL2'];
+    var context = sdl && sdl.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchend', 'click', 'keydown', 'mousedown', 'pointerup'].forEach(function (name) {
+    window.addEventListener(name, resumeAudio, { capture: true, passive: true });
+  });
 })();

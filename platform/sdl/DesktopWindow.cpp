@@ -70,6 +70,7 @@ struct DesktopWindow::Native {
         if (currentHandlers && currentHandlers->touch) currentHandlers->touch(phase, id, pixel);
     }};
     const Handlers* currentHandlers = nullptr;
+    bool played = false;  // the player has touched, clicked or pressed a key (the page only)
 
     ~Native() {
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -166,6 +167,10 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+#ifdef __EMSCRIPTEN__
+        if (event.type == SDL_FINGERDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_KEYDOWN)
+            native_->played = true;
+#endif
         if (native_->touches.handle(event, windowSize(), drawableSize())) continue;
         switch (event.type) {
             case SDL_QUIT:
@@ -179,12 +184,16 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         native_->touches.cancelAll();
-#ifndef __EMSCRIPTEN__
-                        // A page is not a window: the browser stops a hidden page's frames itself
-                        // (the frame clock's clamp keeps its return smooth), and focus and
-                        // visibility flicker while a page is laid out. A page pauses on Esc or P.
-                        if (handlers.focusLost) handlers.focusLost();
+#ifdef __EMSCRIPTEN__
+                        // A page is not a window: its focus comes and goes with every tap on the
+                        // browser's own bar, so only a hidden page (another tab, the phone's
+                        // home screen) pauses. The browser has stopped its frames meanwhile; the
+                        // player comes back to the pause card. Before the player's first touch,
+                        // click or key there is nothing to pause: a new page flickers hidden
+                        // while the browser lays it out.
+                        if (event.window.event != SDL_WINDOWEVENT_HIDDEN || !native_->played) break;
 #endif
+                        if (handlers.focusLost) handlers.focusLost();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (handlers.focusGained) handlers.focusGained();

@@ -191,6 +191,18 @@ Image speaker(bool on) {
 Image speakerOn() { return speaker(true); }
 Image speakerOff() { return speaker(false); }
 
+// The pause button beside the speaker on touch screens (which have no Esc or P): two white bars
+// on the speaker's dark plate.
+Image pauseButton() {
+    constexpr int s = 128;
+    Canvas c(s, s);
+    c.fillCircle(64, 64, 60, rgb("#10141a").withAlpha(0.7f), 1.5f);
+    const Rgba ink = rgb("#ffffff");
+    c.fillRoundRect(42, 38, 58, 90, 4, ink);
+    c.fillRoundRect(70, 38, 86, 90, 4, ink);
+    return c.toImage();
+}
+
 // The reset button: a white pill with a circling arrow (no words, so no translation needed).
 Image resetButton() {
     Canvas c(220, 88);
@@ -212,7 +224,7 @@ Image resetButton() {
     return c.toImage();
 }
 
-constexpr std::array<NamedArt, 12> kInterface{{
+constexpr std::array<NamedArt, 13> kInterface{{
     {"strike", strike},
     {"curtain", curtain},
     {"overlay-gameover", gameOverOverlay},
@@ -225,6 +237,7 @@ constexpr std::array<NamedArt, 12> kInterface{{
     {"icon", icon},
     {"speaker-on", speakerOn},
     {"speaker-off", speakerOff},
+    {"pause", pauseButton},
 }};
 
 }  // namespace

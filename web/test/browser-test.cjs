@@ -1,10 +1,19 @@
 // The web edition in a real browser (headless Chromium driven by puppeteer-core): the title shows,
-// a tap on Start opens LevelOne, a tap starts play, a tap catches an egg, and after a reload the
-// title finds the progress kept. Then the same page in a desktop-sized window, played with the
-// mouse, and once more offline. The game's own `state` answers come through the page's test hook
-// (window.nestovoQuery); every touch and click is a real input event on the canvas.
+// a tap on Start opens LevelOne and starts the sound, a tap starts play, a tap catches an egg, the
+// pause button and a hidden tab bring up the pause card (which has no Quit), and after a reload
+// the title finds the progress kept. Then the same page in a desktop-sized window, played with
+// the mouse, after an update of the site, which must download only what changed, and once more
+// offline. A page whose browser asks for Spanish, then German, shows German.
+//
+// The game's own `state` answers come through the page's test hook (window.nestovoQuery). Every
+// touch and click is a real input event (Input.dispatchTouchEvent, Input.dispatchMouseEvent), and
+// the page is read without a user gesture (puppeteer's page.evaluate counts as one, which would
+// let the sound start without any touch).
 //
 // Usage: node web/test/browser-test.cjs URL [SCREENSHOT_DIR]
+// With NESTOVO_WEB_SITE_LINK (the symbolic link the server serves), NESTOVO_WEB_UPDATED_SITE (a
+// copy of the site with one file changed) and NESTOVO_WEB_SERVER_LOG (the server's request log),
+// the update is tried too (scripts/test-web sets them).
 'use strict';
 
 const fs = require('fs');
@@ -34,8 +43,22 @@ async function check(name, body) {
   }
 }
 
+// Runs `fn(...args)` in the page and gives back its (JSON) value, without the user gesture
+// page.evaluate lends every call: the browser must see the player's own touches only.
+const sessions = new WeakMap();
+async function read(page, fn, ...args) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const answer = await sessions.get(page).send('Runtime.evaluate', {
+    expression: '(' + fn.toString() + ')(...' + JSON.stringify(args) + ')',
+    returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (answer.exceptionDetails) throw new Error('in the page: ' + answer.exceptionDetails.text + ' ' +
+    JSON.stringify(answer.exceptionDetails.exception && answer.exceptionDetails.exception.description));
+  return answer.result.value;
+}
+
 async function query(page, line) {
-  return page.evaluate((l) => (window.nestovoQuery ? window.nestovoQuery(l) : null), line);
+  return read(page, (l) => (window.nestovoQuery ? window.nestovoQuery(l) : null), line);
 }
 
 // Polls `probe` until it gives something other than null/false, or fails after `seconds`.
@@ -66,16 +89,44 @@ async function sceneIs(page, name, seconds) {
 async function pagePoint(page, name) {
   const where = await query(page, 'where ' + name);
   if (!where || where.error) return null;
-  return page.evaluate((pixel) => {
+  return read(page, (pixel) => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
     return { x: box.left + pixel[0] * box.width / canvas.width, y: box.top + pixel[1] * box.height / canvas.height };
   }, where.pixel);
 }
 
+// A finger's tap as the phone's touch screen reports it: touchstart, then touchend.
+async function tap(page, point) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const session = sessions.get(page);
+  const finger = { x: point.x, y: point.y, radiusX: 4, radiusY: 4, force: 1, id: 0 };
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  await sleep(60);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
 async function press(page, point, touch) {
-  if (touch) await page.touchscreen.tap(point.x, point.y);
+  if (touch) await tap(page, point);
   else await page.mouse.click(point.x, point.y);
+}
+
+// The state of the game's audio context ('suspended', 'running'), or null before it exists.
+async function audioState(page) {
+  return read(page, () => {
+    const sdl = window.Module && Module.SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext.state : null;
+  });
+}
+
+// Taps the visible node `name` and waits for the game to agree with `settled(state)`.
+async function tapUntil(page, name, what, settled, touch = true) {
+  const at = await until('the node ' + name, 10, () => pagePoint(page, name));
+  await press(page, at, touch);
+  return until(what, 10, async () => {
+    const state = await query(page, 'state');
+    return state && settled(state) ? state : null;
+  });
 }
 
 async function screenshot(page, name) {
@@ -90,11 +141,13 @@ async function waitForTitle(page) {
   return until('the start button', 30, () => pagePoint(page, 'Start'));
 }
 
-// Start is tapped, LevelOne opens and its start label starts play.
-async function startLevel(page, touch) {
-  const start = await waitForTitle(page);
-  await sleep(500);
-  await press(page, start, touch);
+// Start is tapped (unless that was done already), LevelOne opens and its start label starts play.
+async function startLevel(page, touch, tapStart = true) {
+  if (tapStart) {
+    const start = await waitForTitle(page);
+    await sleep(500);
+    await press(page, start, touch);
+  }
   await sceneIs(page, 'LevelOne', 30);
   await until('play to start', 40, async () => {
     const label = await query(page, 'node PerchMaximum');
@@ -107,6 +160,26 @@ async function startLevel(page, touch) {
   });
 }
 
+// The German text of `english`, from the translations the site was built with.
+function german(english) {
+  const po = fs.readFileSync(path.join(__dirname, '..', '..', 'resources', 'locale', 'de.po'), 'utf8');
+  const entry = po.match(new RegExp('msgid "' + english + '"\\nmsgstr "([^"]*)"'));
+  if (!entry) throw new Error('de.po has no ' + english);
+  return entry[1];
+}
+
+// The server's request lines ("GET /nestovo.js?v=... HTTP/1.1") from `from` bytes into its log.
+function requestsSince(log, from) {
+  const text = fs.readFileSync(log, 'utf8').slice(from);
+  return text.split('\n').map((line) => (line.match(/"GET ([^ ]+) HTTP/) || [])[1]).filter(Boolean);
+}
+
+function timesNote(times) {
+  const since = (step) => (times[step] - times.downloaded).toFixed(0) + ' ms';
+  return 'from the full bar to the title ' + since('title') + ' (the game\'s scripts at ' + since('scripts') +
+    ', the program and its files ready at ' + since('runtime') + ')';
+}
+
 async function main() {
   if (!url) throw new Error('usage: browser-test.cjs URL [SCREENSHOT_DIR]');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nestovo-browser-'));
@@ -114,25 +187,41 @@ async function main() {
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
+    // The autoplay rule of a phone's browser: sound only after the player's own gesture.
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--ignore-gpu-blocklist'],
+           '--ignore-gpu-blocklist', '--autoplay-policy=document-user-activation-required'],
   });
   try {
     const page = await browser.newPage();
     page.on('console', (message) => consoleLines.push(message.text()));
     page.on('pageerror', (error) => consoleLines.push('page error: ' + error.message));
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    // A phone: three device pixels to the CSS pixel, touch only.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const network = await page.createCDPSession();
     await network.send('Network.enable');
     let transferred = 0;
     network.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
 
+    // Which event each request to start the audio came in: a strict browser (Safari) starts it
+    // only from the player's own gesture, and the start of a touch is not one.
+    await page.evaluateOnNewDocument(() => {
+      window.nestovoResumes = [];
+      const resume = AudioContext.prototype.resume;
+      AudioContext.prototype.resume = function () {
+        window.nestovoResumes.push(window.event ? window.event.type : null);
+        return resume.apply(this, arguments);
+      };
+    });
     const loadStart = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await check('the title appears on a phone-sized page', async () => {
       await waitForTitle(page);
+      const times = await until('the title\'s first frame', 10, () =>
+        read(page, () => (window.nestovoTimes && window.nestovoTimes.title ? window.nestovoTimes : null)));
       note('first load: ' + (transferred / 1e6).toFixed(2) + ' MB transferred, title after ' +
-           ((Date.now() - loadStart) / 1000).toFixed(1) + ' s');
+           ((Date.now() - loadStart) / 1000).toFixed(1) + ' s; ' + timesNote(times));
+      const steps = consoleLines.find((line) => line.startsWith('Startup:'));
+      if (steps) note('the game\'s own start: ' + steps);
       await sleep(4000);  // the start button's dots finish drawing
       await screenshot(page, 'phone-title');
     });
@@ -140,7 +229,31 @@ async function main() {
       if (transferred > 8e6) throw new Error((transferred / 1e6).toFixed(2) + ' MB');
     });
 
-    await check('a tap on Start opens LevelOne and a tap starts play', () => startLevel(page, true));
+    await check('the canvas draws at most 2 pixels to the CSS pixel on a 3× phone screen', async () => {
+      const ratio = await read(page, () => {
+        const canvas = document.getElementById('canvas');
+        return canvas.width / canvas.getBoundingClientRect().width;
+      });
+      if (Math.abs(ratio - 2) > 0.01) throw new Error('canvas pixels per CSS pixel: ' + ratio);
+    });
+
+    await check('the sound waits for the player and starts with the first tap', async () => {
+      const before = await read(page, () => ({
+        active: navigator.userActivation ? navigator.userActivation.hasBeenActive : null,
+      }));
+      if (before.active !== false) throw new Error('the page counts a gesture before any tap: ' + JSON.stringify(before));
+      const audio = await until('the game\'s audio', 20, () => audioState(page));
+      if (audio !== 'suspended') throw new Error('the audio is ' + audio + ' before any tap');
+      // The first tap of the player: Start on the title.
+      const start = await waitForTitle(page);
+      await sleep(500);
+      await press(page, start, true);
+      await until('the audio to run after the first tap', 10, async () => (await audioState(page)) === 'running');
+      const asked = await read(page, () => window.nestovoResumes);
+      if (!asked.includes('touchend')) throw new Error('the audio was asked to start only in ' + JSON.stringify(asked));
+    });
+
+    await check('Start opened LevelOne and a tap starts play', () => startLevel(page, true, false));
 
     let caught;
     await check('a tap on a hovering egg catches it', async () => {
@@ -162,10 +275,10 @@ async function main() {
     });
 
     await check('frame time in headless Chromium', async () => {
-      await page.evaluate(() => { Module.nestovoFrameTimes.length = 0; });
+      await read(page, () => { Module.nestovoFrameTimes.length = 0; });
       const start = Date.now();
       await sleep(4000);
-      const times = await page.evaluate(() => Module.nestovoFrameTimes.slice());
+      const times = await read(page, () => Module.nestovoFrameTimes.slice());
       const seconds = (Date.now() - start) / 1000;
       if (times.length === 0) throw new Error('no frames ran');
       const sorted = times.slice().sort((a, b) => a - b);
@@ -176,9 +289,38 @@ async function main() {
       await screenshot(page, 'phone-level');
     });
 
+    await check('the pause button pauses a touch-only game; the card has no Quit', async () => {
+      await tapUntil(page, 'PauseButton', 'the game to pause', (state) => state.paused);
+      if (await pagePoint(page, 'PauseButton')) throw new Error('the pause button stays over the card');
+      if (await pagePoint(page, 'Quit')) throw new Error('the page\'s pause card offers Quit');
+      await sleep(500);
+      await screenshot(page, 'phone-paused');
+      await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
+    });
+
+    await check('a tab that comes back from hidden shows the pause card', async () => {
+      // What the browser does when the player switches tabs or goes to the home screen.
+      await read(page, () => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'));
+        return new Promise((resolve) => setTimeout(() => {
+          delete document.hidden;
+          delete document.visibilityState;
+          document.dispatchEvent(new Event('visibilitychange'));
+          resolve();
+        }, 300));
+      });
+      await until('the pause card', 10, async () => {
+        const state = await query(page, 'state');
+        return state && state.paused && (await pagePoint(page, 'Resume'));
+      });
+      await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
+    });
+
     await check('after a reload the title finds the progress kept', async () => {
       await until('the save to reach the browser storage', 20, () =>
-        page.evaluate(() => Module.nestovoStores > 0 && !Module.nestovoStoring()));
+        read(page, () => Module.nestovoStores > 0 && !Module.nestovoStoring()));
       await page.reload({ waitUntil: 'load' });
       await waitForTitle(page);
       const state = await query(page, 'state');
@@ -193,6 +335,7 @@ async function main() {
     await check('a desktop-sized page plays with the mouse', async () => {
       await desktop.goto(url, { waitUntil: 'load' });
       await waitForTitle(desktop);
+      if (await pagePoint(desktop, 'PauseButton')) throw new Error('a pause button where Esc and P pause');
       await sleep(4000);
       await screenshot(desktop, 'desktop-title');
       await startLevel(desktop, false);
@@ -200,14 +343,58 @@ async function main() {
       await screenshot(desktop, 'desktop-level');
     });
 
+    const link = process.env.NESTOVO_WEB_SITE_LINK;
+    const updated = process.env.NESTOVO_WEB_UPDATED_SITE;
+    const log = process.env.NESTOVO_WEB_SERVER_LOG;
+    if (link && updated && log) {
+      await check('an update of the site downloads only what changed', async () => {
+        const version = fs.readFileSync(path.join(updated, 'loader.js'), 'utf8').match(/SITE_VERSION = '([0-9a-f]+)'/)[1];
+        const before = await read(desktop, () => window.nestovoSiteVersion);
+        if (before === version) throw new Error('the updated site has the same version ' + version);
+        const from = fs.statSync(log).size;
+        const swap = link + '.new';
+        fs.rmSync(swap, { force: true });
+        fs.symlinkSync(path.resolve(updated), swap);
+        fs.renameSync(swap, link);
+        // The first reload finds the new worker, which fetches the changed files and takes over;
+        // a reload after that runs the new version.
+        await until('the new version to run', 90, async () => {
+          await desktop.reload({ waitUntil: 'load' });
+          await waitForTitle(desktop);
+          return (await read(desktop, () => window.nestovoSiteVersion)) === version;
+        });
+        const asked = requestsSince(log, from);
+        const large = asked.filter((request) => /^\/nestovo\.(wasm|data)\b/.test(request));
+        if (large.length) throw new Error('downloaded again: ' + large.join(', '));
+        if (!asked.some((request) => request.startsWith('/nestovo.js?v='))) throw new Error('the changed nestovo.js was not fetched: ' + asked.join(', '));
+        note('the update fetched ' + asked.join(', '));
+      });
+    } else {
+      note('skipped: the update (NESTOVO_WEB_SITE_LINK, NESTOVO_WEB_UPDATED_SITE and NESTOVO_WEB_SERVER_LOG unset)');
+    }
+
+    await check('a browser asking for Spanish, then German, shows German', async () => {
+      const polyglot = await browser.newPage();
+      polyglot.on('console', (message) => consoleLines.push(message.text()));
+      const session = await polyglot.createCDPSession();
+      await session.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: 'es-ES,de' });
+      await polyglot.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+      await polyglot.goto(url, { waitUntil: 'load' });
+      await sceneIs(polyglot, 'GameScene', 90);
+      const title = await query(polyglot, 'node PauseTitle');
+      if (!title || title.text !== german('Paused')) throw new Error('the pause card says ' + JSON.stringify(title && title.text));
+      await polyglot.close();
+    });
+    // Last: the browser's offline emulation stays on for the page's service worker afterwards.
     await check('offline, the page still starts the game', async () => {
       await until('the offline worker', 30, () =>
-        desktop.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null));
+        read(desktop, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null));
       await desktop.setOfflineMode(true);
       await desktop.reload({ waitUntil: 'load' });
       await waitForTitle(desktop);
       await desktop.setOfflineMode(false);
     });
+
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
