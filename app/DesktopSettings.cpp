@@ -37,6 +37,27 @@ bool isPosition(const nlohmann::json& value) {
     return value.is_number_integer() && std::llabs(value.get<long long>()) <= kFarthestPosition;
 }
 
+// The player's settings kept in `document`, each in the form the headless `setting` command
+// takes (the volume as a number); false when one present is not a value it can take.
+bool readPlayerSettings(const nlohmann::json& document, services::PlayerSettings& player) {
+    for (const std::string_view name : services::PlayerSettings::kNames) {
+        const std::string key(name);
+        if (!document.contains(key)) continue;
+        const nlohmann::json& value = document[key];
+        std::string written;
+        if (value.is_number_integer())
+            written = std::to_string(value.get<long long>());
+        else if (value.is_string())
+            written = value.get<std::string>();
+        else if (value.is_boolean())
+            written = value.get<bool>() ? "on" : "off";
+        else
+            return false;
+        if (player.set(name, written)) return false;
+    }
+    return true;
+}
+
 // The settings in `document`, or nothing when any field present is of the wrong kind or range.
 std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
     if (!document.is_object()) return std::nullopt;
@@ -63,6 +84,7 @@ std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
         if (!document[key].is_boolean()) return std::nullopt;
         *field = document[key].get<bool>();
     }
+    if (!readPlayerSettings(document, settings.player)) return std::nullopt;
     return settings;
 }
 
@@ -88,7 +110,13 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
 bool DesktopSettings::save(const std::filesystem::path& path) const {
     nlohmann::ordered_json window = {{"size", {width, height}}};
     if (x && y) window["position"] = {*x, *y};
-    const nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    const nlohmann::ordered_json document = {{"window", window},
+                                             {"fullscreen", fullscreen},
+                                             {"muted", muted},
+                                             {"effectsVolume", player.effectsVolume},
+                                             {"textSize", player.valueOf("textSize")},
+                                             {"reducedMotion", player.reducedMotion},
+                                             {"relaxed", player.relaxed}};
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (!services::writeFileAtomically(path, document.dump(2) + "\n")) {

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/services/PlayerSettings.h"
+
 namespace nestovo::app {
 
 /// What the window remembers between launches: its size and position (while not fullscreen),
-/// fullscreen and mute. Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
+/// fullscreen, mute and the player's settings (volume, text size, reduced motion, relaxed mode). Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
 /// (default `~/.config/nestovo/settings.json`).
 struct DesktopSettings {
     int width = 450;  // window points, while not fullscreen
@@ -15,6 +17,7 @@ struct DesktopSettings {
     std::optional<int> y;
     bool fullscreen = false;
     bool muted = false;
+    services::PlayerSettings player;
 
     /// `$XDG_CONFIG_HOME/nestovo/settings.json`; a relative XDG_CONFIG_HOME is ignored.
     static std::filesystem::path defaultPath();
