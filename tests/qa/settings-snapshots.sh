@@ -47,14 +47,13 @@ quit
 END
 done
 
-# The keyboard's ring: Tab until the egg itself is chosen, a moment into a drop.
+# The keyboard's ring: Enter starts the run; Tab chooses a sprite of the third day's drop.
 play keyboard en '{"days":1,"journalTextures":[],"achievementIDs":[],"currentScene":"LevelTwo","perchCount":3}' <<END
 tap Start
-wait 5
+wait 8
 key enter
-wait 27
+wait 36.8
 key tab
-wait 0.3
 snap $out/keyboard-ring.png
 quit
 END
