@@ -69,19 +69,21 @@ bool CardLayer::touch(scene::TouchPhase phase, int touchId, Point sceneLocation,
     return false;
 }
 
-void CardLayer::appendTo(scene::DrawList& out) const {
-    drawView_.buildDrawList(scratch_);
-    if (scratch_.layers.empty()) return;
+void appendToTopLayer(const scene::View& drawView, scene::DrawList& scratch, scene::DrawList& out) {
+    drawView.buildDrawList(scratch);
+    if (scratch.layers.empty()) return;
     if (out.layers.empty()) {
         scene::DrawLayer layer;
-        layer.sceneSize = root_->size();
+        layer.sceneSize = scratch.layers.front().sceneSize;
         layer.background = Color::clear();
         out.layers.push_back(std::move(layer));
     }
     // Drawn as part of the top layer: a layer of its own would be weighed as a cross-fade.
     auto& commands = out.layers.back().commands;
-    const auto& mine = scratch_.layers.front().commands;
+    const auto& mine = scratch.layers.front().commands;
     commands.insert(commands.end(), mine.begin(), mine.end());
 }
+
+void CardLayer::appendTo(scene::DrawList& out) const { appendToTopLayer(drawView_, scratch_, out); }
 
 }  // namespace nestovo::app

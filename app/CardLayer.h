@@ -14,6 +14,10 @@
 
 namespace nestovo::app {
 
+/// Appends what `drawView` shows (built into `scratch`) to the top layer of `out`, as part of it:
+/// a layer of its own would be weighed as a cross-fade.
+void appendToTopLayer(const scene::View& drawView, scene::DrawList& scratch, scene::DrawList& out);
+
 /// What the cards the shell draws over the game (pause card, settings card, the keyboard's focus
 /// ring) are made of: a root of their own in the game scene's coordinates, drawn into the frame's
 /// top layer, and buttons that act when a touch ends on the button it began on.

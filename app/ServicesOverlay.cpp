@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/AchievementList.h"
+#include "app/CardLayer.h"
 #include "app/LabelFitting.h"
 #include "app/OverlayWidgets.h"
 #include "platform/services/AccessPoint.h"
@@ -297,18 +298,7 @@ bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLoc
 void ServicesOverlay::appendTo(scene::DrawList& out) const {
     if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden() && noticeNode_->isHidden())
         return;
-    drawView_.buildDrawList(scratch_);
-    if (scratch_.layers.empty()) return;
-    if (out.layers.empty()) {
-        scene::DrawLayer layer;
-        layer.sceneSize = root_->size();
-        layer.background = Color::clear();
-        out.layers.push_back(std::move(layer));
-    }
-    // Drawn as part of the top layer: a layer of its own would be weighed as a cross-fade.
-    auto& commands = out.layers.back().commands;
-    const auto& mine = scratch_.layers.front().commands;
-    commands.insert(commands.end(), mine.begin(), mine.end());
+    appendToTopLayer(drawView_, scratch_, out);
 }
 
 }  // namespace nestovo::app

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/CardLayer.h"
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
 #include "app/ProgramSetup.h"
@@ -83,7 +84,9 @@ struct Shell::Impl {
 
     // The cards and the title's Settings button, where the view shows them now.
     void layOutCards() {
-        card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused && !settingsCard->isShown());
+        // Not over the game-services sheet or dashboard, which cover the whole screen.
+        card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused && !settingsCard->isShown() &&
+                                    !overlay->wouldTake(CardLayer::centre(view)));
         card->layOut(view);
         settingsCard->layOut(view);
         keyboard.layOut(view);
