@@ -161,7 +161,12 @@ public:
         options_ = *prepared;
         trace_.mark("command line");
 
+#ifdef __EMSCRIPTEN__
+        // A page keeps its settings beside the saves, in the browser's storage.
+        settingsPath_ = std::filesystem::path(options_.dataDir) / "settings.json";
+#else
         settingsPath_ = DesktopSettings::defaultPath();
+#endif
         settings_ = DesktopSettings::load(settingsPath_);
         // The command line wins over what was kept.
         if (options_.windowGiven) {
@@ -185,6 +190,7 @@ public:
         shell_ = std::make_unique<Shell>(options_, writer_);
         if (!shell_->start()) return 1;
         if (board_) board_->attach(*shell_);
+        shell_->setPlayerSettings(settings_.player);
         if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
         if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);
         // Recording, replaying and the monkey step fixed 1/60 s frames (as many as the real time
@@ -222,8 +228,13 @@ public:
 
         audio_.open();
         shell_->engine().setAudio(&audio_);
+        audio_.setVolume(settings_.player.effectsVolume / 100.0);
         shell_->setWindowCommands({[this](bool muted) { audio_.setMuted(muted); },
-                                   [this] { window_->toggleFullscreen(); }});
+                                   [this] { window_->toggleFullscreen(); },
+                                   [this](const services::PlayerSettings& player) {
+                                       audio_.setVolume(player.effectsVolume / 100.0);
+                                       keepSettings();  // at once: a page may never see the end
+                                   }});
         shell_->setMuted(settings_.muted);
         installHandlers();
         return std::nullopt;
@@ -257,17 +268,22 @@ public:
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
         if (shell_) shell_->engine().setAudio(nullptr);
-        if (!shell_ || !window_) return;
-        settings_.fullscreen = window_->isFullscreen();
-        settings_.muted = shell_->isMuted();
-        settings_.save(settingsPath_);
-        if (board_) {
+        keepSettings();
+        if (shell_ && window_ && board_) {
             recorder_.reset();  // the recording's end line is written
             board_->finish();
         }
     }
 
 private:
+    void keepSettings() {
+        if (!shell_ || !window_) return;
+        settings_.fullscreen = window_->isFullscreen();
+        settings_.muted = shell_->isMuted();
+        settings_.player = shell_->playerSettings();
+        settings_.save(settingsPath_);
+    }
+
     void installHandlers() {
         handlers_.touch = [this](scene::TouchPhase phase, int touchId, Point pixel) {
             // The player's hands wait while a replay or the monkey plays (the pause card excepted).
@@ -277,6 +293,9 @@ private:
         };
         handlers_.toggleMute = [this] { shell_->key(Shell::Key::M); };
         handlers_.togglePause = [this] { shell_->key(Shell::Key::Escape); };
+        handlers_.playKey = [this](std::string_view name) {
+            if (const auto key = Shell::keyNamed(name)) shell_->key(*key);
+        };
         handlers_.focusLost = [this] { shell_->focusLost(); };
         handlers_.focusGained = [this] { shell_->focusGained(); };
         handlers_.toggleStats = [this] {

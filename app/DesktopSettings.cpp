@@ -33,6 +33,27 @@ bool isSide(const nlohmann::json& value) { return isWholeWithin(value, kSmallest
 
 bool isPosition(const nlohmann::json& value) { return isWholeWithin(value, -kFarthestPosition, kFarthestPosition); }
 
+// The player's settings kept in `document`, each in the form the headless `setting` command
+// takes (the volume as a number); false when one present is not a value it can take.
+bool readPlayerSettings(const nlohmann::json& document, services::PlayerSettings& player) {
+    for (const std::string_view name : services::PlayerSettings::kNames) {
+        const std::string key(name);
+        if (!document.contains(key)) continue;
+        const nlohmann::json& value = document[key];
+        std::string written;
+        if (value.is_number_integer())
+            written = std::to_string(value.get<long long>());
+        else if (value.is_string())
+            written = value.get<std::string>();
+        else if (value.is_boolean())
+            written = value.get<bool>() ? "on" : "off";
+        else
+            return false;
+        if (player.set(name, written)) return false;
+    }
+    return true;
+}
+
 // The settings in `document`, or nothing when any field present is of the wrong kind or range.
 std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
     if (!document.is_object()) return std::nullopt;
@@ -64,6 +85,7 @@ std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
             return std::nullopt;
         settings.board = document["board"].get<std::string>();
     }
+    if (!readPlayerSettings(document, settings.player)) return std::nullopt;
     return settings;
 }
 
@@ -95,7 +117,13 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
 bool DesktopSettings::save(const std::filesystem::path& path) const {
     nlohmann::ordered_json window = {{"size", {width, height}}};
     if (x && y) window["position"] = {*x, *y};
-    nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    nlohmann::ordered_json document = {{"window", window},
+                                             {"fullscreen", fullscreen},
+                                             {"muted", muted},
+                                             {"effectsVolume", player.effectsVolume},
+                                             {"textSize", player.valueOf("textSize")},
+                                             {"reducedMotion", player.reducedMotion},
+                                             {"relaxed", player.relaxed}};
     if (!board.empty()) document["board"] = board;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/PlayerSettings.h"
+
 namespace nestovo::app {
 
 /// What the window remembers between launches: its size and position (while not fullscreen),
-/// fullscreen, mute and the shared board. Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
+/// fullscreen, mute, the shared board and the player's settings (volume, text size, reduced motion,
+/// relaxed mode). Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
 /// (default `~/.config/nestovo/settings.json`).
 struct DesktopSettings {
     int width = 450;  // window points, while not fullscreen
@@ -19,6 +22,7 @@ struct DesktopSettings {
     bool fullscreen = false;
     bool muted = false;
     std::string board;  // the shared board's URL ("board"); empty: scores stay on this computer
+    services::PlayerSettings player;
 
     /// `$XDG_CONFIG_HOME/nestovo/settings.json`; a relative XDG_CONFIG_HOME is ignored.
     static std::filesystem::path defaultPath();

@@ -5,6 +5,7 @@
 namespace nestovo::app {
 
 void shrinkToFit(scene::LabelNode& label, double width) {
+    label.setMaximumWidth(width);  // larger text grows the label only this far
     // Text width is close to proportional to the font size, but hinting and rounding are not: a
     // few rounds of scaling, each a little under the ratio, settle it.
     for (int round = 0; round < 6; ++round) {

@@ -35,4 +35,13 @@ std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::s
     return node;
 }
 
+void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size) {
+    const scene::NodePtr button = parent.findDescendant(name);
+    auto caption = button ? std::dynamic_pointer_cast<scene::LabelNode>(button->childNodeWithName(name + "Text")) : nullptr;
+    if (!caption) return;
+    caption->setText(std::move(text));
+    caption->setFontSize(kOverlayButtonFontSize);
+    shrinkToFit(*caption, size.width - 2 * kOverlayTextInset);
+}
+
 }  // namespace nestovo::app

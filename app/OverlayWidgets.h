@@ -18,6 +18,14 @@ constexpr double kOverlayTextInset = 24.0;
 /// Font size of a button's caption.
 constexpr double kOverlayButtonFontSize = 30.0;
 
+/// The cards' colours: the panel, its text, a main button and a quiet one.
+inline constexpr Color kOverlayPanelColor{0.97, 0.97, 0.95, 1.0};
+inline constexpr Color kOverlayInkColor{0.12, 0.14, 0.16, 1.0};
+inline constexpr Color kOverlayButtonColor{0.16, 0.47, 0.80, 1.0};
+inline constexpr Color kOverlayQuietColor{0.40, 0.44, 0.49, 1.0};
+/// Far larger than any window: a card's dimmer catches every touch while the card is up.
+inline constexpr Size kOverlayDimmerSize{8000.0, 8000.0};
+
 /// A plain coloured rectangle named `name`.
 std::shared_ptr<scene::SpriteNode> overlayBox(std::string name, Size size, Color color, double alpha = 1.0);
 
@@ -29,5 +37,8 @@ std::shared_ptr<scene::LabelNode> overlayLabel(
 /// A button: a box of `size` at `at` with its caption (child "<name>Text") shrunk to fit it.
 std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::string text, Point at, Size size,
                                                  Color color);
+
+/// Changes the caption of the button `name` (of `size`) found under `parent`, fitted again.
+void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size);
 
 }  // namespace nestovo::app

@@ -63,7 +63,8 @@ nlohmann::ordered_json answer(const std::string& line) {
         return node ? describeNode(*node) : error("node: no node named " + rest);
     }
     if (command == "where") return where(rest);
-    return error("the page answers state, node NAME and where NAME");
+    if (command == "settings") return {{"settings", describeSettings(attached->playerSettings())}};
+    return error("the page answers state, settings, node NAME and where NAME");
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ void detachFromPage(const Shell& shell) {
 
 }  // namespace nestovo::app
 
-/// The page's query hook: one line (`state`, `node NAME`, `where NAME`) in, one JSON object out.
+/// The page's query hook: one line (`state`, `settings`, `node NAME`, `where NAME`) in, one JSON object out.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nestovo_query(const char* line) {
     static std::string text;
     text = nestovo::app::answer(line ? line : "").dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

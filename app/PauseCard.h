@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "app/CardLayer.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
 #include "platform/scene/Scene.h"
@@ -15,14 +15,15 @@
 
 namespace nestovo::app {
 
-/// The desktop's own controls drawn over the game: the pause card (Resume, Mute, Fullscreen, Quit
-/// and a reminder of the controls, over a dimmed game) and the small speaker icon in the top-right
-/// corner that shows the mute state and toggles it. Both keep to the visible part of the scene,
-/// margins included, whatever the window's shape.
+/// The desktop's own controls drawn over the game: the pause card (Resume, Mute, Fullscreen, Quit,
+/// Settings and a reminder of the controls, over a dimmed game), the small speaker icon in the
+/// top-right corner that shows the mute state and toggles it, and, while the title is shown, a
+/// Settings button under it. All keep to the visible part of the scene, margins included,
+/// whatever the window's shape.
 ///
-/// Node names (what automation taps): "Speaker"; "PauseButton" (beside the speaker, where offered);
-/// "PauseCard" with the buttons "Resume", "Mute", "Fullscreen" and "Quit" and the label
-/// "Controls-0" … "Controls-4".
+/// Node names (what automation taps): "Speaker", "TitleSettings"; "PauseButton" (beside the
+/// speaker, where offered); "PauseCard" with the buttons
+/// "Resume", "Mute", "Fullscreen", "Quit" and "Settings" and the labels "Controls-0" … "Controls-7".
 class PauseCard {
 public:
     /// The card's texts are in `text`'s language (it must outlive the card).
@@ -44,6 +45,8 @@ public:
     void setOffersPauseButton(bool offered);
     /// The speaker icon and the card's Mute button follow the mute state.
     void setMuted(bool muted);
+    /// The Settings button beside the speaker icon (on the title).
+    void setTitleSettingsShown(bool shown);
 
     /// Keeps the card and the icon in the visible part of the view's scene.
     void layOut(const scene::View& view);
@@ -53,23 +56,20 @@ public:
     /// Appends the card and the icon to the frame's top layer.
     void appendTo(scene::DrawList& out) const;
 
-    scene::Scene& root() { return *root_; }
-    const scene::Scene& root() const { return *root_; }
+    scene::Scene& root() { return layer_.root(); }
+    const scene::Scene& root() const { return layer_.root(); }
 
 private:
     void build();
-    std::string buttonAt(Point sceneLocation) const;
 
     const services::Localization& text_;
-    std::shared_ptr<scene::Scene> root_;
-    scene::View drawView_;  // only builds the card's draw list; never advanced
-    mutable scene::DrawList scratch_;
+    CardLayer layer_;
     scene::NodePtr card_;
     std::shared_ptr<scene::SpriteNode> speaker_;
     std::shared_ptr<scene::SpriteNode> pauseButton_;
     bool offersPauseButton_ = false;
+    std::shared_ptr<scene::SpriteNode> titleSettings_;
     std::function<void(const std::string&)> activated_;
-    std::map<int, std::string> pressed_;  // touch id → button it began on ("" for none)
 };
 
 }  // namespace nestovo::app

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/AchievementList.h"
+#include "app/CardLayer.h"
 #include "app/LabelFitting.h"
 #include "app/OverlayWidgets.h"
 #include "platform/services/AccessPoint.h"
@@ -28,6 +29,7 @@ constexpr double kCornerMargin = 20.0;
 constexpr double kSheetFadeSeconds = 0.3;
 constexpr Size kButtonSize{260, 80};
 constexpr Size kPanelSize{600, 400};
+constexpr double kAccessPointNameRoom = 300.0;
 // Far larger than any page: the backdrops catch every touch while the sheet or dashboard is up.
 constexpr Size kBackdropSize{8000.0, 8000.0};
 
@@ -79,6 +81,7 @@ void ServicesOverlay::build() {
     accessPointHighlight_ = label("AccessPointHighlight", services_.localPlayer().alias(), 24, Color::white(),
                                   HorizontalAlignment::Left);
     accessPointHighlight_->setPosition({kAccessPointSize / 2 + 14, 0});
+    accessPointHighlight_->setMaximumWidth(kAccessPointNameRoom);
     accessPoint_->addChild(accessPointHighlight_);
     accessPoint_->setHidden(true);
     root_->addChild(accessPoint_);
@@ -197,7 +200,9 @@ void ServicesOverlay::layOut(const scene::View& view) {
     accessPoint_->setScale(unit);
     accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
     accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
-    const double nameWidth = accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBox().width;
+    // The plate fits the name as drawn, larger text included (a name's room is up to half the page).
+    const double drawnSize = accessPointHighlight_->scaledFontSize(drawView_.textScale(), kAccessPointNameRoom);
+    const double nameWidth = accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBoxAtSize(drawnSize).width;
     accessPointPlate_->setHidden(accessPointHighlight_->isHidden() || nameWidth <= 0.0);
     accessPointPlate_->setSize({nameWidth + 20, kAccessPointSize * 0.6});
     accessPointPlate_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 4 + (nameWidth + 20) / 2), 0});
@@ -341,18 +346,7 @@ bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLoc
 void ServicesOverlay::appendTo(scene::DrawList& out) const {
     if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden() && noticeNode_->isHidden())
         return;
-    drawView_.buildDrawList(scratch_);
-    if (scratch_.layers.empty()) return;
-    if (out.layers.empty()) {
-        scene::DrawLayer layer;
-        layer.sceneSize = root_->size();
-        layer.background = Color::clear();
-        out.layers.push_back(std::move(layer));
-    }
-    // Drawn as part of the top layer: a layer of its own would be weighed as a cross-fade.
-    auto& commands = out.layers.back().commands;
-    const auto& mine = scratch_.layers.front().commands;
-    commands.insert(commands.end(), mine.begin(), mine.end());
+    appendToTopLayer(drawView_, scratch_, out);
 }
 
 }  // namespace nestovo::app

@@ -49,6 +49,8 @@ public:
     /// Follows the access point's settings, lays everything out over `view`'s visible part of
     /// its scene, and runs the fades.
     void update(double dt, const scene::View& view);
+    /// Draws the overlay's texts `scale` times their size (the player's larger text).
+    void setTextScale(double scale) { drawView_.setTextScale(scale); }
     /// Offers a touch (scene coordinates). True when the overlay took it: the game must not see it.
     bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
     /// Whether a touch beginning at this point would go to the overlay.

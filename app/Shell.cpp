@@ -3,13 +3,19 @@
 #include <chrono>
 #include <memory>
 
+#include "app/CardLayer.h"
+#include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
 #include "app/ProgramSetup.h"
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
+#include "app/SettingsCard.h"
+#include "app/automation/AutomationQueries.h"
 #include "levels/SceneSchema.h"
 #include "platform/scene/EngineContext.h"
 #include "platform/services/ServicesHub.h"
+#include "scenes/level/LevelScene.h"
+#include "scenes/title/GameScene.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
 #include "platform/services/MoFileLocalizer.h"
@@ -30,6 +36,14 @@ using TextLocalizer = services::GettextLocalizer;
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
+
+// Keyboard play: the touches a finger would make. They begin far beyond any screen, where no
+// node is, so only their movement counts: sideways turns the tower, up and down zooms.
+constexpr int kKeyboardTouchId = 90;
+constexpr Point kKeyboardDragStart{-50000.0, -50000.0};
+constexpr double kTurnPerKey = 20.0;  // points: two of the tower's 72 steps
+constexpr double kZoomMove = 6.0;     // just over the drag threshold: one zoom step a move
+constexpr int kZoomMovesPerKey = 3;
 
 // The options with the seed settled (the clock's when none was given).
 Options settled(Options options) {
@@ -59,6 +73,23 @@ struct Shell::Impl {
         // Made after the localizer is in place: its texts are in the player's language.
         overlay = std::make_unique<ServicesOverlay>(services);
         card = std::make_unique<PauseCard>(services.text());
+        settingsCard = std::make_unique<SettingsCard>(services.text());
+    }
+
+    // The level being played, when one is shown and takes input.
+    level::LevelScene* playedLevel() const {
+        auto* level = dynamic_cast<level::LevelScene*>(view.scene());
+        return level && level->isReady() && !level->handedOver() && !view.inTransition() ? level : nullptr;
+    }
+
+    // The cards and the title's Settings button, where the view shows them now.
+    void layOutCards() {
+        // Not over the game-services sheet or dashboard, which cover the whole screen.
+        card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused && !settingsCard->isShown() &&
+                                    !overlay->wouldTake(CardLayer::centre(view)));
+        card->layOut(view);
+        settingsCard->layOut(view);
+        keyboard.layOut(view);
     }
 
     Options options;
@@ -69,6 +100,8 @@ struct Shell::Impl {
     RootController root;
     std::unique_ptr<ServicesOverlay> overlay;
     std::unique_ptr<PauseCard> card;
+    std::unique_ptr<SettingsCard> settingsCard;
+    KeyboardPlay keyboard;
     WindowCommands windowCommands;
     bool paused = false;
     bool muted = false;
@@ -98,7 +131,16 @@ Shell::Shell(const Options& options, services::DocumentWriter& writer)
             if (impl_->windowCommands.toggleFullscreen) impl_->windowCommands.toggleFullscreen();
         } else if (button == "Quit") {
             impl_->quitRequested = true;
+        } else if (button == "Settings" || button == "TitleSettings") {
+            showSettings(true);
         }
+    });
+    impl_->settingsCard->setActivated([this](const std::string& button) {
+        services::PlayerSettings settings = playerSettings();
+        if (SettingsCard::apply(button, settings))
+            setPlayerSettings(settings);
+        else
+            showSettings(false);  // Done
     });
 }
 
@@ -111,7 +153,7 @@ Shell::~Shell() {
 bool Shell::start() {
     const bool loaded = impl_->root.viewDidLoad();
     impl_->overlay->update(0.0, impl_->view);
-    impl_->card->layOut(impl_->view);
+    impl_->layOutCards();
     return loaded;
 }
 
@@ -138,7 +180,8 @@ void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     // Every touch enters here (window, script, autoplay, monkey, replay): one far outside any
     // screen, or not a number, would overflow the game's integer arithmetic on touches.
     sceneLocation = scene::clampedTouchLocation(sceneLocation);
-    impl_->card->layOut(impl_->view);
+    impl_->layOutCards();
+    if (impl_->settingsCard->touch(phase, touchId, sceneLocation)) return;
     if (impl_->card->touch(phase, touchId, sceneLocation)) return;
     if (impl_->touchObserver) impl_->touchObserver(phase, {{touchId, sceneLocation}});
     if (impl_->overlay->touch(phase, touchId, sceneLocation)) return;
@@ -146,10 +189,11 @@ void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
 }
 
 void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& given) {
-    impl_->card->layOut(impl_->view);
+    impl_->layOutCards();
     std::vector<std::pair<int, Point>> touches;
     for (const auto& [id, givenLocation] : given) {
         const Point location = scene::clampedTouchLocation(givenLocation);
+        if (impl_->settingsCard->touch(phase, id, location)) continue;
         if (!impl_->card->touch(phase, id, location)) touches.emplace_back(id, location);
     }
     if (touches.empty()) return;
@@ -167,15 +211,19 @@ double Shell::virtualTime() const { return impl_->virtualTime; }
 void Shell::buildDrawList(scene::DrawList& out) const {
     impl_->view.buildDrawList(out);
     impl_->overlay->appendTo(out);
-    impl_->card->layOut(impl_->view);
+    impl_->layOutCards();
+    impl_->keyboard.appendTo(out);
     impl_->card->appendTo(out);
+    impl_->settingsCard->appendTo(out);
 }
 
 std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
-    if (name == "esc") return Key::Escape;
-    if (name == "p") return Key::P;
-    if (name == "m") return Key::M;
-    if (name == "f11") return Key::F11;
+    static constexpr std::pair<std::string_view, Key> kNames[] = {
+        {"esc", Key::Escape}, {"p", Key::P},         {"m", Key::M},       {"f11", Key::F11},
+        {"left", Key::Left},  {"right", Key::Right}, {"up", Key::Up},     {"down", Key::Down},
+        {"tab", Key::Tab},    {"space", Key::Space}, {"enter", Key::Enter}};
+    for (const auto& [known, key] : kNames)
+        if (name == known) return key;
     return std::nullopt;
 }
 
@@ -183,15 +231,47 @@ void Shell::key(Key key) {
     switch (key) {
         case Key::Escape:
         case Key::P:
-            if (impl_->paused)
+            if (key == Key::Escape && impl_->settingsCard->isShown())
+                showSettings(false);
+            else if (impl_->paused)
                 resume();
             else
                 pause();
-            break;
-        case Key::M: setMuted(!impl_->muted); break;
+            return;
+        case Key::M: setMuted(!impl_->muted); return;
         case Key::F11:
             if (impl_->windowCommands.toggleFullscreen) impl_->windowCommands.toggleFullscreen();
+            return;
+        default: break;
+    }
+    // The rest are play: only in a level, with no card over it.
+    if (impl_->paused || impl_->settingsCard->isShown() || !impl_->playedLevel()) return;
+    const auto drag = [this](Point step, int moves) {
+        Point at = kKeyboardDragStart;
+        touch(scene::TouchPhase::Began, kKeyboardTouchId, at);
+        for (int i = 0; i < moves; ++i) touch(scene::TouchPhase::Moved, kKeyboardTouchId, at = at + step);
+        touch(scene::TouchPhase::Ended, kKeyboardTouchId, at);
+    };
+    const auto tapAt = [this](Point at) {
+        touch(scene::TouchPhase::Began, kKeyboardTouchId, at);
+        touch(scene::TouchPhase::Ended, kKeyboardTouchId, at);
+    };
+    switch (key) {
+        case Key::Left: drag({-kTurnPerKey, 0}, 1); break;
+        case Key::Right: drag({kTurnPerKey, 0}, 1); break;
+        case Key::Up: drag({0, kZoomMove}, kZoomMovesPerKey); break;
+        case Key::Down: drag({0, -kZoomMove}, kZoomMovesPerKey); break;
+        case Key::Tab: impl_->keyboard.chooseNext(impl_->view.scene()); break;
+        case Key::Space:
+        case Key::Enter:
+            if (const auto chosen = impl_->keyboard.chosenPoint()) {
+                tapAt(*chosen);
+            } else if (const auto label = findVisibleNode(*impl_->view.scene(), levels::schema::kStartLabel);
+                       label && label->alpha() == 1.0) {
+                tapAt(scenePosition(*label));  // before play, the keys start it
+            }
             break;
+        default: break;
     }
 }
 
@@ -210,6 +290,7 @@ void Shell::resume() {
     impl_->paused = false;
     impl_->view.setPaused(false);
     impl_->card->setShown(false);
+    impl_->settingsCard->setShown(false);
 }
 
 bool Shell::isPaused() const { return impl_->paused; }
@@ -222,9 +303,38 @@ void Shell::setMuted(bool muted) {
 }
 
 bool Shell::quitRequested() const { return impl_->quitRequested; }
+
+const services::PlayerSettings& Shell::playerSettings() const { return impl_->services.playerSettings(); }
+
+void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
+    const bool changed = settings != impl_->services.playerSettings();
+    impl_->services.playerSettings() = settings;
+    const double textScale = settings.textScale();
+    impl_->view.setTextScale(textScale);
+    impl_->overlay->setTextScale(textScale);
+    impl_->overlay->update(0.0, impl_->view);  // its plates follow the texts' new size
+    impl_->settingsCard->showValues(settings);
+    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->isReady())
+        level->refreshRelaxedNote();
+    if (changed && impl_->windowCommands.settingsChanged) impl_->windowCommands.settingsChanged(settings);
+}
+
+void Shell::showSettings(bool shown) {
+    impl_->settingsCard->showValues(playerSettings());
+    impl_->settingsCard->setShown(shown);
+    impl_->layOutCards();
+}
+
+bool Shell::settingsShown() const { return impl_->settingsCard->isShown(); }
+std::optional<Point> Shell::keyboardChoice() const { return impl_->keyboard.chosenPoint(); }
+SettingsCard& Shell::settingsCard() {
+    impl_->layOutCards();
+    return *impl_->settingsCard;
+}
+KeyboardPlay& Shell::keyboardPlay() { return impl_->keyboard; }
 void Shell::setWindowCommands(WindowCommands commands) { impl_->windowCommands = std::move(commands); }
 PauseCard& Shell::pauseCard() {
-    impl_->card->layOut(impl_->view);  // where it is drawn for the viewport as it stands
+    impl_->layOutCards();  // where it is drawn for the viewport as it stands
     return *impl_->card;
 }
 

@@ -13,11 +13,14 @@
 #include "platform/scene/DrawList.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
+class KeyboardPlay;
 class PauseCard;
+class SettingsCard;
 class RootController;
 class ServicesOverlay;
 
@@ -64,10 +67,15 @@ public:
     void buildDrawList(scene::DrawList& out) const;
 
     /// The keys the desktop edition answers (also the headless `key` command).
-    enum class Key { Escape, P, M, F11 };
-    /// "esc", "p", "m", "f11"; nothing for any other name.
+    enum class Key { Escape, P, M, F11, Left, Right, Up, Down, Tab, Space, Enter };
+    /// "esc", "p", "m", "f11", "left", "right", "up", "down", "tab", "space", "enter"; nothing
+    /// for any other name.
     static std::optional<Key> keyNamed(std::string_view name);
-    /// Esc and P pause, or resume when paused; M toggles mute; F11 asks for fullscreen.
+    /// Esc and P pause, or resume when paused (Esc first closes the settings card); M toggles
+    /// mute; F11 asks for fullscreen. In a level, while nothing is over it: the arrows turn the
+    /// tower (left, right) and zoom (up, down), Tab chooses the next egg or decoy in the air, and
+    /// Space or Enter touches the chosen one (or, with none chosen, the start label), each by
+    /// the same touches a finger would make.
     void key(Key key);
     /// The window lost focus or was hidden: the game pauses, as the platform does for an app
     /// that is not in front.
@@ -82,13 +90,27 @@ public:
     /// The player chose Quit on the pause card.
     bool quitRequested() const;
 
+    /// The player's settings as they stand.
+    const services::PlayerSettings& playerSettings() const;
+    /// Takes `settings` (kept ones at start-up, or a script's) and applies them at once.
+    void setPlayerSettings(const services::PlayerSettings& settings);
+    /// Opens the settings card (from the title's button or the pause card) or closes it.
+    void showSettings(bool shown);
+    bool settingsShown() const;
+    /// Where the egg or decoy that Tab chose is, while it is in the air.
+    std::optional<Point> keyboardChoice() const;
+
     /// What a window does for the keys and the pause card; unset parts do nothing (headless).
     struct WindowCommands {
         std::function<void(bool muted)> setMuted;
         std::function<void()> toggleFullscreen;
+        /// The player changed a setting (the window keeps them, and sets its volume).
+        std::function<void(const services::PlayerSettings&)> settingsChanged;
     };
     void setWindowCommands(WindowCommands commands);
     PauseCard& pauseCard();
+    SettingsCard& settingsCard();
+    KeyboardPlay& keyboardPlay();
 
     /// Sees every touch event handed to the shell, before it is delivered (recordings).
     using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;

@@ -121,4 +121,11 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
     return state;
 }
 
+nlohmann::ordered_json describeSettings(const services::PlayerSettings& settings) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const std::string_view name : services::PlayerSettings::kNames) fields[std::string(name)] = settings.valueOf(name);
+    fields["effectsVolume"] = settings.effectsVolume;
+    return fields;
+}
+
 }  // namespace nestovo::app

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "app/FiniteNumber.h"
+#include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
+#include "app/SettingsCard.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
 #include "app/automation/SoundCounter.h"
@@ -91,6 +93,11 @@ bool AutomationSession::execute(std::string_view line) {
         key(args);
     } else if (command == "board") {
         board(args);
+    } else if (command == "setting") {
+        setting(args);
+    } else if (command == "settings") {
+        if (!args.empty()) return error("settings: takes no arguments"), true;
+        answer({{"settings", describeSettings(shell_.playerSettings())}});
     } else if (command == "quit") {
         if (!args.empty()) return error("quit: takes no arguments"), true;
         answer({{"quit", true}});
@@ -121,6 +128,7 @@ void AutomationSession::tap(const std::string& name) {
     if (const scene::Scene* scene = shell_.view().scene()) target = findVisibleNode(*scene, name);
     if (!target) target = findVisibleNode(shell_.overlay().root(), name);
     if (!target) target = findVisibleNode(shell_.pauseCard().root(), name);
+    if (!target) target = findVisibleNode(shell_.settingsCard().root(), name);
     if (!target) return error("tap: no visible node named " + name);
     const Point at = scenePosition(*target);
     shell_.touch(scene::TouchPhase::Began, kTouchId, at);
@@ -167,6 +175,8 @@ void AutomationSession::node(const std::string& name) {
     if (const scene::Scene* scene = shell_.view().scene()) found = findNode(*scene, name);
     if (!found) found = findNode(shell_.overlay().root(), name);
     if (!found) found = findNode(shell_.pauseCard().root(), name);
+    if (!found) found = findNode(shell_.settingsCard().root(), name);
+    if (!found) found = findNode(shell_.keyboardPlay().root(), name);
     if (!found) return error("node: no node named " + name);
     answer(describeNode(*found));
 }
@@ -197,9 +207,23 @@ void AutomationSession::focus(const std::vector<std::string>& args) {
 
 void AutomationSession::key(const std::vector<std::string>& args) {
     const auto key = args.size() == 1 ? Shell::keyNamed(args[0]) : std::nullopt;
-    if (!key) return error("key: expected esc, p, m or f11");
+    if (!key) return error("key: expected esc, p, m, f11, left, right, up, down, tab, space or enter");
     shell_.key(*key);
-    answer({{"key", args[0]}, {"paused", shell_.isPaused()}, {"muted", shell_.isMuted()}});
+    Answer reply{{"key", args[0]}, {"paused", shell_.isPaused()}, {"muted", shell_.isMuted()}};
+    // The keys of play also say what Tab has chosen (null when nothing is).
+    if (*key != Shell::Key::Escape && *key != Shell::Key::P && *key != Shell::Key::M && *key != Shell::Key::F11) {
+        const auto chosen = shell_.keyboardChoice();
+        reply["chosen"] = chosen ? point(*chosen) : Answer(nullptr);
+    }
+    answer(reply);
+}
+
+void AutomationSession::setting(const std::vector<std::string>& args) {
+    if (args.size() != 2) return error("setting: expected NAME VALUE, e.g. setting textSize large");
+    services::PlayerSettings settings = shell_.playerSettings();
+    if (const auto refused = settings.set(args[0], args[1])) return error("setting: " + *refused);
+    shell_.setPlayerSettings(settings);
+    answer({{"setting", args[0]}, {"settings", describeSettings(shell_.playerSettings())}});
 }
 
 void AutomationSession::autoplay(const std::vector<std::string>& args) {

@@ -22,7 +22,8 @@ class SoundCounter;
 /// its own line, flushed at once. Game console lines go to the same stream, in order.
 ///
 /// wait S · tap NAME · touch began|moved|ended X Y · drag DX DY · node NAME · state ·
-/// autoplay on|off · snap FILE.png · focus lost|gained · key NAME · quit. '#' starts a comment. A bad command answers
+/// autoplay on|off · snap FILE.png · focus lost|gained · key NAME · setting NAME VALUE · settings ·
+/// quit. '#' starts a comment. A bad command answers
 /// {"error": "..."} and the session goes on.
 class AutomationSession {
 public:
@@ -61,6 +62,7 @@ private:
     void focus(const std::vector<std::string>& args);
     void key(const std::vector<std::string>& args);
     void board(const std::vector<std::string>& args);
+    void setting(const std::vector<std::string>& args);
 
     Shell& shell_;
     const SoundCounter& sounds_;

@@ -1,5 +1,7 @@
 #include "platform/scene/LabelNode.h"
 
+#include <algorithm>
+
 namespace nestovo::scene {
 namespace {
 
@@ -29,8 +31,10 @@ std::shared_ptr<LabelNode> LabelNode::make(std::string text) {
 
 void LabelNode::setMeasurer(Measurer m) { measurer() = m ? std::move(m) : Measurer(estimateText); }
 
-LabelNode::Box LabelNode::textBox() const {
-    const Size size = text_.empty() ? Size{} : measurer()(text_, fontName_, fontSize_);
+LabelNode::Box LabelNode::textBox() const { return textBoxAtSize(fontSize_); }
+
+LabelNode::Box LabelNode::textBoxAtSize(double fontSize) const {
+    const Size size = text_.empty() ? Size{} : measurer()(text_, fontName_, fontSize);
     Box box{0.0, 0.0, size.width, size.height};
     switch (hAlign_) {
         case HorizontalAlignment::Center: box.x = -size.width / 2; break;
@@ -44,6 +48,20 @@ LabelNode::Box LabelNode::textBox() const {
         case VerticalAlignment::Bottom: box.y = 0.0; break;
     }
     return box;
+}
+
+double LabelNode::scaledFontSize(double textScale, double room) const {
+    if (!(textScale > 1.0) || text_.empty()) return fontSize_;
+    const double limit = maximumWidth_ > 0.0 ? maximumWidth_ : room;
+    double size = fontSize_ * textScale;
+    if (!(limit > 0.0)) return size;
+    // Width is close to proportional to the size, but hinting is not: a few rounds settle it.
+    for (int round = 0; round < 4 && size > fontSize_; ++round) {
+        const double width = measurer()(text_, fontName_, size).width;
+        if (width <= limit || width <= 0.0) break;
+        size = std::max(fontSize_, size * limit / width * 0.99);
+    }
+    return size;
 }
 
 bool LabelNode::frameContains(Point p) const {

@@ -33,6 +33,17 @@ public:
     /// The text's box in the label's own space (from alignment and the measured text size).
     struct Box { double x, y, width, height; };
     Box textBox() const;
+    /// The text's box as it would be at font size `size`.
+    Box textBoxAtSize(double size) const;
+
+    /// The widest the text may be drawn, in the label's own points (0: no limit of its own). A
+    /// larger text size grows the label only up to it, so the text stays inside its button or panel.
+    double maximumWidth() const { return maximumWidth_; }
+    void setMaximumWidth(double width) { maximumWidth_ = width; }
+    /// The font size the label is drawn at when the player asks for text `textScale` times the
+    /// designed size: it grows by that factor but no wider than its maximum width (or `room`, in
+    /// the label's own points, when it has none), and never below its own font size.
+    double scaledFontSize(double textScale, double room) const;
 
     /// Measures text in points: returns {width, height}. The desktop backend installs a real
     /// measurer; the default estimates from the font size.
@@ -46,6 +57,7 @@ private:
     std::string text_;
     std::string fontName_ = "DejaVu Sans";
     double fontSize_ = 32.0;
+    double maximumWidth_ = 0.0;
     Color fontColor_ = Color::white();
     HorizontalAlignment hAlign_ = HorizontalAlignment::Center;
     VerticalAlignment vAlign_ = VerticalAlignment::Baseline;

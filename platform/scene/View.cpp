@@ -213,17 +213,39 @@ namespace {
 /// Appends commands into a layer, overwriting old entries first so their strings keep their storage.
 class CommandWriter {
 public:
-    explicit CommandWriter(std::vector<DrawCommand>& commands) : commands_(commands) {}
+    CommandWriter(std::vector<DrawCommand>& commands, double textScale, double sceneWidth)
+        : textScale(textScale), sceneWidth(sceneWidth), commands_(commands) {}
     ~CommandWriter() { commands_.resize(used_); }
     DrawCommand& next() {
         if (used_ == commands_.size()) commands_.emplace_back();
         return commands_[used_++];
     }
 
+    /// How much larger than designed the player wants text, and the scene's width, which a label
+    /// without a width of its own may grow to fill.
+    const double textScale;
+    const double sceneWidth;
+
 private:
     std::vector<DrawCommand>& commands_;
     std::size_t used_ = 0;
 };
+
+// The room a label without a maximum width of its own may grow into: the scene's width, less a
+// margin, on the side(s) its alignment grows toward, in the label's own points.
+double roomInScene(const LabelNode& label, const Affine& toScene, double sceneWidth) {
+    const double scale = std::hypot(toScene.a, toScene.b);
+    if (!(scale > 0.0)) return 0.0;
+    const double half = sceneWidth * 0.47;
+    const double x = toScene.tx;
+    double room = 0.0;
+    switch (label.horizontalAlignment()) {
+        case HorizontalAlignment::Center: room = 2.0 * (half - std::abs(x)); break;
+        case HorizontalAlignment::Left: room = half - x; break;
+        case HorizontalAlignment::Right: room = x + half; break;
+    }
+    return std::max(0.0, room) / scale;
+}
 
 Color withAlpha(Color c, double a) {
     c.a = a;
@@ -283,7 +305,9 @@ void drawNode(const Node& node, const Affine& toScene, double alpha, CommandWrit
         case NodeKind::Label: {
             const auto& label = static_cast<const LabelNode&>(node);
             if (label.text().empty()) break;
-            const LabelNode::Box box = label.textBox();
+            const double fontSize = out.textScale == 1.0 ? label.fontSize()
+                                                         : label.scaledFontSize(out.textScale, roomInScene(label, toScene, out.sceneWidth));
+            const LabelNode::Box box = label.textBoxAtSize(fontSize);
             DrawCommand& cmd = out.next();
             cmd.kind = DrawCommand::Kind::Label;
             cmd.texture = Texture{};
@@ -297,7 +321,7 @@ void drawNode(const Node& node, const Affine& toScene, double alpha, CommandWrit
             cmd.blend = BlendMode::Alpha;
             cmd.text = label.text();
             cmd.fontName = label.fontName();
-            cmd.fontSize = label.fontSize();
+            cmd.fontSize = fontSize;
             cmd.hAlign = label.horizontalAlignment();
             break;
         }
@@ -329,11 +353,12 @@ void drawChildren(const Node& parent, const Affine& toScene, double alpha, Comma
     scratch.resize(first);
 }
 
-void buildLayer(const Scene& scene, double opacity, DrawLayer& layer, std::vector<const Node*>& scratch) {
+void buildLayer(const Scene& scene, double opacity, DrawLayer& layer, std::vector<const Node*>& scratch,
+                double textScale) {
     layer.sceneSize = scene.size();
     layer.background = scene.shownBackgroundColor();
     layer.opacity = opacity;
-    CommandWriter out(layer.commands);
+    CommandWriter out(layer.commands, textScale, scene.size().width);
     const double alpha = scene.alpha();
     if (scene.isHidden() || !(alpha > 0.0)) return;
     drawChildren(scene, Affine{}, alpha, out, scratch);
@@ -355,20 +380,20 @@ void View::buildDrawList(DrawList& out) const {
     }
     if (!outgoing_) {
         out.layers.resize(1);
-        buildLayer(*scene_, 1.0, out.layers[0], drawScratch_);
+        buildLayer(*scene_, 1.0, out.layers[0], drawScratch_, textScale_);
         return;
     }
     const double p = transition_.duration > 0.0 ? std::clamp(transitionElapsed_ / transition_.duration, 0.0, 1.0) : 1.0;
     if (transition_.kind == Transition::Kind::CrossFade) {
         out.layers.resize(2);
-        buildLayer(*outgoing_, 1.0 - p, out.layers[0], drawScratch_);
-        buildLayer(*scene_, p, out.layers[1], drawScratch_);
+        buildLayer(*outgoing_, 1.0 - p, out.layers[0], drawScratch_, textScale_);
+        buildLayer(*scene_, p, out.layers[1], drawScratch_, textScale_);
         return;
     }
     // Fade through a colour: the old scene under a rising veil, then the new one as it lifts.
     out.layers.resize(1);
     const bool firstHalf = p < 0.5;
-    buildLayer(firstHalf ? *outgoing_ : *scene_, 1.0, out.layers[0], drawScratch_);
+    buildLayer(firstHalf ? *outgoing_ : *scene_, 1.0, out.layers[0], drawScratch_, textScale_);
     const double veil = firstHalf ? p * 2.0 : (1.0 - p) * 2.0;
     out.overlay = withAlpha(transition_.color, transition_.color.a * veil);
 }

@@ -79,6 +79,11 @@ public:
     /// Same, reusing `out`'s storage.
     void buildDrawList(DrawList& out) const;
 
+    /// Draws every label this many times its designed size (the player's larger text), each
+    /// no wider than its maximum width or the scene; 1 by default.
+    void setTextScale(double scale) { textScale_ = scale; }
+    double textScale() const { return textScale_; }
+
     bool ignoresSiblingOrder = false;
     bool showsFPS = false;
     bool showsNodeCount = false;
@@ -99,6 +104,7 @@ private:
     double time_ = 0.0;
     bool paused_ = false;
     bool showsWholeScene_ = false;
+    double textScale_ = 1.0;
     Size viewport_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
     /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when

@@ -1,5 +1,8 @@
 #include "platform/sdl/Audio.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -32,7 +35,7 @@ bool Audio::open() {
         return false;
     }
     Mix_AllocateChannels(channels);
-    Mix_Volume(-1, muted_ ? 0 : MIX_MAX_VOLUME);
+    Mix_Volume(-1, channelVolume());
     open_ = true;
     return true;
 }
@@ -64,14 +67,23 @@ void Audio::play(const std::string& soundFileName) {
         }
     }
     if (channel >= 0) {
-        Mix_Volume(channel, muted_ ? 0 : MIX_MAX_VOLUME);
+        Mix_Volume(channel, channelVolume());
         ++started_;
     }
 }
 
 void Audio::setMuted(bool muted) {
     muted_ = muted;
-    if (open_) Mix_Volume(-1, muted_ ? 0 : MIX_MAX_VOLUME);
+    if (open_) Mix_Volume(-1, channelVolume());
+}
+
+void Audio::setVolume(double volume) {
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (open_) Mix_Volume(-1, channelVolume());
+}
+
+int Audio::channelVolume() const {
+    return muted_ ? 0 : static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME));
 }
 
 }  // namespace nestovo::sdl

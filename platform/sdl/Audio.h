@@ -39,16 +39,22 @@ public:
     bool isMuted() const { return muted_; }
     void setMuted(bool muted);
     void toggleMute() { setMuted(!muted_); }
+    /// The sound effects' volume, 0 (silent) to 1 (as recorded); mute still silences them.
+    void setVolume(double volume);
+    double volume() const { return volume_; }
 
     /// Sounds started on the device since it opened (for tests and the developer overlay).
     int startedCount() const { return started_; }
 
 private:
     Mix_Chunk* chunk(const std::string& soundFileName);
+    /// SDL_mixer's channel volume for the mute state and the volume.
+    int channelVolume() const;
 
     SoundLocator sounds_;
     bool open_ = false;
     bool muted_ = false;
+    double volume_ = 1.0;
     int started_ = 0;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // nullptr: known to be missing
 };

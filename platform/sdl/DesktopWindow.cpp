@@ -215,9 +215,28 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
 
 void DesktopWindow::handleKey(const void* keyEvent, const Handlers& handlers) {
     const auto& key = *static_cast<const SDL_KeyboardEvent*>(keyEvent);
-    if (key.repeat) return;
     const SDL_Keycode code = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (handlers.playKey && !alt) {
+        // Arrows repeat while held, so the tower keeps turning; the others act once a press.
+        const char* name = nullptr;
+        switch (code) {
+            case SDLK_LEFT: name = "left"; break;
+            case SDLK_RIGHT: name = "right"; break;
+            case SDLK_UP: name = "up"; break;
+            case SDLK_DOWN: name = "down"; break;
+            case SDLK_TAB: name = key.repeat ? nullptr : "tab"; break;
+            case SDLK_SPACE: name = key.repeat ? nullptr : "space"; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: name = key.repeat ? nullptr : "enter"; break;
+            default: break;
+        }
+        if (name) {
+            handlers.playKey(name);
+            return;
+        }
+    }
+    if (key.repeat) return;
     if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
         toggleFullscreen();
     } else if (code == SDLK_m && !alt) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Geometry.h"
 #include "platform/scene/Touch.h"
@@ -43,6 +44,9 @@ public:
         std::function<void()> togglePause;  // Esc, P
         std::function<void()> focusLost;    // focus lost, minimised or hidden
         std::function<void()> focusGained;  // focus back
+        /// Keys of keyboard play, by name: "left", "right", "up", "down" (repeating while
+        /// held), "tab", "space", "enter".
+        std::function<void(std::string_view name)> playKey;
     };
 
     /// Opens the window (starting SDL video when needed); its renderer finds images by `images`.

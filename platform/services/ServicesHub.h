@@ -13,6 +13,7 @@
 #include "platform/services/GameServicesStore.h"
 #include "platform/services/LocalPlayer.h"
 #include "platform/services/Localization.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/SaveStatus.h"
 
 namespace nestovo::services {
@@ -53,6 +54,10 @@ public:
     void installAudioSession(AudioSession* session) { installedSession_ = session; }
     SettingsAudioSession& audioSettings() { return settingsSession_; }
 
+    /// What the player chose on the settings card (sound, text size, motion, relaxed play).
+    PlayerSettings& playerSettings() { return playerSettings_; }
+    const PlayerSettings& playerSettings() const { return playerSettings_; }
+
     LocalPlayer& localPlayer() { return player_; }
     AccessPoint& accessPoint() { return accessPoint_; }
     GameServicesStore& gameServicesStore() { return store_; }
@@ -64,6 +69,7 @@ private:
     SaveStatus saveStatus_;
     DamagedFiles damagedFiles_;
     Localization text_;
+    PlayerSettings playerSettings_;
     mutable SettingsAudioSession settingsSession_;
     AudioSession* installedSession_ = nullptr;
     GameServicesStore store_;

@@ -106,7 +106,11 @@ void LevelScene::cloudWeather(std::string_view weather) {
             cloud->runAction(Action::setTexture(cloudTextures_[static_cast<std::size_t>(crossing.look)]));
         }
         const double t = crossing.seconds;
-        cloud->runAction(Action::sequence({Action::moveToX(crossing.offset, 0.0), Action::moveToX(-crossing.offset, t)}));
+        // With reduced motion the cloud comes and goes where it starts, fading instead of drifting.
+        if (services_.playerSettings().reducedMotion)
+            cloud->runAction(Action::moveToX(crossing.offset, 0.0));
+        else
+            cloud->runAction(Action::sequence({Action::moveToX(crossing.offset, 0.0), Action::moveToX(-crossing.offset, t)}));
         cloud->runAction(Action::fadeIn(t * 0.5), [this, c, t] { fadeOutCloud(c, t); });
     }
 }

@@ -54,7 +54,7 @@ void LevelScene::dropEggs(bool withEgg) {
         const auto fall = Action::sequence({
             Action::moveToX(launch.right ? kFlingStart : -kFlingStart, 0.0),
             Action::moveBy(flingX, kFlingRise, kFlingSeconds),
-            Action::wait(run_.gracePeriod()),
+            Action::wait(services_.playerSettings().hoverSeconds(run_.gracePeriod())),
             Action::moveToY(kFallToY, kFallSeconds),
             Action::fadeOut(kEndFadeSeconds),
         });

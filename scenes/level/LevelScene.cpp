@@ -202,6 +202,7 @@ void LevelScene::didMoveToView(scene::View&) {
 
     // 14. The start label.
     percMaxCaption_->setText(startLabelText());
+    refreshRelaxedNote();
     percMaxCaption_->runAction(Action::fadeIn(kStartLabelFadeSeconds));
     ready_ = true;
 }
@@ -228,6 +229,30 @@ void LevelScene::onDecoyTouched() {
 
 std::string LevelScene::startLabelText() const {
     return definition_.tutorial ? services_.localized(kTutorialStartText) : std::to_string(definition_.perchMaximum);
+}
+
+void LevelScene::refreshRelaxedNote() {
+    auto note = std::dynamic_pointer_cast<scene::LabelNode>(percMaxCaption_->childNodeWithName(kRelaxedNoteName));
+    if (!services_.playerSettings().relaxed) {
+        if (note) note->removeFromParent();
+        return;
+    }
+    if (!note) {
+        note = scene::LabelNode::make();
+        note->setName(kRelaxedNoteName);
+        note->setFontName("DejaVu Sans Bold");
+        note->setFontColor(percMaxCaption_->fontColor());
+        note->setVerticalAlignment(scene::VerticalAlignment::Top);
+        percMaxCaption_->addChild(note);
+    }
+    // Under the start label, across the playfield at most.
+    constexpr double kNoteSize = 34.0;
+    constexpr double kNoteWidth = schema::kSceneWidth - 2 * 24.0;
+    note->setText(services_.localized(kRelaxedNoteText));
+    note->setFontSize(kNoteSize);
+    if (const double width = note->textBox().width; width > kNoteWidth) note->setFontSize(kNoteSize * kNoteWidth / width);
+    note->setMaximumWidth(kNoteWidth);
+    note->setPosition({0, -(0.25 * percMaxCaption_->fontSize() + 30.0)});
 }
 
 // ---- Textures and layout -----------------------------------------------------------------------
@@ -279,7 +304,9 @@ void LevelScene::layOutPerches() {
 
 void LevelScene::playCue(const scene::ActionPtr& cue) { shared::playCue(*this, game_, cue); }
 
-void LevelScene::showEffect(std::string_view name, Point point) { effects_.showEffect(*this, name, point); }
+void LevelScene::showEffect(std::string_view name, Point point) {
+    effects_.showEffect(*this, name, point, services_.playerSettings().reducedMotion);
+}
 
 void LevelScene::removeEffect(std::string_view name) { effects_.removeEffect(*this, name); }
 

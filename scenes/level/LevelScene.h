@@ -122,6 +122,13 @@ public:
     static constexpr const char* kTutorialMissedEggText = "Oops.";
     static constexpr const char* kTutorialDecoyText = "That\u2019s not an egg.";
 
+    // ---- Relaxed play ---------------------------------------------------------------------------
+    /// The start label's note while the player has chosen relaxed play: eggs hover longer.
+    static constexpr const char* kRelaxedNoteText = "Relaxed mode: eggs hover longer";
+    static constexpr const char* kRelaxedNoteName = "RelaxedNote";
+    /// Shows the note under the start label when relaxed play is on, removes it when it is off.
+    void refreshRelaxedNote();
+
     // ---- A level that cannot be played ------------------------------------------------------
     /// Player-facing texts (English; shown through the translations).
     static constexpr const char* kDamagedLevelText = "This level could not be opened.";

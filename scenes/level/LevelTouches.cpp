@@ -53,7 +53,7 @@ void LevelScene::touchBegan(const scene::Touch& touch) {
     const std::string name = node->name();  // the node may leave the tree below
     Console::line(name);
 
-    if (name == schema::kCurtain || name == schema::kStartLabel) {
+    if (name == schema::kCurtain || name == schema::kStartLabel || name == kRelaxedNoteName) {
         // Play starts only once the start label has fully faded in.
         if (percMaxCaption_->alpha() == 1.0) startDayLoop();
     }

@@ -12,8 +12,8 @@ EffectPlayer::EffectPlayer(std::string seasonFile, std::string nightFile)
 EffectPlayer::EffectPlayer(const levels::LevelDefinition& level)
     : EffectPlayer(level.seasonEffectFile, level.nightEffectFile) {}
 
-void EffectPlayer::showEffect(scene::Scene& scene, std::string_view name, Point point) const {
-    shared::showEffect(scene, name, point, seasonFile_, nightFile_);
+void EffectPlayer::showEffect(scene::Scene& scene, std::string_view name, Point point, bool still) const {
+    shared::showEffect(scene, name, point, seasonFile_, nightFile_, still);
 }
 
 void EffectPlayer::removeEffect(scene::Scene& scene, std::string_view name) const {

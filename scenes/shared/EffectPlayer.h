@@ -18,8 +18,9 @@ public:
     /// Effects with the season and night files of `level`.
     explicit EffectPlayer(const levels::LevelDefinition& level);
 
-    /// Shows the effect `name` in `scene` (see shared::showEffect); `point` is used by "Poof" only.
-    void showEffect(scene::Scene& scene, std::string_view name, Point point = {}) const;
+    /// Shows the effect `name` in `scene` (see shared::showEffect); `point` is used by "Poof" only;
+    /// `still`: the player asked for reduced motion.
+    void showEffect(scene::Scene& scene, std::string_view name, Point point = {}, bool still = false) const;
     /// Removes the scene's first child called `name`, if any.
     void removeEffect(scene::Scene& scene, std::string_view name) const;
 

@@ -23,13 +23,14 @@ std::optional<EffectDefinition> effectNamed(std::string_view name, std::string_v
 }
 
 void showEffect(scene::Scene& scene, std::string_view name, Point point, std::string_view seasonFile,
-                std::string_view nightFile) {
+                std::string_view nightFile, bool still) {
     const auto effect = effectNamed(name, seasonFile, nightFile);
     if (!effect) return;
     const scene::EngineContext* engine = scene.engine();
     auto emitter = engine ? engine->loadEmitter(effect->particleFile) : nullptr;
     if (!emitter) return;  // a missing particle file (or a scene not shown) only costs the effect; no timer
 
+    if (still) emitter->settings().birthRate = 0.0;
     emitter->setPosition(effect->atGivenPoint ? point : Point{0, 0});
     emitter->setName(effect->name);
     emitter->setTargetNode(&scene);

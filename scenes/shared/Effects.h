@@ -33,8 +33,10 @@ std::optional<EffectDefinition> effectNamed(std::string_view name, std::string_v
 /// (0, 0) otherwise), names it after the effect, lets its particles live in the scene's space and
 /// adds it to the scene; a wait of the effect's life, run on the scene, then removes it by name.
 /// An unknown name or a particle file the bundle lacks shows nothing and starts no timer.
+/// `still` (the player asked for reduced motion): the emitter is placed and removed as always,
+/// but gives birth to no particle, so no leaf, flake, mote, streak or sparkle moves.
 void showEffect(scene::Scene& scene, std::string_view name, Point point, std::string_view seasonFile,
-                std::string_view nightFile);
+                std::string_view nightFile, bool still = false);
 
 /// Removes the scene's first child called `name`, if any. With two effects of one name shown,
 /// the older one goes first.

@@ -35,6 +35,10 @@ TEST_F(DesktopSettingsTest, WhatIsSavedComesBackAndNothingElseIsLeftBeside) {
     kept.y = 40;
     kept.fullscreen = true;
     kept.muted = true;
+    kept.player.effectsVolume = 40;
+    kept.player.largeText = true;
+    kept.player.reducedMotion = true;
+    kept.player.relaxed = true;
     ASSERT_TRUE(kept.save(file())) << "the folder is made when missing";
     EXPECT_EQ(DesktopSettings::load(file()), kept);
     int entries = 0;
@@ -62,6 +66,11 @@ TEST_F(DesktopSettingsTest, AMissingOrDamagedFileGivesTheDefaults) {
         {"far away", R"({"window": {"position": [5, 9000000000]}})"},
         {"fullscreen as text", R"({"fullscreen": "yes"})"},
         {"muted as a number", R"({"muted": 1})"},
+        {"volume too loud", R"({"effectsVolume": 101})"},
+        {"volume as text", R"({"effectsVolume": "loud"})"},
+        {"unknown text size", R"({"textSize": "huge"})"},
+        {"reduced motion as a number", R"({"reducedMotion": 1})"},
+        {"relaxed as a list", R"({"relaxed": [true]})"},
     };
     for (const auto& c : damaged) {
         SCOPED_TRACE(c.what);
@@ -153,6 +162,14 @@ TEST_F(DesktopSettingsTest, WhatIsNotASettingsFileIsKeptAsideAndNeverWaitedOn) {
     ConsoleCapture console;
     EXPECT_TRUE(DesktopSettings::load(file()).muted);
     EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(DesktopSettingsTest, AFileWrittenBeforeThePlayerSettingsKeepsItsWindowAndGivesDefaultPlay) {
+    write(R"({"window": {"size": [800, 600]}, "fullscreen": false, "muted": true})");
+    const DesktopSettings loaded = DesktopSettings::load(file());
+    EXPECT_EQ(loaded.width, 800);
+    EXPECT_TRUE(loaded.muted);
+    EXPECT_EQ(loaded.player, services::PlayerSettings{});
 }
 
 TEST_F(DesktopSettingsTest, TheFileLivesUnderTheConfigHome) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include "AutomationTestSupport.h"
@@ -109,9 +110,14 @@ TEST_F(ServicesOverlayTest, TheAccessPointStandsInTheTopLeadingCorner) {
     ASSERT_EQ(list.layers.size(), 1u);
     const auto& commands = list.layers[0].commands;
     ASSERT_GE(commands.size(), 2u);
-    // The overlays are drawn last, on top: the access point (its name last), then the speaker icon.
-    EXPECT_EQ(commands[commands.size() - 2].kind, scene::DrawCommand::Kind::Label);
-    EXPECT_EQ(commands.back().texture.name(), "speaker-on");
+    // The overlays are drawn last, on top: the access point (its name last), then the speaker icon
+    // and, on the title, the Settings button (its box and its caption).
+    const auto speaker = std::find_if(commands.begin(), commands.end(),
+                                      [](const scene::DrawCommand& command) { return command.texture.name() == "speaker-on"; });
+    ASSERT_NE(speaker, commands.end());
+    EXPECT_EQ(std::prev(speaker)->kind, scene::DrawCommand::Kind::Label);
+    EXPECT_EQ(commands.end() - speaker, 3);
+    EXPECT_EQ(commands.back().text, "Settings");
 }
 
 TEST_F(ServicesOverlayTest, TheDashboardListsTheNineAchievementsAndTheBestScore) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CardLayer.h"
+#include "platform/core/Geometry.h"
+#include "platform/scene/DrawList.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Touch.h"
+#include "platform/scene/View.h"
+#include "platform/services/Localization.h"
+#include "platform/services/PlayerSettings.h"
+
+namespace nestovo::app {
+
+/// The settings card, over a dimmed game: sound effects volume, text size, reduced motion and
+/// relaxed mode, each with its value in words, and a reminder of the keyboard controls. It is
+/// reached from the title and from the pause card, and takes every touch while it is up.
+///
+/// Node names (what automation taps): "SettingsCard" with the buttons "VolumeDown", "VolumeUp",
+/// "TextSize", "ReducedMotion", "Relaxed" and "SettingsDone", and the label "VolumeValue".
+class SettingsCard {
+public:
+    /// The card's texts are in `text`'s language (it must outlive the card).
+    explicit SettingsCard(const services::Localization& text);
+    ~SettingsCard();
+    SettingsCard(const SettingsCard&) = delete;
+    SettingsCard& operator=(const SettingsCard&) = delete;
+
+    /// Called with a button's name when a touch ends on the button it began on.
+    void setActivated(std::function<void(const std::string& button)> activated) { activated_ = std::move(activated); }
+
+    void setShown(bool shown);
+    bool isShown() const;
+    /// Shows the values of `settings` on the card.
+    void showValues(const services::PlayerSettings& settings);
+
+    /// Keeps the card in the visible part of the view's scene.
+    void layOut(const scene::View& view);
+    /// Offers a touch (scene coordinates); while the card is up it takes every touch.
+    bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
+    void appendTo(scene::DrawList& out) const;
+
+    scene::Scene& root() { return layer_.root(); }
+    const scene::Scene& root() const { return layer_.root(); }
+
+    /// What a button does to the settings; false for a button that changes none (Done).
+    static bool apply(const std::string& button, services::PlayerSettings& settings);
+
+private:
+    void build();
+
+    const services::Localization& text_;
+    CardLayer layer_;
+    scene::NodePtr card_;
+    std::function<void(const std::string&)> activated_;
+};
+
+}  // namespace nestovo::app

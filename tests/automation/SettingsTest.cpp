@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AutomationTestSupport.h"
+#include "app/KeyboardPlay.h"
+#include "app/PauseCard.h"
+#include "app/SettingsCard.h"
+#include "app/Shell.h"
+#include "app/automation/AutomationQueries.h"
+#include "platform/scene/DrawList.h"
+#include "platform/scene/EmitterNode.h"
+#include "platform/scene/LabelNode.h"
+#include "platform/services/PlayerSettings.h"
+#include "scenes/level/LevelScene.h"
+
+namespace nestovo::app {
+namespace {
+
+using services::PlayerSettings;
+
+TEST(PlayerSettingsTest, TakesTheWrittenValuesAndRefusesTheRest) {
+    const struct {
+        const char* name;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"effectsVolume", "0", true},       {"effectsVolume", "100", true},    {"effectsVolume", "35", true},
+        {"effectsVolume", "101", false},    {"effectsVolume", "-10", false},   {"effectsVolume", "50%", false},
+        {"effectsVolume", "", false},       {"textSize", "large", true},       {"textSize", "normal", true},
+        {"textSize", "Large", false},       {"reducedMotion", "on", true},     {"reducedMotion", "true", false},
+        {"relaxed", "off", true},           {"relaxed", "1", false},           {"speed", "fast", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        PlayerSettings settings;
+        const auto refused = settings.set(c.name, c.value);
+        EXPECT_EQ(!refused, c.taken);
+        if (c.taken)
+            EXPECT_EQ(settings.valueOf(c.name), c.value);
+        else
+            EXPECT_EQ(settings, PlayerSettings{}) << "a refused value changes nothing";
+    }
+}
+
+TEST(PlayerSettingsTest, RelaxedPlayLengthensEveryHover) {
+    PlayerSettings settings;
+    for (const double grace : {3.0, 0.25}) EXPECT_EQ(settings.hoverSeconds(grace), grace);
+    settings.relaxed = true;
+    for (const double grace : {3.0, 0.25}) EXPECT_EQ(settings.hoverSeconds(grace), grace + PlayerSettings::kRelaxedExtraHover);
+}
+
+class SettingsTest : public testing::AutomationTest {
+public:  // the cases below measure through these
+    // A shell on the real bundle at the title.
+    std::unique_ptr<Shell> titleShell(const std::string& locale = "en") {
+        Options options = fixtureOptions();
+        options.bundleDir = testing::kBuildBundle.string();
+        options.locale = locale;
+        auto shell = std::make_unique<Shell>(options, writer());
+        EXPECT_TRUE(shell->start());
+        return shell;
+    }
+    static void tap(Shell& shell, const std::string& name) {
+        scene::NodePtr node = findVisibleNode(*shell.view().scene(), name);
+        if (!node) node = findVisibleNode(shell.pauseCard().root(), name);
+        if (!node) node = findVisibleNode(shell.settingsCard().root(), name);
+        ASSERT_TRUE(node) << name;
+        const Point at = scenePosition(*node);
+        shell.touch(scene::TouchPhase::Began, 1, at);
+        shell.touch(scene::TouchPhase::Ended, 1, at);
+    }
+    static void wait(Shell& shell, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) shell.advance(1.0 / 60.0);
+    }
+    // A shell in LevelOne with play started (the curtain gone, the first drop due soon).
+    std::unique_ptr<Shell> playingShell(const PlayerSettings& settings) {
+        auto shell = titleShell();
+        shell->setPlayerSettings(settings);
+        tap(*shell, "Start");
+        wait(*shell, 8);  // the hand-over, then the start label fades in
+        tap(*shell, "PerchMaximum");
+        EXPECT_TRUE(level(*shell).loopStarted());
+        return shell;
+    }
+    static level::LevelScene& level(Shell& shell) { return dynamic_cast<level::LevelScene&>(*shell.view().scene()); }
+
+    static std::vector<scene::DrawCommand> commands(Shell& shell) {
+        scene::DrawList list;
+        shell.buildDrawList(list);
+        std::vector<scene::DrawCommand> all;
+        for (const auto& layer : list.layers) all.insert(all.end(), layer.commands.begin(), layer.commands.end());
+        return all;
+    }
+    static double drawnFontSize(Shell& shell, const std::string& text) {
+        for (const auto& command : commands(shell))
+            if (command.kind == scene::DrawCommand::Kind::Label && command.text == text) return command.fontSize;
+        return 0.0;
+    }
+    static long particlesDrawn(Shell& shell) {
+        const auto all = commands(shell);
+        return std::count_if(all.begin(), all.end(), [](const auto& c) { return c.kind == scene::DrawCommand::Kind::Particle; });
+    }
+};
+
+// Each option against the defaults: what the same moment of the game shows or does differs.
+TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
+    const struct {
+        const char* what;
+        std::function<void(PlayerSettings&)> choose;
+        // Measures the option's effect in a fresh game; it must differ from the defaults' measure.
+        std::function<double(SettingsTest&, const PlayerSettings&)> measure;
+        std::function<void(double normal, double chosen)> expect;
+    } cases[] = {
+        {"large text draws the pause card's title 1.3 times as large",
+         [](PlayerSettings& s) { s.largeText = true; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.titleShell();
+             shell->setPlayerSettings(settings);
+             shell->pause();
+             return drawnFontSize(*shell, "Paused");
+         },
+         [](double normal, double chosen) { EXPECT_NEAR(chosen / normal, 1.3, 0.02); }},
+        {"reduced motion shows the season effect without a particle",
+         [](PlayerSettings& s) { s.reducedMotion = true; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.playingShell(settings);
+             wait(*shell, 3);
+             EXPECT_TRUE(level(*shell).childNodeWithName("Season")) << "the effect and its timer stay";
+             return static_cast<double>(particlesDrawn(*shell));
+         },
+         [](double normal, double chosen) {
+             EXPECT_GT(normal, 0);
+             EXPECT_EQ(chosen, 0);
+         }},
+        {"relaxed mode keeps an egg up three seconds longer before the strike",
+         [](PlayerSettings& s) { s.relaxed = true; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.playingShell(settings);
+             const double start = shell->virtualTime();
+             while (level(*shell).strikes() == 0 && shell->virtualTime() - start < 120) shell->advance(1.0 / 60.0);
+             return shell->virtualTime() - start;
+         },
+         [](double normal, double chosen) { EXPECT_NEAR(chosen - normal, PlayerSettings::kRelaxedExtraHover, 0.05); }},
+        {"relaxed mode says so on the start label",
+         [](PlayerSettings& s) { s.relaxed = true; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.titleShell();
+             shell->setPlayerSettings(settings);
+             tap(*shell, "Start");
+             wait(*shell, 5);
+             return drawnFontSize(*shell, "Relaxed mode: eggs hover longer");
+         },
+         [](double normal, double chosen) {
+             EXPECT_EQ(normal, 0.0);
+             EXPECT_GT(chosen, 20.0);
+         }},
+        {"the volume reaches the window's sound",
+         [](PlayerSettings& s) { s.effectsVolume = 30; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.titleShell();
+             double heard = 100;
+             shell->setWindowCommands({{}, {}, [&](const PlayerSettings& changed) { heard = changed.effectsVolume; }});
+             shell->setPlayerSettings(settings);
+             return heard;
+         },
+         [](double normal, double chosen) {
+             EXPECT_EQ(normal, 100);
+             EXPECT_EQ(chosen, 30);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerSettings chosen;
+        c.choose(chosen);
+        const double normal = c.measure(*this, PlayerSettings{});
+        const double withOption = c.measure(*this, chosen);
+        c.expect(normal, withOption);
+    }
+}
+
+TEST_F(SettingsTest, TheCardChangesTheSettingsFromTheTitleAndThePauseCard) {
+    auto shell = titleShell();
+    tap(*shell, "TitleSettings");
+    ASSERT_TRUE(shell->settingsShown());
+    for (const char* button : {"VolumeDown", "VolumeDown", "TextSize", "ReducedMotion", "Relaxed"}) tap(*shell, button);
+    EXPECT_EQ(shell->playerSettings().effectsVolume, 80);
+    EXPECT_TRUE(shell->playerSettings().largeText && shell->playerSettings().reducedMotion && shell->playerSettings().relaxed);
+    const auto value = std::dynamic_pointer_cast<scene::LabelNode>(shell->settingsCard().root().findDescendant("VolumeValue"));
+    EXPECT_EQ(value->text(), "80 %");
+    tap(*shell, "SettingsDone");
+    EXPECT_FALSE(shell->settingsShown());
+
+    tap(*shell, "Start");
+    wait(*shell, 5);
+    EXPECT_FALSE(isVisible(*shell->pauseCard().root().findDescendant("TitleSettings"))) << "the title's button stays on the title";
+    shell->key(Shell::Key::Escape);
+    tap(*shell, "Settings");
+    ASSERT_TRUE(shell->settingsShown());
+    tap(*shell, "Relaxed");
+    EXPECT_FALSE(shell->playerSettings().relaxed);
+    EXPECT_FALSE(level(*shell).findDescendant("PerchMaximum")->childNodeWithName("RelaxedNote")) << "the note goes with the mode";
+    shell->key(Shell::Key::Escape);
+    EXPECT_FALSE(shell->settingsShown());
+    EXPECT_TRUE(shell->isPaused()) << "Esc closes the settings card first, back to the pause card";
+}
+
+// Every text on the settings and pause cards, at the large size, inside its box in every language.
+TEST_F(SettingsTest, LargeTextStillFitsItsBoxInEveryLanguage) {
+    for (const char* locale : {"en", "de", "fr"}) {
+        SCOPED_TRACE(locale);
+        auto shell = titleShell(locale);
+        PlayerSettings large;
+        large.largeText = true;
+        shell->setPlayerSettings(large);
+        shell->pause();
+        shell->showSettings(true);
+        int labels = 0;
+        for (const scene::Scene* root : {&shell->pauseCard().root(), &shell->settingsCard().root()}) {
+            const std::function<void(const scene::Node&)> visit = [&](const scene::Node& node) {
+                for (const auto& child : node.children()) {
+                    if (const auto* label = dynamic_cast<const scene::LabelNode*>(child.get()); label && !label->text().empty()) {
+                        SCOPED_TRACE(label->name() + ": " + label->text());
+                        ++labels;
+                        const double drawn = label->scaledFontSize(PlayerSettings::kLargeTextScale, 0.0);
+                        EXPECT_GT(label->maximumWidth(), 0.0) << "every card text has a box";
+                        EXPECT_LE(label->textBoxAtSize(drawn).width, label->maximumWidth() + 0.5);
+                    }
+                    visit(*child);
+                }
+            };
+            visit(*root);
+        }
+        EXPECT_GE(labels, 25);
+    }
+}
+
+TEST_F(SettingsTest, TheKeyboardTurnsZoomsChoosesAndCatches) {
+    auto shell = playingShell({});
+    level::LevelScene& scene = level(*shell);
+    shell->key(Shell::Key::Right);  // the first turn also brings the rotation to the drag position
+    const int rotation = scene.game().stack.rotation;
+    shell->key(Shell::Key::Right);
+    EXPECT_EQ(scene.game().stack.rotation, rotation + 2) << "20 points: two of the tower's steps";
+    shell->key(Shell::Key::Left);
+    EXPECT_EQ(scene.game().stack.rotation, rotation);
+    const scene::NodePtr environment = scene.findDescendant("Environment");
+    ASSERT_TRUE(environment);
+    const double zoom = environment->yScale();
+    shell->key(Shell::Key::Up);
+    EXPECT_NEAR(environment->yScale(), std::min(1.5, zoom + 0.06), 1e-9);
+
+    // Wait for a drop with an egg, choose with Tab until the egg is chosen, and catch it.
+    EXPECT_FALSE(shell->keyboardChoice()) << "nothing in the air yet";
+    std::optional<Point> egg;
+    for (int frame = 0; frame < 60 * 60 && !egg; ++frame) {
+        shell->advance(1.0 / 60.0);
+        const scene::NodePtr node = findVisibleNode(scene, "Egg");
+        if (node && node->actionCount() > 0 && node->alpha() == 1.0) egg = scenePosition(*node);
+    }
+    ASSERT_TRUE(egg) << "an egg flies within a minute";
+    wait(*shell, 0.5);  // the fling ends: the egg hovers
+    const std::size_t journal = scene.game().stack.journalTextures.size();
+    const scene::NodePtr eggNode = findVisibleNode(scene, "Egg");
+    for (int presses = 0; presses < 8; ++presses) {
+        shell->key(Shell::Key::Tab);
+        ASSERT_TRUE(shell->keyboardChoice());
+        if (*shell->keyboardChoice() == scenePosition(*eggNode)) break;
+    }
+    ASSERT_EQ(*shell->keyboardChoice(), scenePosition(*eggNode));
+    commands(*shell);  // a frame is drawn
+    EXPECT_TRUE(isVisible(*shell->keyboardPlay().root().findDescendant("FocusRing"))) << "the ring shows the choice";
+    shell->key(Shell::Key::Space);
+    EXPECT_EQ(scene.game().stack.journalTextures.size(), journal + 1) << "Space caught the chosen egg";
+    EXPECT_FALSE(shell->keyboardChoice()) << "the caught egg is no longer in the air";
+}
+
+TEST_F(SettingsTest, HeadlessScriptsSetAndReadTheSettings) {
+    const Run result = run("setting textSize large\nsetting effectsVolume 120\nsetting relaxed on\nsettings\nkey tab\n",
+                           "--bundle '" + testing::kBuildBundle.string() + "' --seed 7");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0]["settings"]["textSize"], "large");
+    EXPECT_TRUE(answers[1].contains("error"));
+    EXPECT_EQ(answers[3]["settings"], nlohmann::ordered_json::parse(
+                                          R"({"effectsVolume":100,"textSize":"large","reducedMotion":"off","relaxed":"on"})"));
+    EXPECT_TRUE(answers[4]["chosen"].is_null()) << "on the title nothing is chosen";
+}
+
+}  // namespace
+}  // namespace nestovo::app
