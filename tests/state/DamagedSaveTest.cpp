@@ -40,6 +40,11 @@ TEST_F(DamagedSave, ASaveThatFailedToLoadIsMovedAsideBeforeTheFirstSave) {
         {"not JSON", [](const auto& f) { std::ofstream(f) << "{"; }},
         {"wrong types", [](const auto& f) { std::ofstream(f) << R"({"days":"3","journalTextures":[]})"; }},
         {"perch count 13", [](const auto& f) { std::ofstream(f) << R"({"days":3,"journalTextures":[],"perchCount":13})"; }},
+        // The game counts days up from a reset's 0: fewer, or more than it could ever count, is damage.
+        {"days below 0 with a journal",
+         [](const auto& f) { std::ofstream(f) << R"({"days":-1,"journalTextures":["jay","dove"]})"; }},
+        {"days past the most a save holds",
+         [](const auto& f) { std::ofstream(f) << R"({"days":1000000001,"journalTextures":["jay"]})"; }},
         {"over the size cap",
          [](const auto& f) {
              std::ofstream(f) << R"({"days":3,"journalTextures":[]})";
