@@ -10,6 +10,7 @@
 #include "app/automation/AutomationQueries.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/scene/Touch.h"
+#include "platform/services/ServicesHub.h"
 #include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
@@ -87,6 +88,9 @@ bool AutomationSession::execute(std::string_view line) {
         focus(args);
     } else if (command == "key") {
         key(args);
+    } else if (command == "flush") {
+        if (!args.empty()) return error("flush: takes no arguments"), true;
+        flush();
     } else if (command == "quit") {
         if (!args.empty()) return error("quit: takes no arguments"), true;
         answer({{"quit", true}});
@@ -175,7 +179,19 @@ void AutomationSession::state() {
     state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
                          {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
     state["paused"] = shell_.isPaused();
+    // Counted in requests, not by asking the writer thread, so that a run repeats to the byte.
+    state["saving"] = shell_.services().writer().requestCount() > requestsFlushed_;
     answer(state);
+}
+
+void AutomationSession::flush() {
+    services::DocumentWriter& writer = shell_.services().writer();
+    // Failed writes say so on the console (as the game does) before the answer.
+    writer.flush();
+    const std::uint64_t requests = writer.requestCount();
+    const std::uint64_t flushed = requests - requestsFlushed_;
+    requestsFlushed_ = requests;
+    answer({{"flushed", flushed}});
 }
 
 void AutomationSession::focus(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ class SoundCounter;
 /// its own line, flushed at once. Game console lines go to the same stream, in order.
 ///
 /// wait S · tap NAME · touch began|moved|ended X Y · drag DX DY · node NAME · state ·
-/// autoplay on|off · snap FILE.png · focus lost|gained · key NAME · quit. '#' starts a comment. A bad command answers
+/// autoplay on|off · snap FILE.png · focus lost|gained · key NAME · flush · quit. '#' starts a comment. A bad command answers
 /// {"error": "..."} and the session goes on.
 class AutomationSession {
 public:
@@ -56,12 +57,17 @@ private:
     void snap(const std::string& file);
     void focus(const std::vector<std::string>& args);
     void key(const std::vector<std::string>& args);
+    /// Waits until every save asked for so far is on disk; answers how many were asked for
+    /// since the last flush.
+    void flush();
 
     Shell& shell_;
     const SoundCounter& sounds_;
     std::FILE* out_;
     Autoplay autoplay_;
     std::optional<Point> lastTouch_;
+    // Writes the game had requested at the last flush: more since means the disk may be behind.
+    std::uint64_t requestsFlushed_ = 0;
 };
 
 }  // namespace nestovo::app
