@@ -54,7 +54,7 @@ std::optional<SaveData> checkedSave(const json& document) {
     auto journalTextures = stringsFrom(*journal);
     if (!dayCount || !journalTextures) return std::nullopt;
     // Negative days were never written by the game, which only counts up from a reset's 0.
-    if (*dayCount < 0 || *dayCount > kMaxSavedDays) return std::nullopt;
+    if (*dayCount < 0) return std::nullopt;
     data.days = *dayCount;
     data.journalTextures = std::move(*journalTextures);
 

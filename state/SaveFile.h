@@ -8,9 +8,6 @@ namespace nestovo::state {
 
 /// The highest perch count a save may hold: the tallest tower has twelve perches.
 inline constexpr int kMaxSavedPerchCount = 12;
-/// The most days a save may hold (some 380 years of play, far from where counting them would
-/// overflow). A day count outside 0 … this was not written by the game: the save is unreadable.
-inline constexpr int kMaxSavedDays = 1000000000;
 
 /// Limits on what a save may hold, so that reading any file within them stays far under 100 MB
 /// of memory. A real save is a few hundred bytes; a journal gains one entry a catch.
@@ -39,7 +36,7 @@ struct SaveParseResult {
 };
 
 /// Parses and checks the bytes of a save file. A valid save is an object with an integer "days"
-/// from 0 to `kMaxSavedDays` (0 is a game that was reset: read, and then not applied)
+/// of 0 or more (0 is a game that was reset: read, and then not applied; fewer was never written)
 /// and a string array "journalTextures" of at most `kMaxJournalEntries`; "achievementIDs"
 /// (string array), "currentScene" (string) and "perchCount" (integer 0 … 12) are optional but
 /// must have their type when present. Numbers must fit an int. More than `kMaxSaveValues` values

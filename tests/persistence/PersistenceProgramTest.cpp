@@ -255,7 +255,6 @@ TEST_F(PersistenceProgramTest, AFolderThatCannotBeLockedIsRefused) {
         std::ofstream(data_ / "nestovo20.json") << save;
         c.make(data_ / ".nestovo.lock");
         Program game(dataArguments(), false);
-        game.send(std::string(kPlay) + "quit\n");
         const int status = game.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
         ASSERT_EQ(game.lines.size(), 1u);
@@ -284,7 +283,6 @@ TEST_F(PersistenceProgramTest, ADataFolderMadeAgainIsLockedAgainBeforeTheNextSav
     ASSERT_TRUE(fs::exists(data_ / "nestovo20.json"));
 
     Program second(dataArguments(), false);
-    second.send(std::string(kPlay) + "quit\n");
     const int refused = second.wait();
     EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 3) << refused;
     first.send("quit\n");
