@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DesktopSettings.h"
 #include "platform/core/Console.h"
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/DocumentWriter.h"
@@ -15,15 +16,35 @@ namespace nestovo::app {
 
 namespace {
 
-std::vector<std::string> dataFileNames() {
-    return {state::kSaveFileName, services::GameServicesRecord::kFileName, services::DataDirectoryLock::kFileName};
-}
+// The documents the game writes into the data directory.
+std::vector<std::string> documentNames() { return {state::kSaveFileName, services::GameServicesRecord::kFileName}; }
 
 // The path with every symbolic link and ".." resolved, as far as the path exists.
 std::filesystem::path resolved(const std::filesystem::path& path) {
     std::error_code error;
     auto result = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     return error ? path : result;
+}
+
+// Every file the game keeps that a recording must not replace: its documents, the copies of
+// unreadable ones set aside beside them, the lock and the window's settings.
+std::vector<std::filesystem::path> keptFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& name : documentNames()) kept.push_back(dir / name);
+    kept.push_back(dir / services::DataDirectoryLock::kFileName);
+    const auto settings = DesktopSettings::defaultPath();
+    kept.push_back(settings);
+    std::error_code error;
+    for (const auto& folder : {dir, settings.parent_path()}) {
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string entry = it->path().filename().string();
+            for (const auto& document : documentNames())
+                if (services::isSetAsideName(entry, document)) kept.push_back(it->path());
+            if (services::isSetAsideName(entry, settings.filename())) kept.push_back(it->path());
+        }
+        error.clear();
+    }
+    return kept;
 }
 
 }  // namespace
@@ -33,16 +54,42 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     const auto dir = services::Documents(options.dataDir).directory();
     DataDirectoryHold hold(writer);
     std::string reason;
-    if (hold.lock_.acquire(dir, &reason) == services::DataDirectoryLock::Outcome::HeldElsewhere) {
-        const std::string text = "Another Nestovo is already playing with the data directory " + dir.string() +
-                                 "; close it first, or give this one another --data-dir";
+    auto outcome = hold.lock_->acquire(dir, &reason);
+#ifdef __EMSCRIPTEN__
+    // The browser's storage knows no file locks, nor a second game on the same page.
+    if (outcome == services::DataDirectoryLock::Outcome::NotLockable) outcome = services::DataDirectoryLock::Outcome::Held;
+#endif
+    if (outcome != services::DataDirectoryLock::Outcome::Held) {
+        // Without the lock nothing keeps a second game from writing its saves over this one's.
+        const std::string text =
+            outcome == services::DataDirectoryLock::Outcome::HeldElsewhere
+                ? "Another Nestovo is already playing with the data directory " + dir.string() +
+                      "; close it first, or give this one another --data-dir"
+                : "Cannot lock the data directory " + dir.string() + " (" + services::DataDirectoryLock::kFileName +
+                      ": " + reason + "); Nestovo will not play where another game could write over its saves. " +
+                      "Make the folder writable and " + services::DataDirectoryLock::kFileName +
+                      " a plain file, or give another --data-dir";
         Console::line(text);
         if (message) *message = text;
         return std::nullopt;
     }
-    // Nobody else writes here now: any temporary file is a leftover of a killed save.
-    if (hold.lock_.held()) services::removeStaleTemporaries(dir, {state::kSaveFileName, services::GameServicesRecord::kFileName});
+    // Nobody else writes here now: any temporary file of ours is a leftover of a killed save.
+    services::removeStaleTemporaries(dir, documentNames());
 #ifndef __EMSCRIPTEN__
+    // A data directory removed while the game runs is made again by the next save; the lock is
+    // then taken again there before anything is written into it, and a game that started there
+    // meanwhile keeps it.
+    writer.setWriteGuard([lock = hold.lock_.get(), dir](const std::filesystem::path& path) -> std::optional<std::string> {
+        if (path.parent_path() != dir) return std::nullopt;
+        std::string why;
+        switch (lock->keep(dir, &why)) {
+            case services::DataDirectoryLock::Outcome::Held: return std::nullopt;
+            case services::DataDirectoryLock::Outcome::HeldElsewhere:
+                return "another Nestovo now plays with the data directory";
+            case services::DataDirectoryLock::Outcome::NotLockable: break;
+        }
+        return "the data directory cannot be locked again (" + why + ")";
+    });
     // The browser build has no threads; its documents live in memory until the page stores them,
     // so writing on the frame costs nothing there.
     writer.startThread();
@@ -51,6 +98,9 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     return hold;
 }
 
+DataDirectoryHold::DataDirectoryHold(services::DocumentWriter& writer)
+    : writer_(&writer), lock_(std::make_unique<services::DataDirectoryLock>()) {}
+
 DataDirectoryHold::DataDirectoryHold(DataDirectoryHold&& other) noexcept
     : writer_(other.writer_), lock_(std::move(other.lock_)), active_(std::exchange(other.active_, false)) {}
 
@@ -58,17 +108,18 @@ DataDirectoryHold::~DataDirectoryHold() {
     if (!active_) return;
     writer_->flush();  // a failure still gets its one console line
     writer_->stopThread();
+    writer_->setWriteGuard({});  // the lock goes with this hold
 }
 
 std::optional<std::string> refusedRecordingTarget(const Options& options) {
     if (options.recordFile.empty()) return std::nullopt;
     const auto target = resolved(options.recordFile);
     const auto dir = services::Documents(options.dataDir).directory();
-    for (const auto& name : dataFileNames()) {
-        const auto dataFile = resolved(dir / name);
+    for (const auto& kept : keptFiles(dir)) {
+        const auto keptFile = resolved(kept);
         std::error_code error;
-        if (target == dataFile || std::filesystem::equivalent(target, dataFile, error))
-            return "Will not record over " + dataFile.string() + ", a file the game keeps its progress in";
+        if (target == keptFile || std::filesystem::equivalent(target, keptFile, error))
+            return "Will not record over " + keptFile.string() + ", a file the game keeps";
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,17 +10,17 @@
 
 namespace nestovo::app {
 
-/// Exit status of a game that finds its data directory in use by another game.
+/// Exit status of a game that finds its data directory in use by another game, or cannot lock it.
 inline constexpr int kExitDataDirectoryInUse = 3;
 
 /// The program's hold on its data directory for one run. Taking it locks the directory (a
-/// second game on it is refused), removes the temporary files that killed saves left behind,
+/// second game on it is refused, and so is a directory that cannot be locked), removes the temporary files that killed saves left behind,
 /// and starts writing saves off the frame; letting it go writes the newest saves before the
 /// process ends. SIGTERM and SIGINT write them too (`flushWritesOnTerminationSignals`).
 class DataDirectoryHold {
 public:
     /// Takes the data directory the options name. Empty, after one console line, when another
-    /// game holds it; `message` then holds the text for the player.
+    /// game holds it or it cannot be locked; `message` then holds the text for the player.
     static std::optional<DataDirectoryHold> take(const Options& options, services::DocumentWriter& writer,
                                                  std::string* message);
     /// Writes what is pending and stops the writer thread.
@@ -30,14 +31,16 @@ public:
     DataDirectoryHold& operator=(const DataDirectoryHold&) = delete;
 
 private:
-    explicit DataDirectoryHold(services::DocumentWriter& writer) : writer_(&writer) {}
+    explicit DataDirectoryHold(services::DocumentWriter& writer);
     services::DocumentWriter* writer_;
-    services::DataDirectoryLock lock_;
+    // Where the writer's guard finds it, however the hold is moved.
+    std::unique_ptr<services::DataDirectoryLock> lock_;
     bool active_ = false;
 };
 
 /// Why `--record` must not write where it points, or empty when it may: a recording opened over
-/// the save file (or another file of the data directory) would replace the player's progress.
+/// the save file (or any other file the game keeps: the game-services record, copies of
+/// unreadable files set aside, the lock, the window's settings) would replace what the player has.
 std::optional<std::string> refusedRecordingTarget(const Options& options);
 
 }  // namespace nestovo::app

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "birds/Catalogue.h"
 #include "scenes/level/Registration.h"
 #include "scenes/title/Registration.h"
 
@@ -57,6 +58,12 @@ void applyProgramSettings(const Options& options, scene::EngineContext& engine, 
     services.audioSettings().silenceHint = options.silenceHint;
     services.localPlayer().setSignInMode(
         services::signInModeFromString(options.gameCenter).value_or(services::SignInMode::Local));
+    // The game's own entries of the game-services record come first, whatever else it holds.
+    services::OwnIdentifiers own;
+    own.leaderboards.insert(kLeaderboardID);
+    for (const auto& species : birds::speciesCatalogue())
+        if (species.achievementID != birds::kNoAchievement) own.achievements.emplace(species.achievementID);
+    services.gameServicesStore().setOwnIdentifiers(std::move(own));
     title::registerTitleScene(engine.sceneClasses(), services);
     level::registerLevelScenes(engine.sceneClasses(), services);
 }

@@ -8,7 +8,6 @@ namespace nestovo::app {
 
 namespace {
 
-constexpr const char* kLeaderboardID = "nestovo_001";
 constexpr Size kPadSceneSize{1539.0, 1539.0};
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 namespace nestovo::app {
 
+/// The game's one leaderboard.
+inline constexpr const char* kLeaderboardID = "nestovo_001";
+
 /// Interface orientations as a bit mask.
 enum OrientationMask : unsigned {
     Portrait = 1u << 0,

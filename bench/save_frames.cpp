@@ -5,9 +5,12 @@
 //   LD_PRELOAD=build/tests/persistence/libnestovo_slow_fsync.so build/bench/bench_save_frames
 //   ... --on-the-frame   writes on the frame instead, as the game did before its writer thread
 //   ... --minutes M      virtual minutes of play (default 10)
+//   ... --journal N      starts from a save in LevelTwelve whose journal holds N entries (the cap
+//                        is 100000): every save and every level set-up then carries that journal
 //
 // Prints one line: "saves N, longest frame around a save X ms (CPU C ms), saves that waited W,
-// longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all". A save
+// longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all, set-ups S,
+// longest frame around a set-up T ms (CPU U ms)". A level set-up is a frame that loaded the save. A save
 // "waited" when its frame gave up the processor to wait (a voluntary context switch): on a loaded
 // machine wall times include preemption, which the CPU time and the waits leave out. A frame is the main thread's work:
 // advancing the view and the overlay, autoplay, building the draw list (no drawing, no pacing).
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +30,11 @@
 #include "app/Options.h"
 #include "app/Shell.h"
 #include "app/automation/Autoplay.h"
+#include "birds/Catalogue.h"
 #include "platform/core/Console.h"
 #include "platform/scene/DrawList.h"
 #include "platform/services/DocumentWriter.h"
+#include "state/SaveFile.h"
 
 namespace {
 
@@ -60,28 +66,42 @@ Sample sample() {
 int main(int argc, char** argv) {
     double minutes = 10.0;
     bool onTheFrame = false;
+    long journal = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--on-the-frame") onTheFrame = true;
         if (arg == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
+        if (arg == "--journal" && i + 1 < argc) journal = std::atol(argv[++i]);
     }
     const auto data = std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
+    if (journal >= 0) {
+        nestovo::state::SaveData start;
+        start.days = 5;
+        const auto species = nestovo::birds::speciesCatalogue();
+        for (long i = 0; i < journal; ++i)
+            start.journalTextures.emplace_back(species[static_cast<std::size_t>(i) % species.size()].type);
+        start.currentScene = "LevelTwelve";
+        start.perchCount = 1;
+        start.achievementIDs = std::vector<std::string>{};
+        std::ofstream(data / "nestovo20.json", std::ios::binary) << nestovo::state::serializeSaveFile(start);
+    }
 
     nestovo::app::Options options;
     options.headless = true;
     options.seed = 1;
     options.dataDir = data.string();
     options.bundleDir = NESTOVO_BUILD_BUNDLE_DIR;
-    int savesThisFrame = 0;
+    int savesThisFrame = 0, setUpsThisFrame = 0;
     nestovo::Console::setSink([&](std::string_view line) {
         if (line.rfind("Saving game state: ", 0) == 0) ++savesThisFrame;
+        if (line == "Data found in file.") ++setUpsThisFrame;
     });
     nestovo::services::DocumentWriter writer;
     if (!onTheFrame) writer.startThread();
 
     std::vector<double> frameMs, cpuMs;
-    std::vector<bool> saved, waited;
+    std::vector<bool> saved, waited, setUp;
     {
         nestovo::app::Shell shell(options, writer);
         if (!shell.start()) return 1;
@@ -92,6 +112,7 @@ int main(int argc, char** argv) {
         frameMs.reserve(static_cast<std::size_t>(frames));
         for (long frame = 0; frame < frames; ++frame) {
             savesThisFrame = 0;
+            setUpsThisFrame = 0;
             const Sample before = sample();
             shell.advance(kFrame);
             autoplay.afterFrame(shell);
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
             cpuMs.push_back(after.cpuMs - before.cpuMs);
             waited.push_back(after.waits > before.waits);
             saved.push_back(savesThisFrame > 0);
+            setUp.push_back(setUpsThisFrame > 0);
         }
     }
     writer.flush();
@@ -131,13 +153,27 @@ int main(int argc, char** argv) {
         ++overAll;
         if (nearSave[i]) ++overNear;
     }
+    // The frames that loaded the save (the title's and each level's set-up), and the ones beside them.
+    double aroundSetUps = 0.0, cpuAroundSetUps = 0.0;
+    int setUps = 0;
+    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+        if (!setUp[i]) continue;
+        ++setUps;
+        const std::size_t from = i >= kAround ? i - kAround : 0;
+        const std::size_t to = std::min(frameMs.size(), i + kAround + 1);
+        for (std::size_t j = from; j < to; ++j) {
+            aroundSetUps = std::max(aroundSetUps, frameMs[j]);
+            cpuAroundSetUps = std::max(cpuAroundSetUps, cpuMs[j]);
+        }
+    }
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
     const double longest = sorted.empty() ? 0.0 : sorted.back();
     std::printf("saves %d, longest frame around a save %.2f ms (CPU %.2f ms), saves that waited %d, "
-                "longest frame %.2f ms, median %.3f ms, frames over %.0f ms: %d around saves, %d of %zu in all\n",
+                "longest frame %.2f ms, median %.3f ms, frames over %.0f ms: %d around saves, %d of %zu in all, "
+                "set-ups %d, longest frame around a set-up %.2f ms (CPU %.2f ms)\n",
                 saves, aroundSaves, cpuAroundSaves, savesThatWaited, longest, median, kBudgetMs, overNear, overAll,
-                frameMs.size());
+                frameMs.size(), setUps, aroundSetUps, cpuAroundSetUps);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "state/Game.h"
 
 #include <cassert>
+#include <exception>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "platform/services/DamagedFiles.h"
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/DocumentWriter.h"
+#include "state/SaveDocument.h"
 #include "state/SaveFile.h"
 
 namespace nestovo::state {
@@ -24,10 +27,17 @@ Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_
 
 bool Game::load() {
     const auto file = saveFileURL();
-    // What this program saved last, even if the disk has not got it yet (or refused it): the
-    // next scene takes over from the one before without waiting for the disk.
-    std::optional<std::string> bytes = store_.writer->unwritten(file);
-    const bool fromDisk = !bytes;
+    // What this program saved last, even if the disk has not got it yet (or refused it), or what
+    // it wrote and nobody has touched since: the next scene takes over from the one before
+    // without waiting for the disk, and without reading and parsing the file again.
+    services::DocumentPtr own = store_.writer->document(file);
+    if (const auto* save = dynamic_cast<const SaveDocument*>(own.get())) {
+        if (!save->failure()) return apply(save->data());
+        own.reset();  // never written: the file holds the save before it
+    }
+
+    std::string bytes;
+    const bool fromDisk = !own;
     if (fromDisk) {
         services::FileRead read = services::readDocumentFile(file, kMaxSaveFileBytes);
         if (read.status == services::FileReadStatus::Missing) {
@@ -41,19 +51,34 @@ bool Game::load() {
             return false;
         }
         bytes = std::move(read.bytes);
+    } else {
+        try {
+            bytes = own->bytes();
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
-    const SaveParseResult parsed = parseSaveFile(*bytes);
+    SaveParseResult parsed = parseSaveFile(bytes);
     if (parsed.notJson || !parsed.data) {
         if (fromDisk) store_.damaged->remember(file);
         if (parsed.notJson) Console::line("No file found: " + parsed.error);
         return false;
     }
-    if (fromDisk) store_.damaged->forget(file);
-    if (parsed.data->days < 1) return false;
+    if (fromDisk) {
+        store_.damaged->forget(file);
+        // Parsed once: the next scene's load takes the values from here while the file is unchanged.
+        auto document = std::make_shared<const SaveDocument>(std::move(*parsed.data));
+        const bool applied = apply(document->data());
+        store_.writer->noteOnDisk(file, std::move(document), std::move(bytes));
+        return applied;
+    }
+    return apply(*parsed.data);
+}
 
+bool Game::apply(const SaveData& data) {
+    if (data.days < 1) return false;
     Console::line("Data found in file.");
-    const SaveData& data = *parsed.data;
     stack.days = data.days;
     stack.journalTextures = data.journalTextures;
     if (data.achievementIDs) achievementIDs = *data.achievementIDs;
@@ -63,15 +88,13 @@ bool Game::load() {
 }
 
 void Game::save() {
+    // Promised before it is announced: a termination signal from here on still waits for it.
+    services::DocumentWriter::Promise promise = store_.writer->promise();
     Console::line("Saving game state: " + std::to_string(stack.days));
-    std::string bytes;
-    try {
-        bytes = serializeSaveFile({stack.days, stack.journalTextures, achievementIDs, stack.currentScene,
-                                   stack.perchCount});
-    } catch (const nlohmann::json::exception& error) {
-        Console::line(std::string("Failed to convert to JSON! ") + error.what());
-        return;
-    }
+    // The values are copied now and serialised on the writer's thread, only if this save is not
+    // superseded by a newer one first: a long journal costs the frame a copy, not a JSON text.
+    auto document = std::make_shared<const SaveDocument>(
+        SaveData{stack.days, stack.journalTextures, achievementIDs, stack.currentScene, stack.perchCount});
     const auto file = saveFileURL();
     if (const auto kept = store_.damaged->keepBeforeWriting(file)) {
         if (!kept->aside) {
@@ -83,8 +106,12 @@ void Game::save() {
     }
     // Written off the frame; a failed write leaves the previous save in place and is reported
     // once, on the main thread.
-    store_.writer->write(file, std::move(bytes),
-                         [status = store_.status](const std::optional<std::string>& error) { status->noteOutcome(error); });
+    promise.keep(file, document, [status = store_.status, document](const std::optional<std::string>& error) {
+        if (const auto failure = document->failure())
+            Console::line("Failed to convert to JSON! " + *failure);
+        else
+            status->noteOutcome(error);
+    });
 }
 
 bool Game::reset() {

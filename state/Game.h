@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services/AudioSession.h"
+#include "state/SaveFile.h"
 #include "state/SaveStore.h"
 #include "state/Stack.h"
 
@@ -45,6 +46,9 @@ public:
     std::filesystem::path saveFileURL() const { return store_.file(); }
 
 private:
+    /// Applies a checked save with at least one day; false, with nothing changed, otherwise.
+    bool apply(const SaveData& data);
+
     SaveStore store_;
 };
 

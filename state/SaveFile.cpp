@@ -53,6 +53,8 @@ std::optional<SaveData> checkedSave(const json& document) {
     if (journal->is_array() && journal->size() > kMaxJournalEntries) return std::nullopt;
     auto journalTextures = stringsFrom(*journal);
     if (!dayCount || !journalTextures) return std::nullopt;
+    // Negative days were never written by the game, which only counts up from a reset's 0.
+    if (*dayCount < 0) return std::nullopt;
     data.days = *dayCount;
     data.journalTextures = std::move(*journalTextures);
 

@@ -36,6 +36,7 @@ struct SaveParseResult {
 };
 
 /// Parses and checks the bytes of a save file. A valid save is an object with an integer "days"
+/// of 0 or more (0 is a game that was reset: read, and then not applied; fewer was never written)
 /// and a string array "journalTextures" of at most `kMaxJournalEntries`; "achievementIDs"
 /// (string array), "currentScene" (string) and "perchCount" (integer 0 … 12) are optional but
 /// must have their type when present. Numbers must fit an int. More than `kMaxSaveValues` values

@@ -14,6 +14,7 @@
 #include "app/automation/SoundCounter.h"
 #include "app/board/BoardSession.h"
 #include "platform/scene/Touch.h"
+#include "platform/services/ServicesHub.h"
 #include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
@@ -98,6 +99,9 @@ bool AutomationSession::execute(std::string_view line) {
     } else if (command == "settings") {
         if (!args.empty()) return error("settings: takes no arguments"), true;
         answer({{"settings", describeSettings(shell_.playerSettings())}});
+    } else if (command == "flush") {
+        if (!args.empty()) return error("flush: takes no arguments"), true;
+        flush();
     } else if (command == "quit") {
         if (!args.empty()) return error("quit: takes no arguments"), true;
         answer({{"quit", true}});
@@ -193,7 +197,19 @@ void AutomationSession::state() {
         board_->update();
         state["board"] = BoardSession::statusJson(board_->status());
     }
+    // Counted in requests, not by asking the writer thread, so that a run repeats to the byte.
+    state["saving"] = shell_.services().writer().requestCount() > requestsFlushed_;
     answer(state);
+}
+
+void AutomationSession::flush() {
+    services::DocumentWriter& writer = shell_.services().writer();
+    // Failed writes say so on the console (as the game does) before the answer.
+    writer.flush();
+    const std::uint64_t requests = writer.requestCount();
+    const std::uint64_t flushed = requests - requestsFlushed_;
+    requestsFlushed_ = requests;
+    answer({{"flushed", flushed}});
 }
 
 void AutomationSession::focus(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ class SoundCounter;
 ///
 /// wait S · tap NAME · touch began|moved|ended X Y · drag DX DY · node NAME · state ·
 /// autoplay on|off · snap FILE.png · focus lost|gained · key NAME · setting NAME VALUE · settings ·
-/// quit. '#' starts a comment. A bad command answers
+/// board [join NAME] · flush · quit. '#' starts a comment. A bad command answers
 /// {"error": "..."} and the session goes on.
 class AutomationSession {
 public:
@@ -63,6 +64,9 @@ private:
     void key(const std::vector<std::string>& args);
     void board(const std::vector<std::string>& args);
     void setting(const std::vector<std::string>& args);
+    /// Waits until every save asked for so far is on disk; answers how many were asked for
+    /// since the last flush.
+    void flush();
 
     Shell& shell_;
     const SoundCounter& sounds_;
@@ -70,6 +74,8 @@ private:
     Autoplay autoplay_;
     std::optional<Point> lastTouch_;
     BoardSession* board_ = nullptr;
+    // Writes the game had requested at the last flush: more since means the disk may be behind.
+    std::uint64_t requestsFlushed_ = 0;
 };
 
 }  // namespace nestovo::app

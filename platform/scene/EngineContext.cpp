@@ -31,8 +31,15 @@ std::shared_ptr<const nlohmann::json> readDocument(const std::optional<std::file
 }  // namespace
 
 std::shared_ptr<Scene> EngineContext::loadScene(std::string_view name) const {
-    const auto document = readDocument(bundle_.sceneFilePath(name), "scene file", name);
-    return document ? files::sceneFromJson(*document, name, *this) : nullptr;
+    const auto path = bundle_.sceneFilePath(name);
+    const auto document = readDocument(path, "scene file", name);
+    auto scene = document ? files::sceneFromJson(*document, name, *this) : nullptr;
+    if (path && !scene) unopenableScenes_.emplace(name);
+    return scene;
+}
+
+bool EngineContext::sceneFileUnopenable(std::string_view name) const {
+    return unopenableScenes_.find(name) != unopenableScenes_.end();
 }
 
 std::shared_ptr<EmitterNode> EngineContext::loadEmitter(std::string_view fileName) const {

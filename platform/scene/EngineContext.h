@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/core/MainQueue.h"
 #include "platform/core/Random.h"
@@ -44,6 +48,9 @@ public:
     /// file names. nullptr when the bundle lacks it, and also one console line when it cannot be
     /// read, is malformed or names a class not registered here.
     std::shared_ptr<Scene> loadScene(std::string_view name) const;
+    /// True once `loadScene(name)` found the bundle's file of that name but could not make a
+    /// scene of it (unreadable, malformed, of an unknown class).
+    bool sceneFileUnopenable(std::string_view name) const;
     /// Loads the particle file `name` ("Poof.sks") from the bundle; nullptr as above.
     std::shared_ptr<EmitterNode> loadEmitter(std::string_view fileName) const;
 
@@ -55,6 +62,7 @@ private:
     MainQueue mainQueue_;
     StepClock stepClock_;
     SceneRegistry sceneClasses_;
+    mutable std::set<std::string, std::less<>> unopenableScenes_;
 };
 
 }  // namespace nestovo::scene

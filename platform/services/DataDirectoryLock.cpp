@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -25,20 +26,46 @@ DataDirectoryLock& DataDirectoryLock::operator=(DataDirectoryLock&& other) noexc
 DataDirectoryLock::Outcome DataDirectoryLock::acquire(const std::filesystem::path& dir, std::string* reason) {
     release();
     const auto file = dir / kFileName;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (reason) *reason = std::strerror(errno);
+    auto refuse = [&](int error) {
+        if (reason) *reason = std::strerror(error);
+        return Outcome::NotLockable;
+    };
+    // Never through a link (it could lead to a lock another folder's game holds, or to nothing),
+    // never blocking on a FIFO put in its place.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    // A read-only lock file still takes a lock: flock needs no write access.
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return refuse(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (reason) *reason = "not a regular file";
         return Outcome::NotLockable;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int error = errno;
         ::close(fd);
-        if (reason) *reason = std::strerror(error);
-        return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::NotLockable;
+        if (error == EWOULDBLOCK) {
+            if (reason) *reason = std::strerror(error);
+            return Outcome::HeldElsewhere;
+        }
+        return refuse(error);
     }
     fd_ = fd;
     return Outcome::Held;
+}
+
+DataDirectoryLock::Outcome DataDirectoryLock::keep(const std::filesystem::path& dir, std::string* reason) {
+    if (fd_ >= 0) {
+        struct stat mine {}, there {};
+        const auto file = dir / kFileName;
+        if (::fstat(fd_, &mine) == 0 && ::lstat(file.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+            mine.st_ino == there.st_ino)
+            return Outcome::Held;
+    }
+    return acquire(dir, reason);
 }
 
 void DataDirectoryLock::release() {

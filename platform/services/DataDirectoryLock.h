@@ -16,7 +16,8 @@ public:
     enum class Outcome {
         Held,          ///< this process holds the directory
         HeldElsewhere, ///< another process holds it
-        NotLockable,   ///< the lock file cannot be made (read-only folder…): played without a lock
+        NotLockable,   ///< the lock file cannot be made or locked (a folder or a link in its place, a
+                       ///< read-only folder…): nothing keeps a second game out
     };
 
     DataDirectoryLock() = default;
@@ -29,6 +30,10 @@ public:
     /// Tries to take `dir` without waiting.
     Outcome acquire(const std::filesystem::path& dir, std::string* reason = nullptr);
     bool held() const { return fd_ >= 0; }
+    /// Makes sure the lock is still on `dir`'s lock file: when the folder (or the lock file) was
+    /// removed and made again, the old lock guards nothing, so it is taken again there. Held when
+    /// it is (or was already) this process's.
+    Outcome keep(const std::filesystem::path& dir, std::string* reason = nullptr);
     /// Lets the directory go.
     void release();
 

@@ -1,6 +1,7 @@
 #include "platform/services/DocumentFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <system_error>
+
+#include "platform/services/Documents.h"
 
 namespace nestovo::services {
 
@@ -51,9 +54,16 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 }
 
 bool isTemporaryOf(const std::string& entry, const std::string& name) {
-    // mkostemp's pattern: a dot, the name, a dot and six characters.
+    // The writer's pattern: a dot, the name, a dot, six characters of mkostemps and its suffix.
+    // The suffix is what tells our leftovers from a file someone else named alike.
     const std::string prefix = "." + name + ".";
-    return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+    const std::string suffix = kTemporarySuffix;
+    if (entry.size() != prefix.size() + 6 + suffix.size()) return false;
+    if (entry.compare(0, prefix.size(), prefix) != 0 || entry.compare(prefix.size() + 6, suffix.size(), suffix) != 0)
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       entry.begin() + static_cast<std::ptrdiff_t>(prefix.size() + 6),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 }  // namespace
@@ -110,6 +120,18 @@ FileRead readDocumentFile(const std::filesystem::path& file, std::uintmax_t maxB
     result.status = FileReadStatus::Read;
     result.bytes = std::move(bytes);
     return result;
+}
+
+bool isSetAsideName(const std::string& entry, const std::filesystem::path& file) {
+    const std::string prefix = file.stem().string() + ".unreadable";
+    const std::string extension = file.extension().string();
+    if (entry.size() < prefix.size() + extension.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    const std::string number = entry.substr(prefix.size(), entry.size() - prefix.size() - extension.size());
+    if (number.empty()) return true;
+    return number.size() >= 2 && number[0] == '-' &&
+           std::all_of(number.begin() + 1, number.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, std::string* reason) {

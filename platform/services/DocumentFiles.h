@@ -32,8 +32,11 @@ FileRead readDocumentFile(const std::filesystem::path& file, std::uintmax_t maxB
 /// empty when the rename failed (`reason` then says why).
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, std::string* reason = nullptr);
 
+/// Whether `entry` (a name in `file`'s folder) is one `setAside` gives `file`.
+bool isSetAsideName(const std::string& entry, const std::filesystem::path& file);
+
 /// Removes the temporary files an interrupted atomic write of one of `names` left in `dir`
-/// (".<name>.XXXXXX"). Only safe while no other process writes there (hold the data directory's
+/// (".<name>.XXXXXX" + `kTemporarySuffix`): only those, never a file someone else named alike. Only safe while no other process writes there (hold the data directory's
 /// lock). Returns how many were removed.
 int removeStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& names);
 

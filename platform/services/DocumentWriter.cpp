@@ -1,10 +1,34 @@
 #include "platform/services/DocumentWriter.h"
 
+#include <exception>
 #include <utility>
 
+#include "platform/core/Console.h"
+#include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
 
 namespace nestovo::services {
+
+DocumentWriter::Promise& DocumentWriter::Promise::operator=(Promise&& other) noexcept {
+    if (this != &other) {
+        drop();
+        writer_ = std::exchange(other.writer_, nullptr);
+    }
+    return *this;
+}
+
+void DocumentWriter::Promise::keep(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion) {
+    DocumentWriter* writer = std::exchange(writer_, nullptr);
+    if (writer) writer->request(path, std::move(document), std::move(completion), true);
+}
+
+void DocumentWriter::Promise::drop() {
+    DocumentWriter* writer = std::exchange(writer_, nullptr);
+    if (!writer) return;
+    std::lock_guard lock(writer->mutex_);
+    --writer->promised_;
+    writer->idle_.notify_all();
+}
 
 DocumentWriter::~DocumentWriter() { stopThread(); }
 
@@ -33,13 +57,40 @@ bool DocumentWriter::threaded() const {
     return thread_.joinable();
 }
 
+void DocumentWriter::write(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion) {
+    request(path, std::move(document), std::move(completion), false);
+}
+
 void DocumentWriter::write(const std::filesystem::path& path, std::string bytes, WriteCompletion completion) {
+    request(path, std::make_shared<BytesDocument>(std::move(bytes)), std::move(completion), false);
+}
+
+DocumentWriter::Promise DocumentWriter::promise() {
     std::unique_lock lock(mutex_);
-    if (closed_) return;  // the process is ending; what was handed over before is being written
-    Request request{std::move(bytes), nextNumber_++, std::move(completion)};
+    // The process is ending: a write promised now could not be waited for, so the caller waits
+    // for the end instead of announcing a save that would never reach the disk.
+    idle_.wait(lock, [this] { return !closed_; });
+    ++promised_;
+    return Promise(this);
+}
+
+void DocumentWriter::request(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion,
+                             bool promised) {
+    std::unique_lock lock(mutex_);
+    if (promised) {
+        --promised_;
+        idle_.notify_all();
+    }
+    if (closed_ && !promised) return;  // the process is ending; what was handed over before is being written
+    Request request{std::move(document), nextNumber_++, std::move(completion)};
     if (!thread_.joinable()) {
+        const WriteHook hook = beforeEachWrite_;
+        const WriteGuard guard = guard_;
         lock.unlock();
-        writeNow(path, std::move(request));
+        Outcome outcome = writeOut(path, request.document, hook, guard);
+        lock.lock();
+        finishLocked(path, request, std::move(outcome));
+        lock.unlock();
         deliverCompletions();
         return;
     }
@@ -51,15 +102,58 @@ void DocumentWriter::write(const std::filesystem::path& path, std::string bytes,
     wake_.notify_one();
 }
 
-std::optional<std::string> DocumentWriter::unwritten(const std::filesystem::path& path) const {
+DocumentPtr DocumentWriter::document(const std::filesystem::path& path) const {
+    DocumentPtr landed;
+    std::shared_ptr<const std::string> landedBytes;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = files_.find(path);
+        if (found == files_.end()) return nullptr;
+        const FileState& file = found->second;
+        if (file.waiting) return file.waiting->document;
+        if (file.writing) return file.writing->document;
+        if (file.failed) return file.failed->document;
+        landed = file.landed;
+        landedBytes = file.landedBytes;
+    }
+    if (!landed || !landedBytes) return nullptr;
+    // Reading the file back costs far less than parsing it, and tells for sure that nobody has
+    // put anything else there since.
+    const FileRead onDisk = readDocumentFile(path, landedBytes->size());
+    if (onDisk.status != FileReadStatus::Read || onDisk.bytes != *landedBytes) return nullptr;
+    return landed;
+}
+
+void DocumentWriter::noteOnDisk(const std::filesystem::path& path, DocumentPtr document, std::string bytes) {
     std::lock_guard lock(mutex_);
-    const auto found = files_.find(path);
-    if (found == files_.end()) return std::nullopt;
-    const FileState& file = found->second;
-    if (file.waiting) return file.waiting->bytes;
-    if (file.writing) return file.writing->bytes;
-    if (file.failed) return file.failed->bytes;
-    return std::nullopt;
+    FileState& file = files_[path];
+    if (file.waiting || file.writing || file.failed) return;
+    file.landed = std::move(document);
+    file.landedBytes = std::make_shared<const std::string>(std::move(bytes));
+}
+
+std::optional<std::string> DocumentWriter::unwritten(const std::filesystem::path& path) const {
+    DocumentPtr pending;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = files_.find(path);
+        if (found == files_.end()) return std::nullopt;
+        const FileState& file = found->second;
+        if (file.waiting) pending = file.waiting->document;
+        else if (file.writing) pending = file.writing->document;
+        else if (file.failed) pending = file.failed->document;
+    }
+    if (!pending) return std::nullopt;
+    try {
+        return pending->bytes();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::uint64_t DocumentWriter::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return nextNumber_ - 1;
 }
 
 bool DocumentWriter::idleLocked() const {
@@ -83,8 +177,11 @@ void DocumentWriter::flush() {
 void DocumentWriter::flushAndClose() {
     std::unique_lock lock(mutex_);
     closed_ = true;
+    ++hurrying_;
     wake_.notify_all();
-    idle_.wait(lock, [this] { return idleLocked(); });
+    // A promised write comes from a save already announced: it is waited for too.
+    idle_.wait(lock, [this] { return promised_ == 0 && idleLocked(); });
+    --hurrying_;
 }
 
 void DocumentWriter::deliverCompletions() {
@@ -93,8 +190,10 @@ void DocumentWriter::deliverCompletions() {
         std::lock_guard lock(mutex_);
         done.swap(finished_);
     }
-    for (auto& finished : done)
+    for (auto& finished : done) {
+        if (!finished.note.empty() && noted_.insert(finished.path).second) Console::line(finished.note);
         if (finished.completion) finished.completion(finished.error);
+    }
 }
 
 void DocumentWriter::setBeforeEachWrite(WriteHook hook) {
@@ -102,12 +201,45 @@ void DocumentWriter::setBeforeEachWrite(WriteHook hook) {
     beforeEachWrite_ = std::move(hook);
 }
 
+void DocumentWriter::setWriteGuard(WriteGuard guard) {
+    std::lock_guard lock(mutex_);
+    guard_ = std::move(guard);
+}
+
 void DocumentWriter::forgetAll() {
     flush();
     std::lock_guard lock(mutex_);
     files_.clear();
     finished_.clear();
+    noted_.clear();
     closed_ = false;
+    idle_.notify_all();
+}
+
+DocumentWriter::Outcome DocumentWriter::writeOut(const std::filesystem::path& path, const DocumentPtr& document,
+                                                 const WriteHook& hook, const WriteGuard& guard) {
+    Outcome outcome;
+    std::string bytes;
+    try {
+        bytes = document->bytes();
+    } catch (const std::exception& error) {
+        outcome.error = error.what();
+        return outcome;
+    }
+    if (hook) hook(path, bytes);
+    if (guard) {
+        if (auto refused = guard(path)) {
+            outcome.error = std::move(refused);
+            return outcome;
+        }
+    }
+    std::string reason;
+    if (!writeFileAtomically(path, bytes, &reason, &outcome.note)) {
+        outcome.error = std::move(reason);
+        return outcome;
+    }
+    outcome.bytes = std::make_shared<const std::string>(std::move(bytes));
+    return outcome;
 }
 
 void DocumentWriter::run() {
@@ -120,15 +252,14 @@ void DocumentWriter::run() {
         FileState& file = files_[path];
         file.writing = std::move(file.waiting);
         file.waiting.reset();
-        // Only this thread changes `writing`; others read its bytes under the lock, never write them.
-        const std::string& bytes = file.writing->bytes;
+        // Only this thread changes `writing`; the document itself never changes.
+        const DocumentPtr document = file.writing->document;
         const WriteHook hook = beforeEachWrite_;
+        const WriteGuard guard = guard_;
         lock.unlock();
-        if (hook) hook(path, bytes);
-        std::string reason;
-        const bool written = writeFileAtomically(path, bytes, &reason);
+        Outcome outcome = writeOut(path, document, hook, guard);
         lock.lock();
-        finishLocked(path, *file.writing, written ? std::nullopt : std::optional<std::string>(reason));
+        finishLocked(path, *file.writing, std::move(outcome));
         file.writing.reset();
         idle_.notify_all();
         // The rest: what comes meanwhile is coalesced into the next write.
@@ -136,23 +267,17 @@ void DocumentWriter::run() {
     }
 }
 
-void DocumentWriter::writeNow(const std::filesystem::path& path, Request request) {
-    std::string reason;
-    const bool written = writeFileAtomically(path, request.bytes, &reason);
-    std::lock_guard lock(mutex_);
-    finishLocked(path, request, written ? std::nullopt : std::optional<std::string>(reason));
-}
-
-void DocumentWriter::finishLocked(const std::filesystem::path& path, Request& request,
-                                  std::optional<std::string> error) {
+void DocumentWriter::finishLocked(const std::filesystem::path& path, Request& request, Outcome outcome) {
     FileState& file = files_[path];
-    if (error) {
+    if (outcome.error) {
         // Kept so that readers still see the newest document while the disk refuses it.
-        file.failed = Request{request.bytes, request.number, {}};
-    } else if (file.failed && file.failed->number < request.number) {
-        file.failed.reset();
+        file.failed = Request{request.document, request.number, {}};
+    } else {
+        if (file.failed && file.failed->number < request.number) file.failed.reset();
+        file.landed = request.document;
+        file.landedBytes = std::move(outcome.bytes);
     }
-    finished_.push_back({std::move(request.completion), std::move(error)});
+    finished_.push_back({path, std::move(request.completion), std::move(outcome.error), std::move(outcome.note)});
 }
 
 }  // namespace nestovo::services

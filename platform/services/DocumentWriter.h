@@ -9,9 +9,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "platform/services/Document.h"
 
 namespace nestovo::services {
 
@@ -21,11 +25,12 @@ using WriteCompletion = std::function<void(const std::optional<std::string>& err
 /// Writes whole documents (the save file, the game-services record) to disk, each atomically
 /// (`writeFileAtomically`). Until `startThread` it writes at once on the caller's thread, which
 /// is what tests and tools want. Once started, writes leave the caller's thread: a request hands
-/// over the newest bytes for a file and returns; the writer thread takes them when it is free, so
-/// requests that arrive while it writes are coalesced and only the newest document of each file
-/// is written. An older document of a file never lands after a newer one. After each write the
-/// thread rests a moment (`kRest`) before the next, unless a flush or the end asks for it: saves
-/// that come faster than that (headless play runs far ahead of the clock) become one write.
+/// over the newest document for a file and returns; the writer thread takes it when it is free,
+/// so requests that arrive while it writes are coalesced and only the newest document of each
+/// file is serialised and written. An older document of a file never lands after a newer one.
+/// After each write the thread rests a moment (`kRest`) before the next, unless a flush or the
+/// end asks for it: saves that come faster than that (headless play runs far ahead of the
+/// clock) become one write.
 ///
 /// Completions run on the main thread: from `deliverCompletions` (called once a frame) and from
 /// `flush`. Only the newest request of a file gets its completion; superseded ones never run.
@@ -33,6 +38,34 @@ class DocumentWriter {
 public:
     /// The writer thread's rest between two writes.
     static constexpr std::chrono::milliseconds kRest{200};
+
+    /// A write the caller is about to request: while one is outstanding, `flushAndClose` waits
+    /// for it. A save takes one before it announces itself on the console, so that a save
+    /// announced before a termination signal still reaches the disk before the signal ends the
+    /// process. Dropping a promise unkept lets the writer close without it.
+    class Promise {
+    public:
+        Promise() = default;
+        Promise(Promise&& other) noexcept : writer_(std::exchange(other.writer_, nullptr)) {}
+        Promise& operator=(Promise&& other) noexcept;
+        Promise(const Promise&) = delete;
+        Promise& operator=(const Promise&) = delete;
+        ~Promise() { drop(); }
+
+        /// Requests the promised write (as `DocumentWriter::write`, taken even while closing).
+        void keep(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion = {});
+
+    private:
+        friend class DocumentWriter;
+        explicit Promise(DocumentWriter* writer) : writer_(writer) {}
+        void drop();
+        DocumentWriter* writer_ = nullptr;
+    };
+
+    /// Runs before each write with its path, on the thread that writes; a reason it returns
+    /// fails the write instead (the data directory's lock uses it to make sure the folder it
+    /// writes into is still its own).
+    using WriteGuard = std::function<std::optional<std::string>(const std::filesystem::path& path)>;
 
     DocumentWriter() = default;
     ~DocumentWriter();
@@ -45,35 +78,54 @@ public:
     void stopThread();
     bool threaded() const;
 
-    /// Hands over the newest bytes for `path`. Returns at once when threaded.
+    /// Hands over the newest document for `path`. Returns at once when threaded.
+    void write(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion = {});
     void write(const std::filesystem::path& path, std::string bytes, WriteCompletion completion = {});
 
-    /// The newest bytes handed over for `path` that are not known to be on disk (waiting, being
-    /// written, or failed), if any. A reader of the file sees what the program wrote last.
+    /// A promise of a write. Once `flushAndClose` has begun the process is ending and a promise
+    /// could not be kept: the caller is held here until the end comes.
+    Promise promise();
+
+    /// The newest document handed over for `path`: one not known to be on disk (waiting, being
+    /// written, or failed), or else the one that landed last, as long as the file still holds
+    /// its bytes (nobody replaced or changed it since). Empty when the file must be read. A
+    /// reader of the file sees what the program wrote last without parsing it again.
+    DocumentPtr document(const std::filesystem::path& path) const;
+    /// Tells the writer that `path` holds `bytes`, read as `document` (a reader parsed it): the next
+    /// `document(path)` hands it back while the file still holds those bytes. Ignored while a
+    /// write of the file is pending.
+    void noteOnDisk(const std::filesystem::path& path, DocumentPtr document, std::string bytes);
+    /// The bytes of the newest document handed over for `path` that is not known to be on disk,
+    /// if any (serialised on the caller's thread).
     std::optional<std::string> unwritten(const std::filesystem::path& path) const;
+
+    /// Requests made so far (every `write`, superseded ones too).
+    std::uint64_t requestCount() const;
 
     /// Waits until every document handed over so far has been written or has failed, then runs
     /// the completions (main thread).
     void flush();
-    /// Waits until the newest documents are on disk (or failed) and takes no more requests: for
-    /// the end of the process, from any thread. Completions are not run.
+    /// Waits until the promised and newest documents are on disk (or failed) and takes no more
+    /// requests: for the end of the process only, from any thread. Completions are not run.
     void flushAndClose();
 
-    /// Runs the completions of writes that have finished. Main thread only.
+    /// Runs the completions of writes that have finished, and says once per file what a write
+    /// had to do that its owner should hear of (a link replaced). Main thread only.
     void deliverCompletions();
 
     /// Runs on the writer thread before each write it makes, with the file and its bytes: a seam
     /// for tests that need the writer held in the middle of a write.
     using WriteHook = std::function<void(const std::filesystem::path& path, const std::string& bytes)>;
     void setBeforeEachWrite(WriteHook hook);
+    void setWriteGuard(WriteGuard guard);
 
-    /// Forgets everything remembered about files (failed documents, completions): for tests
-    /// that reuse paths.
+    /// Forgets everything remembered about files (failed documents, completions, what landed):
+    /// for tests that reuse paths.
     void forgetAll();
 
 private:
     struct Request {
-        std::string bytes;
+        DocumentPtr document;
         std::uint64_t number = 0;
         WriteCompletion completion;
     };
@@ -81,15 +133,26 @@ private:
         std::optional<Request> waiting;   // newest request not yet taken by the writer
         std::optional<Request> writing;   // the request being written now
         std::optional<Request> failed;    // newest request whose write failed (until a later one lands)
+        DocumentPtr landed;               // the newest document on disk, with the bytes it left there
+        std::shared_ptr<const std::string> landedBytes;
     };
     struct Finished {
+        std::filesystem::path path;
         WriteCompletion completion;
         std::optional<std::string> error;
+        std::string note;
+    };
+    struct Outcome {
+        std::optional<std::string> error;
+        std::string note;
+        std::shared_ptr<const std::string> bytes;  // what reached the disk
     };
 
+    void request(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion, bool promised);
     void run();
-    void writeNow(const std::filesystem::path& path, Request request);
-    void finishLocked(const std::filesystem::path& path, Request& request, std::optional<std::string> error);
+    Outcome writeOut(const std::filesystem::path& path, const DocumentPtr& document, const WriteHook& hook,
+                     const WriteGuard& guard);
+    void finishLocked(const std::filesystem::path& path, Request& request, Outcome outcome);
     bool idleLocked() const;
 
     mutable std::mutex mutex_;
@@ -98,12 +161,15 @@ private:
     std::map<std::filesystem::path, FileState> files_;
     std::deque<std::filesystem::path> order_;  // files with a waiting request, oldest request first
     std::vector<Finished> finished_;
+    std::set<std::filesystem::path> noted_;    // files whose note has been said
     std::uint64_t nextNumber_ = 1;
+    int promised_ = 0;
     bool closed_ = false;
     bool stopping_ = false;
     int hurrying_ = 0;  // flushes waiting: the thread skips its rest
 
     WriteHook beforeEachWrite_;
+    WriteGuard guard_;
     std::thread thread_;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -74,7 +75,23 @@ std::filesystem::path Documents::directory() const {
     return dir;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason) {
+namespace {
+
+// The file a write to `path` should replace: the end of its chain of symbolic links (which may
+// not exist yet), `path` itself when it is no link, or empty when the links go round in a loop.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) return current;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+bool replaceAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason) {
     auto fail = [&](const char* step) {
         if (reason) *reason = std::string(step) + ": " + std::strerror(errno);
         return false;
@@ -82,9 +99,9 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // The temporary file sits next to the target so that the rename never crosses file systems.
     std::string hidden = ".";
-    hidden.append(path.filename().string()).append(".XXXXXX");
+    hidden.append(path.filename().string()).append(".XXXXXX").append(kTemporarySuffix);
     std::string temp = (dir / hidden).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = ::mkostemps(temp.data(), static_cast<int>(std::strlen(kTemporarySuffix)), O_CLOEXEC);
     if (fd < 0) return fail("cannot create a file in the folder");
     // A replaced save keeps the permissions it had, but never loses its owner's right to read and
     // write it: a mode copied from an unreadable file would make every later load fail.
@@ -100,6 +117,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
         errno = error;
         return fail(step);
     };
+    // A file-size limit (ulimit -f) makes this fail with EFBIG: the process ignores SIGXFSZ.
     if (!writeAll(fd, bytes)) return abandon("cannot write");
     if (::fsync(fd) != 0) return abandon("cannot flush to disk");
     open = false;
@@ -108,8 +126,33 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     // The new document is in place. Syncing the folder makes the rename itself survive a power
     // loss; if that sync fails the file on disk is still whole (old or new), so the write counts.
     syncDirectory(dir);
-    if (writtenObserver()) writtenObserver()(path);
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string* reason,
+                         std::string* note) {
+    const auto target = linkTarget(path);
+    bool written = false;
+    if (target && *target == path) {
+        written = replaceAtomically(path, bytes, reason);
+    } else {
+        // A link the player made (a save kept on another disk, say): the document goes where it
+        // leads. One that cannot be followed must not cost the save: the file takes its place.
+        std::string why = "it leads round in a loop";
+        if (target && replaceAtomically(*target, bytes, &why)) {
+            written = true;
+        } else {
+            written = replaceAtomically(path, bytes, reason);
+            if (written && note) {
+                *note = path.string() + " was a link" + (target ? " to " + target->string() : std::string()) +
+                        " that could not be written (" + why + "); it is now a file of its own";
+            }
+        }
+    }
+    if (written && writtenObserver()) writtenObserver()(path);
+    return written;
 }
 
 void setDocumentWrittenObserver(std::function<void(const std::filesystem::path&)> observer) {

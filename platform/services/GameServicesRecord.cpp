@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -67,24 +68,35 @@ std::optional<RecordedScore> scoreFrom(const json& entry) {
     return RecordedScore{leaderboard->get<std::string>(), *value, static_cast<int>(*context)};
 }
 
-// Each entry of a list that `take` accepts; false when the list, or any entry, had to be left out.
-template <typename Entry, typename Take>
-bool readList(const json& document, const char* key, std::optional<Entry> (*from)(const json&), Take take) {
+// Each entry of a list that `take` accepts, those `first` picks before the others; false when the
+// list, or any entry, had to be left out.
+template <typename Entry, typename Take, typename First>
+bool readList(const json& document, const char* key, std::optional<Entry> (*from)(const json&), Take take,
+              First first) {
     const json* list = member(document, key);
     if (!list) return true;
     if (!list->is_array()) return false;
+    std::vector<Entry> entries, later;
     bool all = true;
     for (const auto& item : *list) {
-        const auto entry = from(item);
-        all = (entry && take(*entry)) && all;
+        auto entry = from(item);
+        if (!entry) {
+            all = false;
+            continue;
+        }
+        (first(*entry) ? entries : later).push_back(std::move(*entry));
     }
+    entries.insert(entries.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+    for (const auto& entry : entries) all = take(entry) && all;
     return all;
 }
+
+constexpr const char* kKnownMembers[] = {"format", "version", "achievements", "scores", "best"};
 
 }  // namespace
 
 
-GameServicesRecordReading GameServicesRecord::read(const std::string& bytes) {
+GameServicesRecordReading GameServicesRecord::read(const std::string& bytes, std::shared_ptr<const OwnIdentifiers> own) {
     GameServicesRecordReading reading;
     if (!checkJsonSize(bytes, kMaxValues).fine()) return reading;
     const json document = json::parse(bytes, nullptr, false);
@@ -98,40 +110,55 @@ GameServicesRecordReading GameServicesRecord::read(const std::string& bytes) {
     bool complete = version && version->is_number_integer() && longLongFrom(*version) == kVersion;
 
     GameServicesRecord& record = reading.record;
+    record.own_ = std::move(own);
+    const auto ownAchievement = [&](const RecordedAchievement& a) { return record.isOwnAchievement(a.identifier); };
+    const auto ownScore = [&](const RecordedScore& s) { return record.isOwnLeaderboard(s.leaderboardID); };
+    const auto takeScore = [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); };
     complete = readList<RecordedAchievement>(document, "achievements", achievementFrom,
                                              [&](const RecordedAchievement& a) {
                                                  return record.addAchievement(a.identifier, a.percentComplete);
-                                             }) &&
+                                             },
+                                             ownAchievement) &&
                complete;
     // The stored bests go first, so the best stays known even when the list of scores was trimmed.
-    std::vector<RecordedScore> scores;
-    complete = readList<RecordedScore>(document, "best", scoreFrom,
-                                       [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); }) &&
-               complete;
+    complete = readList<RecordedScore>(document, "best", scoreFrom, takeScore, ownScore) && complete;
     record.scores_.clear();
-    complete = readList<RecordedScore>(document, "scores", scoreFrom,
-                                       [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); }) &&
+    // Scores keep their order: only the newest are kept, whoever's they are.
+    complete = readList<RecordedScore>(document, "scores", scoreFrom, takeScore,
+                                       [](const RecordedScore&) { return false; }) &&
                complete;
+    // What a later version added is kept for it, untouched.
+    json unknown = json::object();
+    for (const auto& [key, value] : document.items())
+        if (std::find(std::begin(kKnownMembers), std::end(kKnownMembers), key) == std::end(kKnownMembers))
+            unknown[key] = value;
+    if (!unknown.empty()) record.unknownMembers_ = std::make_shared<const json>(std::move(unknown));
     reading.complete = complete;
     return reading;
 }
 
-GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, DamagedFiles& damaged) {
+GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, DamagedFiles& damaged,
+                                            std::shared_ptr<const OwnIdentifiers> own) {
     FileRead bytes = readDocumentFile(file, kMaxFileBytes);
     if (bytes.status == FileReadStatus::Missing) {
         damaged.forget(file);
-        return {};
+        GameServicesRecord empty;
+        empty.own_ = std::move(own);
+        return empty;
     }
     if (bytes.status != FileReadStatus::Read) {
         Console::line("Game services record unreadable; starting a new one");
         damaged.remember(file);
-        return {};
+        GameServicesRecord empty;
+        empty.own_ = std::move(own);
+        return empty;
     }
-    GameServicesRecordReading reading = read(bytes.bytes);
+    GameServicesRecordReading reading = read(bytes.bytes, own);
     if (!reading.ours) {
         Console::line("Game services record malformed; starting a new one");
         damaged.remember(file);
-        return {};
+        reading.record.own_ = std::move(own);
+        return std::move(reading.record);
     }
     if (!reading.complete) {
         Console::line("Game services record partly malformed; keeping what could be read");
@@ -155,7 +182,7 @@ bool GameServicesRecord::addAchievement(const std::string& identifier, double pe
         achievement.percentComplete = std::max(achievement.percentComplete, percent);
         return true;
     }
-    if (achievements_.size() >= kAchievementsKept) return false;
+    if (achievements_.size() >= kAchievementsKept && !isOwnAchievement(identifier)) return false;
     achievementIndex_.emplace(identifier, achievements_.size());
     achievements_.push_back({identifier, percent});
     return true;
@@ -164,7 +191,7 @@ bool GameServicesRecord::addAchievement(const std::string& identifier, double pe
 bool GameServicesRecord::addScore(const std::string& leaderboardID, long long score, int context) {
     const auto best = bestIndex_.find(leaderboardID);
     if (best == bestIndex_.end()) {
-        if (best_.size() >= kLeaderboardsKept) return false;
+        if (best_.size() >= kLeaderboardsKept && !isOwnLeaderboard(leaderboardID)) return false;
         bestIndex_.emplace(leaderboardID, best_.size());
         best_.push_back({leaderboardID, score, context});
     } else if (score > best_[best->second].score) {
@@ -187,20 +214,28 @@ std::optional<long long> GameServicesRecord::bestScore(const std::string& leader
 }
 
 json GameServicesRecord::toJson() const {
-    auto scoreList = [](const std::vector<RecordedScore>& scores) {
+    // The game's own entries first: a reader that keeps only the first of too many keeps them.
+    auto scoreList = [this](const std::vector<RecordedScore>& scores, bool ownFirst) {
         json list = json::array();
-        for (const auto& s : scores)
-            list.push_back({{"leaderboard", s.leaderboardID}, {"score", s.score}, {"context", s.context}});
+        for (int pass = ownFirst ? 0 : 1; pass < 2; ++pass)
+            for (const auto& s : scores)
+                if (!ownFirst || (pass == 0) == isOwnLeaderboard(s.leaderboardID))
+                    list.push_back({{"leaderboard", s.leaderboardID}, {"score", s.score}, {"context", s.context}});
         return list;
     };
     json achievements = json::array();
-    for (const auto& a : achievements_)
-        achievements.push_back({{"identifier", a.identifier}, {"percentComplete", a.percentComplete}});
-    return {{"format", kFormat},
-            {"version", kVersion},
-            {"achievements", std::move(achievements)},
-            {"scores", scoreList(scores_)},
-            {"best", scoreList(best_)}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& a : achievements_)
+            if ((pass == 0) == isOwnAchievement(a.identifier))
+                achievements.push_back({{"identifier", a.identifier}, {"percentComplete", a.percentComplete}});
+    json document = {{"format", kFormat},
+                     {"version", kVersion},
+                     {"achievements", std::move(achievements)},
+                     {"scores", scoreList(scores_, false)},
+                     {"best", scoreList(best_, true)}};
+    if (unknownMembers_)
+        for (const auto& [key, value] : unknownMembers_->items()) document[key] = value;
+    return document;
 }
 
 }  // namespace nestovo::services

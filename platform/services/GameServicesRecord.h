@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,14 @@ struct RecordedScore {
 
 struct GameServicesRecordReading;
 
+/// The identifiers the game itself reports. Its entries are read before any other and written
+/// first, and the limits on how many entries a record keeps never refuse them: a record full of
+/// other games' entries cannot push out the game's own.
+struct OwnIdentifiers {
+    std::set<std::string> achievements;
+    std::set<std::string> leaderboards;
+};
+
 /// What the local game services have accepted: achievements (each once, with its best progress)
 /// and scores. Kept as JSON in the documents directory, written atomically.
 class GameServicesRecord {
@@ -50,20 +60,25 @@ public:
     /// The record file in a documents directory.
     static std::filesystem::path pathIn(const std::filesystem::path& documentsDirectory) { return documentsDirectory / kFileName; }
 
-    /// Reads a record's bytes, keeping every entry that can be read. Never throws.
-    static GameServicesRecordReading read(const std::string& bytes);
+    /// Reads a record's bytes, keeping every entry that can be read, the game's own (`own`) first,
+    /// and the members it does not know, to write them back. Never throws.
+    static GameServicesRecordReading read(const std::string& bytes,
+                                          std::shared_ptr<const OwnIdentifiers> own = nullptr);
 
     /// Reads the record file: an absent file is an empty record, silently. Otherwise it keeps
     /// what can be read, with one console line when that is not everything, and remembers the
     /// file in `damaged` so that the first write moves it aside first.
-    static GameServicesRecord load(const std::filesystem::path& file, DamagedFiles& damaged);
+    static GameServicesRecord load(const std::filesystem::path& file, DamagedFiles& damaged,
+                                   std::shared_ptr<const OwnIdentifiers> own = nullptr);
     /// Writes atomically, at once; false when the file could not be written.
     bool save(const std::filesystem::path& file) const;
 
     /// Records an achievement report: a new identifier is appended, a known one keeps its
-    /// highest percentage. False when the record already holds `kAchievementsKept` others.
+    /// highest percentage. False when the record already holds `kAchievementsKept` others and
+    /// the identifier is not one of the game's own.
     bool addAchievement(const std::string& identifier, double percentComplete);
-    /// Records a score submission. False when it is a new leaderboard past `kLeaderboardsKept`.
+    /// Records a score submission. False when it is a new leaderboard past `kLeaderboardsKept`
+    /// that is not the game's own.
     bool addScore(const std::string& leaderboardID, long long score, int context);
 
     const std::vector<RecordedAchievement>& achievements() const { return achievements_; }
@@ -73,10 +88,16 @@ public:
     /// The best score on a leaderboard, if any was accepted.
     std::optional<long long> bestScore(const std::string& leaderboardID) const;
 
-    /// The file's document.
+    /// The file's document: the game's own entries first, then the others, then the members of
+    /// the file this version does not know, as they were.
     nlohmann::json toJson() const;
 
 private:
+    bool isOwnAchievement(const std::string& identifier) const { return own_ && own_->achievements.count(identifier); }
+    bool isOwnLeaderboard(const std::string& identifier) const { return own_ && own_->leaderboards.count(identifier); }
+
+    std::shared_ptr<const OwnIdentifiers> own_;
+    std::shared_ptr<const nlohmann::json> unknownMembers_;  // an object; shared, as it never changes
     std::vector<RecordedAchievement> achievements_;
     std::vector<RecordedScore> scores_;
     std::vector<RecordedScore> best_;  // one per leaderboard, survives the trimming of scores_

@@ -8,16 +8,39 @@
 
 namespace nestovo::services {
 
+namespace {
+
+// A copy of the record as a report left it, serialised on the writer's thread.
+class RecordDocument final : public Document {
+public:
+    explicit RecordDocument(GameServicesRecord record) : record_(std::move(record)) {}
+    std::string bytes() const override { return record_.toJson().dump(); }
+    const GameServicesRecord& record() const { return record_; }
+
+private:
+    GameServicesRecord record_;
+};
+
+}  // namespace
+
+void GameServicesStore::setOwnIdentifiers(OwnIdentifiers own) {
+    own_ = std::make_shared<const OwnIdentifiers>(std::move(own));
+    if (record_ && !failing_) forget();
+}
+
 const GameServicesRecord& GameServicesStore::record() {
     const auto file = GameServicesRecord::pathIn(documents_.directory());
     if (!record_ || file != file_) {
         file_ = file;
         failing_ = false;
         // What this program wrote last counts, even before it reaches the disk.
-        if (const auto unwritten = writer_.unwritten(file))
-            record_ = GameServicesRecord::read(*unwritten).record;
+        const DocumentPtr own = writer_.document(file);
+        if (const auto* written = dynamic_cast<const RecordDocument*>(own.get()))
+            record_ = written->record();
+        else if (const auto unwritten = writer_.unwritten(file))
+            record_ = GameServicesRecord::read(*unwritten, own_).record;
         else
-            record_ = GameServicesRecord::load(file, damaged_);
+            record_ = GameServicesRecord::load(file, damaged_, own_);
     }
     return *record_;
 }
@@ -33,7 +56,8 @@ void GameServicesStore::update(const std::function<void(GameServicesRecord&)>& c
         }
         Console::line("Kept the old game services record as " + kept->aside->filename().string());
     }
-    writer_.write(file_, record_->toJson().dump(), [this](const std::optional<std::string>& error) { noteOutcome(error); });
+    writer_.write(file_, std::make_shared<const RecordDocument>(*record_),
+                  [this](const std::optional<std::string>& error) { noteOutcome(error); });
 }
 
 void GameServicesStore::forget() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@
 namespace nestovo::services {
 
 /// The game-services record of the documents directory, read from disk once and then kept in
-/// memory: reports change it here and hand it to the `DocumentWriter`, queries read it here. When
+/// memory: reports change it here and hand a copy to the `DocumentWriter`, which serialises it
+/// off the frame; queries read it here. When
 /// the file cannot be written, what was accepted stays in memory and goes to disk with the next
 /// write. Main thread only.
 class GameServicesStore {
@@ -25,6 +27,9 @@ public:
     GameServicesStore(const GameServicesStore&) = delete;
     GameServicesStore& operator=(const GameServicesStore&) = delete;
 
+    /// The game's own identifiers: kept first and never refused for want of room. Set before the
+    /// record is first used; a record already read is read again.
+    void setOwnIdentifiers(OwnIdentifiers own);
     /// The record (read on first use, and again when the documents directory changed).
     const GameServicesRecord& record();
     /// Changes the record and writes it. Before the first write a damaged file is moved aside.
@@ -42,6 +47,7 @@ private:
     DamagedFiles& damaged_;
     std::filesystem::path file_;
     std::optional<GameServicesRecord> record_;
+    std::shared_ptr<const OwnIdentifiers> own_;
     bool failing_ = false;
 };
 

@@ -10,6 +10,10 @@
 namespace nestovo::services {
 
 void flushWritesOnTerminationSignals(DocumentWriter& writer) {
+    // Under a file-size limit (ulimit -f) a write past it would end the process at the first
+    // save, leaving a temporary file and no word; ignored, the write fails with EFBIG instead and
+    // is told as any failed save.
+    signal(SIGXFSZ, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);

@@ -176,13 +176,15 @@ void LevelScene::didMoveToView(scene::View&) {
     }
     bound_ = true;
 
-    // 10. The saved progress. A saved scene this bundle cannot open (a hand-edited save, or one
-    // from a later version) is why the title has started this level instead; play saves this
-    // level from now on rather than keep sending the next launch the long way round.
+    // 10. The saved progress. A saved scene this bundle cannot open (a hand-edited save, one
+    // from a later version, a damaged scene file) is why the title has started this level
+    // instead; play saves this level from now on rather than keep sending the next launch the
+    // long way round.
     game_.load();
     const std::string& saved = game_.stack.currentScene;
-    if (saved != definition_.name &&
-        (!levels::isLevelName(saved) || !view()->engine().bundle().sceneFilePath(saved))) {
+    const scene::EngineContext& engine = view()->engine();
+    if (saved != definition_.name && (!levels::isLevelName(saved) || !engine.bundle().sceneFilePath(saved) ||
+                                      engine.sceneFileUnopenable(saved))) {
         game_.stack.currentScene = definition_.name;
     }
     if (game_.stack.perchCount > definition_.perchMaximum) {

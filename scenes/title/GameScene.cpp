@@ -151,6 +151,12 @@ void GameScene::presentNextScene() {
         nextSceneName_ = std::string(levels::kFirstLevel);
         next = presenter->engine().loadScene(nextSceneName_);
     }
+    if (!next && presenter->engine().sceneFileUnopenable(nextSceneName_)) {
+        // Not even the first level's file opens: an empty scene of its class says so on screen
+        // and offers the way back, as a level whose file lacks its nodes does, rather than a
+        // start button that does nothing.
+        next = presenter->engine().sceneClasses().make(nextSceneName_);
+    }
     if (!next) return;
     next->setScaleMode(scene::ScaleMode::AspectFill);
     presenter->presentScene(std::move(next), scene::Transition::fadeWithColor(transitionColor(), kTransitionSeconds));

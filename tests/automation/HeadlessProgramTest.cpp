@@ -173,7 +173,7 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     const std::vector<std::string> stateKeys = {"scene",   "days",       "strikes",        "gracePeriod",
                                                 "loopStarted", "perchCount", "rotation",   "stackPosX",
                                                 "birds",   "journal",    "achievementIDs", "currentScene",
-                                                "gameCenter", "sounds", "viewport", "paused"};
+                                                "gameCenter", "sounds", "viewport", "paused", "saving"};
     for (const int at : {1, 4}) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : answers[at].items()) keys.push_back(key);

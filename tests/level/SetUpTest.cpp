@@ -290,3 +290,46 @@ TEST_F(SetUp, OtherLevelsDoNotLookForAHint) {
 }
 
 }  // namespace
+
+// A bundle whose LevelEight and LevelOne scene files are cut short.
+class DamagedLevelFiles : public LevelTest {
+protected:
+    std::filesystem::path bundleRoot() const override {
+        static const std::filesystem::path root = [] {
+            auto dir = std::filesystem::temp_directory_path() / ("nestovo-damaged-levels-" + std::to_string(::getpid()));
+            fixture::writeLevelBundle(dir);
+            for (const char* level : {"LevelOne", "LevelEight"})
+                std::ofstream(dir / "scenes" / (std::string(level) + ".json"), std::ios::trunc) << R"({"format": "nestovo-sc)";
+            return dir;
+        }();
+        return root;
+    }
+};
+
+// The title found LevelEight's file damaged and started the first level it could: that level is
+// the one played, and the save says so from the next save on instead of sending every launch
+// the long way round.
+TEST_F(DamagedLevelFiles, ALevelStartedInPlaceOfADamagedOneSavesItself) {
+    writeSave({{"days", 4}, {"journalTextures", {"jay"}}, {"currentScene", "LevelEight"}, {"perchCount", 2}});
+    ASSERT_EQ(engine().loadScene("LevelEight"), nullptr);  // as the title tried it
+    auto level = present("LevelFive");
+    ASSERT_TRUE(level && level->isReady());
+    EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
+    EXPECT_EQ(level->game().stack.days, 4);
+    level->game().save();
+    EXPECT_EQ(readSave()["currentScene"], "LevelFive");
+}
+
+// Not even the first level opens: its class on an empty scene says so and offers the way back,
+// as a level whose file lacks its nodes does.
+TEST_F(DamagedLevelFiles, TheFirstLevelsDamagedFileShowsTheMessage) {
+    ASSERT_EQ(engine().loadScene("LevelOne"), nullptr);
+    auto stand = engine().sceneClasses().make("LevelOne");
+    auto level = std::dynamic_pointer_cast<LevelScene>(stand);
+    ASSERT_TRUE(level);
+    view().presentScene(stand);
+    EXPECT_TRUE(level->showsMessage());
+    const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), "This level could not be opened.");
+}

@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +35,12 @@ std::string readText(const fs::path& file) {
 // The real program, headless, talking through pipes.
 class Program {
 public:
-    Program(const std::vector<std::string>& arguments, bool slowDisk) {
+    // What the child starts with besides its arguments.
+    struct Setting {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::optional<rlim_t> fileSizeLimit;  // ulimit -f, in bytes
+    };
+    Program(const std::vector<std::string>& arguments, bool slowDisk, const Setting& setting = {}) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -42,6 +51,11 @@ public:
 #ifndef NESTOVO_NO_PRELOAD
             if (slowDisk) setenv("LD_PRELOAD", NESTOVO_SLOW_FSYNC, 1);
 #endif
+            for (const auto& [name, value] : setting.environment) setenv(name.c_str(), value.c_str(), 1);
+            if (setting.fileSizeLimit) {
+                rlimit limit{*setting.fileSizeLimit, *setting.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<std::string> all{kProgram.string(), "--headless", "--bundle", kBundle.string()};
             all.insert(all.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
@@ -148,6 +162,33 @@ TEST_F(PersistenceProgramTest, TerminationSignalsWriteTheNewestSaveFirst) {
     }
 }
 
+// A driver that reads the save file while the game runs asks for a flush first; "saving" in the
+// state tells it when it must.
+TEST_F(PersistenceProgramTest, AFlushAnswersOnceTheNewestSaveIsOnDisk) {
+    Program game(dataArguments(), true);
+    auto lastAnswer = [&] { return nlohmann::json::parse(game.lines.back()); };
+    game.send("state\n");
+    ASSERT_TRUE(game.readUntil("{\"scene\""));
+    EXPECT_EQ(lastAnswer()["saving"], false);
+    game.send(kPlay);
+    ASSERT_TRUE(game.readUntil("{\"scene\""));
+    EXPECT_EQ(lastAnswer()["saving"], true);
+    const auto last = game.lastSavedDay();
+    ASSERT_TRUE(last);
+    // The slow disk is still on an older save; the flush waits for the newest.
+    game.send("flush\n");
+    ASSERT_TRUE(game.readUntil("{\"flushed\""));
+    EXPECT_GT(lastAnswer()["flushed"].get<int>(), 0);
+    EXPECT_EQ(savedDay(), last);
+    game.send("state\nflush\n");
+    ASSERT_TRUE(game.readUntil("{\"scene\""));
+    EXPECT_EQ(lastAnswer()["saving"], false);
+    ASSERT_TRUE(game.readUntil("{\"flushed\""));
+    EXPECT_EQ(lastAnswer(), (nlohmann::json{{"flushed", 0}}));
+    game.send("quit\n");
+    EXPECT_EQ(game.wait(), 0);
+}
+
 TEST_F(PersistenceProgramTest, AQuitWritesTheNewestSaveFirst) {
     Program game(dataArguments(), true);
     game.send(std::string(kPlay) + "quit\n");
@@ -177,8 +218,12 @@ TEST_F(PersistenceProgramTest, ASecondGameOnTheSameDataDirectoryIsTurnedAway) {
 }
 
 TEST_F(PersistenceProgramTest, TemporariesOfKilledSavesAreRemovedAtStart) {
-    const std::vector<std::string> litter = {".nestovo20.json.a1B2c3", ".nestovo20.json.zzzzzz", ".gameservices.json.Q9w8E7"};
-    const std::vector<std::string> kept = {".nestovo20.json.keep", "nestovo20.json.a1B2c3", "notes.txt"};
+    const std::vector<std::string> litter = {".nestovo20.json.a1B2c3.nestovo-partial",
+                                             ".nestovo20.json.zzzzzz.nestovo-partial",
+                                             ".gameservices.json.Q9w8E7.nestovo-partial"};
+    // Named alike, but not by the game's writer: another program's, or the player's.
+    const std::vector<std::string> kept = {".nestovo20.json.keep", "nestovo20.json.a1B2c3", "notes.txt",
+                                           ".nestovo20.json.a1B2c3", ".gameservices.json.Q9w8E7"};
     for (const auto& name : litter) std::ofstream(data_ / name) << "{\"days\":";
     for (const auto& name : kept) std::ofstream(data_ / name) << "mine";
     Program game(dataArguments(), false);
@@ -188,16 +233,97 @@ TEST_F(PersistenceProgramTest, TemporariesOfKilledSavesAreRemovedAtStart) {
     for (const auto& name : kept) EXPECT_EQ(readText(data_ / name), "mine") << name;
 }
 
-TEST_F(PersistenceProgramTest, RecordingOverTheSaveFileIsRefused) {
+// Nothing keeps a second game out of a folder whose lock cannot be taken, so neither plays there.
+TEST_F(PersistenceProgramTest, AFolderThatCannotBeLockedIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& lock)> make;
+    };
+    const std::vector<Case> cases = {
+        {"the lock is a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
+        {"the lock is a link", [&](const fs::path& lock) {
+             std::ofstream(data_ / "elsewhere") << "";
+             fs::create_symlink(data_ / "elsewhere", lock);
+         }},
+        {"the lock is a FIFO", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+    };
+    const std::string save = R"({"days":267,"journalTextures":["jay"],"currentScene":"LevelThirteen"})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        std::ofstream(data_ / "nestovo20.json") << save;
+        c.make(data_ / ".nestovo.lock");
+        Program game(dataArguments(), false);
+        const int status = game.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        ASSERT_EQ(game.lines.size(), 1u);
+        EXPECT_EQ(game.lines[0].rfind("Cannot lock the data directory " + data_.string() + " (.nestovo.lock: ", 0), 0u)
+            << game.lines[0];
+        EXPECT_EQ(readText(data_ / "nestovo20.json"), save);
+    }
+    // A lock file nobody may write still locks: the game plays.
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    std::ofstream(data_ / ".nestovo.lock") << "";
+    fs::permissions(data_ / ".nestovo.lock", fs::perms::owner_read);
+    Program game(dataArguments(), false);
+    game.send("quit\n");
+    EXPECT_EQ(game.wait(), 0);
+}
+
+TEST_F(PersistenceProgramTest, ADataFolderMadeAgainIsLockedAgainBeforeTheNextSave) {
+    Program first(dataArguments(), false);
+    first.send("state\n");
+    ASSERT_TRUE(first.readUntil("{\"scene\""));
+    fs::remove_all(data_);
+    // The next save makes the folder again, and the lock with it.
+    first.send(std::string(kPlay) + "flush\n");
+    ASSERT_TRUE(first.readUntil("{\"flushed\""));
+    ASSERT_TRUE(fs::exists(data_ / "nestovo20.json"));
+
+    Program second(dataArguments(), false);
+    const int refused = second.wait();
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 3) << refused;
+    first.send("quit\n");
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(savedDay(), first.lastSavedDay());
+}
+
+// Under a file-size limit a save fails as on a full disk: said once, no temporary left, and the
+// game plays on to a clean end.
+TEST_F(PersistenceProgramTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
+    Program game(dataArguments(), false, {{}, 16});
+    game.send(std::string(kPlay) + "flush\nquit\n");
+    const int status = game.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(game.lastSavedDay());
+    int said = 0;
+    for (const auto& line : game.lines)
+        if (line.rfind("Could not save the game (cannot write: File too large)", 0) == 0) ++said;
+    EXPECT_EQ(said, 1);
+    for (const auto& entry : fs::directory_iterator(data_))
+        EXPECT_EQ(entry.path().filename().string().find(".nestovo-partial"), std::string::npos) << entry.path();
+}
+
+TEST_F(PersistenceProgramTest, RecordingOverAFileTheGameKeepsIsRefused) {
     const std::string save = R"({"days":7,"journalTextures":["jay"]})";
+    const fs::path config = data_ / "config";
+    fs::create_directories(config / "nestovo");
+    const std::vector<fs::path> kept = {data_ / "nestovo20.unreadable.json", data_ / "nestovo20.unreadable-3.json",
+                                        data_ / "gameservices.unreadable.json", config / "nestovo" / "settings.json",
+                                        data_ / ".nestovo.lock"};
+    for (const auto& file : kept) std::ofstream(file) << "kept";
     std::ofstream(data_ / "nestovo20.json") << save;
     fs::create_symlink(data_ / "nestovo20.json", data_ / "link.jsonl");
-    for (const fs::path& target : {data_ / "nestovo20.json", data_ / "." / "nestovo20.json", data_ / "link.jsonl",
-                                   data_ / "gameservices.json"}) {
+    std::vector<fs::path> targets = {data_ / "nestovo20.json", data_ / "." / "nestovo20.json", data_ / "link.jsonl",
+                                     data_ / "gameservices.json"};
+    targets.insert(targets.end(), kept.begin(), kept.end());
+    for (const fs::path& target : targets) {
         SCOPED_TRACE(target);
         auto arguments = dataArguments();
         arguments.insert(arguments.end(), {"--record", target.string()});
-        Program game(arguments, false);
+        Program game(arguments, false, {{{"XDG_CONFIG_HOME", config.string()}}, std::nullopt});
         game.send("quit\n");
         const int status = game.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
@@ -205,6 +331,7 @@ TEST_F(PersistenceProgramTest, RecordingOverTheSaveFileIsRefused) {
         EXPECT_EQ(game.lines[0].rfind("Will not record over ", 0), 0u) << game.lines[0];
         EXPECT_EQ(readText(data_ / "nestovo20.json"), save);
     }
+    for (const auto& file : kept) EXPECT_EQ(readText(file), "kept") << file;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/services/DocumentWriter.h"
@@ -145,6 +148,80 @@ TEST_F(DocumentWriterTest, StoppingWritesWhatIsPendingAndCloseRefusesLaterReques
         EXPECT_EQ(read(file), "second");
     }
     EXPECT_EQ(read(file), "second");
+}
+
+// A document that counts how often it was serialised.
+class CountedDocument final : public Document {
+public:
+    explicit CountedDocument(std::string text) : text_(std::move(text)) {}
+    std::string bytes() const override {
+        ++serialised;
+        return text_;
+    }
+    mutable std::atomic<int> serialised{0};
+
+private:
+    std::string text_;
+};
+
+TEST_F(DocumentWriterTest, OnlyTheDocumentsThatAreWrittenAreSerialised) {
+    const auto file = dir() / "doc.json";
+    std::vector<std::shared_ptr<CountedDocument>> documents;
+    for (int day = 1; day <= 5; ++day) documents.push_back(std::make_shared<CountedDocument>("day " + std::to_string(day)));
+    HeldWriter held(writer);
+    writer.write(file, documents[0]);
+    held.waitUntilWriting();
+    for (int day = 2; day <= 5; ++day) writer.write(file, documents[static_cast<std::size_t>(day - 1)]);
+    held.release();
+    writer.flush();
+    EXPECT_EQ(read(file), "day 5");
+    std::vector<int> serialised;
+    for (const auto& document : documents) serialised.push_back(document->serialised);
+    EXPECT_EQ(serialised, (std::vector<int>{1, 0, 0, 0, 1}));
+}
+
+TEST_F(DocumentWriterTest, TheDocumentThatLandedIsHandedBackUntilTheFileChanges) {
+    const auto file = dir() / "doc.json";
+    auto document = std::make_shared<CountedDocument>("mine");
+    writer.write(file, document);
+    EXPECT_EQ(writer.document(file), document) << "on disk as written: no need to read and parse it";
+    std::ofstream(file, std::ios::binary) << "theirs";  // the same size, written in place
+    EXPECT_EQ(writer.document(file), nullptr);
+    std::filesystem::remove(file);
+    EXPECT_EQ(writer.document(file), nullptr);
+}
+
+TEST_F(DocumentWriterTest, AGuardThatRefusesFailsTheWrite) {
+    const auto file = dir() / "doc.json";
+    std::optional<std::string> outcome;
+    writer.setWriteGuard([](const std::filesystem::path&) { return std::optional<std::string>("not ours"); });
+    writer.write(file, "x", [&](const std::optional<std::string>& error) { outcome = error; });
+    writer.setWriteGuard({});
+    EXPECT_EQ(outcome, "not ours");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A save is announced before it is handed over: a close that began in between still waits for it,
+// so the newest announced save is what the disk holds when a signal ends the process.
+TEST_F(DocumentWriterTest, ClosingWaitsForAPromisedWrite) {
+    const auto file = dir() / "doc.json";
+    writer.startThread();
+    writer.write(file, "announced before");
+    DocumentWriter::Promise promise = writer.promise();
+    std::atomic<bool> closed{false};
+    std::thread closing([&] {
+        writer.flushAndClose();
+        closed = true;
+    });
+    // The close has begun and finished everything else; it must still be waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(closed);
+    promise.keep(file, std::make_shared<BytesDocument>("announced last"));
+    closing.join();
+    EXPECT_EQ(read(file), "announced last");
+    writer.write(file, "after the end");
+    writer.stopThread();
+    EXPECT_EQ(read(file), "announced last");
 }
 
 }  // namespace

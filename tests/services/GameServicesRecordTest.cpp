@@ -185,6 +185,59 @@ TEST_F(GameServicesRecordTest, LeaderboardsAndAchievementsPastTheirLimitsAreRefu
     EXPECT_TRUE(record.isEarned("a-9999"));
 }
 
+// A record whose other games' entries fill every place before the game's own: the game's entries
+// are read first, its best stays known, its next score is taken, and a rewrite puts them first
+// and keeps what this version does not know.
+TEST_F(GameServicesRecordTest, TheGamesOwnEntriesComeFirstAndUnknownMembersStay) {
+    nlohmann::json foreignScores = nlohmann::json::array(), foreignAchievements = nlohmann::json::array();
+    for (std::size_t i = 0; i < GameServicesRecord::kLeaderboardsKept; ++i)
+        foreignScores.push_back({{"leaderboard", "other-" + std::to_string(i)}, {"score", 1}, {"context", 0}});
+    for (std::size_t i = 0; i < GameServicesRecord::kAchievementsKept; ++i)
+        foreignAchievements.push_back({{"identifier", "other-" + std::to_string(i)}, {"percentComplete", 100}});
+    auto best = foreignScores;
+    best.push_back({{"leaderboard", "nestovo_001"}, {"score", 40}, {"context", 0}});
+    auto achievements = foreignAchievements;
+    achievements.push_back({{"identifier", "0003"}, {"percentComplete", 100}});
+    write(nlohmann::json{{"format", "nestovo-gameservices"},
+                         {"version", 1},
+                         {"achievements", achievements},
+                         {"best", best},
+                         {"scores", nlohmann::json::array()},
+                         {"friends", {{"added", "later"}}}}
+              .dump());
+    hub().gameServicesStore().setOwnIdentifiers({{"0003", "0005"}, {"nestovo_001"}});
+    hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
+    frame();
+
+    const auto& record = hub().gameServicesStore().record();
+    EXPECT_EQ(record.bestScore("nestovo_001"), 40);
+    EXPECT_TRUE(record.isEarned("0003"));
+    struct Report {
+        const char* what;
+        std::function<void(GameServices&, ReportCompletion)> send;
+    };
+    const std::vector<Report> reports = {
+        {"a score", [](GameServices& services, ReportCompletion done) { services.submitScore(50, 0, {"nestovo_001"}, done); }},
+        {"a new achievement of the game's",
+         [](GameServices& services, ReportCompletion done) { services.reportAchievements({{"0005", 100.0, true}}, done); }},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.what);
+        std::optional<ServiceError> result{ServiceError{"unset"}};
+        report.send(hub().gameServices(), [&](const auto& error) { result = error; });
+        frame();
+        EXPECT_FALSE(result) << result->localizedDescription;
+    }
+    hub().writer().flush();
+    std::ifstream in(recordFile(), std::ios::binary);
+    const auto written = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(written.at("friends"), (nlohmann::json{{"added", "later"}}));
+    EXPECT_EQ(written.at("best").at(0).at("leaderboard"), "nestovo_001");
+    EXPECT_EQ(written.at("best").at(0).at("score"), 50);
+    EXPECT_EQ(written.at("achievements").at(0).at("identifier"), "0003");
+    EXPECT_EQ(written.at("achievements").at(1).at("identifier"), "0005");
+}
+
 TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportReplacesIt) {
     struct Case {
         const char* what;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
 #include "TempDocuments.h"
 
@@ -89,6 +92,99 @@ TEST_F(AtomicWrite, DiskFullMidWriteLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"file.json"});
+}
+
+// A save the player made a link (to keep it on another disk, say) stays a link while it can be
+// followed; one that cannot is replaced by the file, with a note saying so.
+TEST_F(AtomicWrite, ALinkIsWrittenThroughOrReplacedWithANote) {
+    namespace fs = std::filesystem;
+    const auto elsewhere = dir() / "elsewhere";
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& link)> make;  // makes the link, answers where it leads
+        bool through;
+    };
+    const std::vector<Case> cases = {
+        {"to a file in another folder",
+         [&](const fs::path& link) {
+             fs::create_directories(elsewhere);
+             std::ofstream(elsewhere / "real.json") << "old";
+             fs::create_symlink(elsewhere / "real.json", link);
+             return elsewhere / "real.json";
+         },
+         true},
+        {"relative, through a second link",
+         [&](const fs::path& link) {
+             fs::create_directories(elsewhere);
+             std::ofstream(elsewhere / "real.json") << "old";
+             fs::create_symlink("elsewhere/real.json", dir() / "middle.json");
+             fs::create_symlink("middle.json", link);
+             return elsewhere / "real.json";
+         },
+         true},
+        {"to a file not made yet", [&](const fs::path& link) {
+             fs::create_directories(elsewhere);
+             fs::create_symlink(elsewhere / "new.json", link);
+             return elsewhere / "new.json";
+         },
+         true},
+        {"into a folder that is gone",
+         [&](const fs::path& link) {
+             fs::create_symlink(dir() / "gone" / "real.json", link);
+             return fs::path();
+         },
+         false},
+        {"round in a loop",
+         [&](const fs::path& link) {
+             fs::create_symlink("save.json", dir() / "other.json");
+             fs::create_symlink("other.json", link);
+             return fs::path();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : entries()) fs::remove_all(dir() / entry);
+        const auto link = dir() / "save.json";
+        const fs::path target = c.make(link);
+        std::string note;
+        ASSERT_TRUE(writeFileAtomically(link, "new", nullptr, &note));
+        EXPECT_EQ(readFile(link), "new");
+        EXPECT_EQ(fs::is_symlink(link), c.through);
+        if (c.through) {
+            EXPECT_EQ(readFile(target), "new");
+            EXPECT_EQ(note, "");
+            for (const auto& entry : fs::directory_iterator(elsewhere))  // no temporary left beside it
+                EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+        } else {
+            EXPECT_NE(note.find(link.string() + " was a link"), std::string::npos) << note;
+            EXPECT_NE(note.find("it is now a file of its own"), std::string::npos) << note;
+        }
+    }
+}
+
+// Only what the writer itself leaves behind is cleaned up; a file merely named alike stays.
+TEST_F(AtomicWrite, StaleTemporariesAreOnlyTheWritersOwn) {
+    const std::string suffix = kTemporarySuffix;
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".save.json.a1B2c3" + suffix, true},
+        {".save.json.ZZZZZZ" + suffix, true},
+        {".save.json.a1B2c3", false},              // another program's mkstemp file
+        {".save.json.a1-2c3" + suffix, false},     // not six letters and digits
+        {".save.json.a1B2c34" + suffix, false},
+        {".other.json.a1B2c3" + suffix, false},
+        {"save.json.a1B2c3" + suffix, false},
+        {".save.json.a1B2c3" + suffix + ".bak", false},
+    };
+    for (const auto& c : cases) std::ofstream(dir() / c.name) << "x";
+    std::filesystem::create_directories(dir() / (".save.json.qqqqqq" + suffix));  // a folder is never removed
+    EXPECT_EQ(removeStaleTemporaries(dir(), {"save.json"}), 2);
+    for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(dir() / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir() / (".save.json.qqqqqq" + suffix)));
 }
 
 TEST_F(AtomicWrite, DocumentsDirectoryIsCreatedWhenMissing) {

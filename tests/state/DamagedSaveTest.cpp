@@ -40,6 +40,10 @@ TEST_F(DamagedSave, ASaveThatFailedToLoadIsMovedAsideBeforeTheFirstSave) {
         {"not JSON", [](const auto& f) { std::ofstream(f) << "{"; }},
         {"wrong types", [](const auto& f) { std::ofstream(f) << R"({"days":"3","journalTextures":[]})"; }},
         {"perch count 13", [](const auto& f) { std::ofstream(f) << R"({"days":3,"journalTextures":[],"perchCount":13})"; }},
+        // The game counts days up from a reset's 0: fewer is damage, not a new game.
+        {"days below 0 with a journal",
+         [](const auto& f) { std::ofstream(f) << R"({"days":-1,"journalTextures":["jay","dove"]})"; }},
+        {"days far below 0", [](const auto& f) { std::ofstream(f) << R"({"days":-2147483648,"journalTextures":[]})"; }},
         {"over the size cap",
          [](const auto& f) {
              std::ofstream(f) << R"({"days":3,"journalTextures":[]})";

@@ -418,3 +418,25 @@ TEST(BakedTitleScene, BindsEveryNodeAndItsButtonsCanBeTouched) {
 }
 
 }  // namespace
+
+// Not even the first level's file can be read: Start presents an empty scene of its class (a
+// level shows its damaged-level message there) instead of doing nothing visible.
+TEST(TitleWithDamagedFirstLevel, StartPresentsTheFirstLevelsClassAllTheSame) {
+    const auto bundle = std::filesystem::temp_directory_path() / ("nestovo-title-damaged-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bundle);
+    std::filesystem::copy(NESTOVO_TEST_DATA_DIR "/bundle", bundle, std::filesystem::copy_options::recursive);
+    std::ofstream(bundle / "scenes" / "LevelOne.json", std::ios::trunc) << R"({"format": "nestovo-sc)";
+    testkit::ServicesForTest services{bundle, "TitleWithDamagedFirstLevel"};
+    registerSceneClasses(services);
+    scene::View view{services.engine};
+    auto titleScene = std::dynamic_pointer_cast<title::GameScene>(services.engine.loadScene("GameScene"));
+    ASSERT_NE(titleScene, nullptr);
+    view.presentScene(titleScene);
+    advance(view, 2.5);
+    view.dispatchTouch(scene::TouchPhase::Began, 1, kStartPoint);
+    view.dispatchTouch(scene::TouchPhase::Ended, 1, kStartPoint);
+    advance(view, 5.0);
+    ASSERT_NE(view.scene(), nullptr);
+    EXPECT_EQ(view.scene()->className(), "LevelOne");
+    std::filesystem::remove_all(bundle);
+}
