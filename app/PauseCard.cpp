@@ -161,7 +161,7 @@ void PauseCard::appendTo(scene::DrawList& out) const {
     if (scratch_.layers.empty()) return;
     if (out.layers.empty()) {
         scene::DrawLayer layer;
-        layer.sceneSize = root_->size();
+        layer.framing = scene::Framing::whole(root_->size());
         layer.background = Color::clear();
         out.layers.push_back(std::move(layer));
     }

@@ -31,7 +31,7 @@ protected:
     static scene::DrawList labelList(Color colour) {
         scene::DrawList list;
         scene::DrawLayer& layer = list.layers.emplace_back();
-        layer.sceneSize = {200, 100};
+        layer.framing = scene::Framing::whole({200, 100});
         layer.background = {0, 0, 0, 1};
         scene::DrawCommand& cmd = layer.commands.emplace_back();
         cmd.kind = scene::DrawCommand::Kind::Label;

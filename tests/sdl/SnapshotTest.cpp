@@ -113,7 +113,7 @@ TEST_F(SnapshotTest, SceneOfSpritesParticleAndLabelHasTheExpectedColours) {
 TEST_F(SnapshotTest, PadSceneIsAspectFilledIntoAPortraitPicture) {
     scene::DrawList list;
     scene::DrawLayer& layer = list.layers.emplace_back();
-    layer.sceneSize = {1539, 1539};
+    layer.framing = scene::Framing::whole({1539, 1539});
     layer.background = {0, 0, 1, 1};
     auto square = [&](double x, double y, Color c) {
         scene::DrawCommand& cmd = layer.commands.emplace_back();
@@ -135,7 +135,7 @@ TEST_F(SnapshotTest, PadSceneIsAspectFilledIntoAPortraitPicture) {
 TEST_F(SnapshotTest, MissingImageDrawsACheckerAndIsReportedOnce) {
     scene::DrawList list;
     scene::DrawLayer& layer = list.layers.emplace_back();
-    layer.sceneSize = {200, 200};
+    layer.framing = scene::Framing::whole({200, 200});
     layer.background = {1, 1, 1, 1};
     scene::DrawCommand& cmd = layer.commands.emplace_back();
     cmd.texture = scene::Texture::named("art-nobody-baked");
