@@ -28,7 +28,7 @@ void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transiti
     if (scene == scene_) return;
     std::shared_ptr<Scene> previous = std::move(scene_);
     lastTouch_.clear();
-    outgoingFraming_ = framing_;
+    outgoingFraming_ = framing();
     // Versions count per scene: a later scene could sit where a freed one was, at the same count.
     busyCacheScene_ = nullptr;
     const bool animated = previous && scene && transition.duration > 0.0 && std::isfinite(transition.duration);
@@ -174,9 +174,10 @@ namespace {
 
 // How quickly the framing follows a play area that moves: the distance left shrinks by e every
 // this many seconds, so a new perch or the curtain lifting is followed within about a second.
-constexpr double kFramingFollowSeconds = 0.25;
-// Closer than this (in scene points) the framing settles exactly where the play area is.
-constexpr double kFramingSettleDistance = 0.01;
+constexpr double kFramingFollowSeconds = 0.2;
+// Closer than this (in scene points, a fraction of a pixel) the framing settles exactly where the
+// play area is.
+constexpr double kFramingSettleDistance = 0.1;
 
 SceneRect easedToward(const SceneRect& from, const SceneRect& to, double dt) {
     const double keep = std::exp(-dt / kFramingFollowSeconds);
@@ -212,10 +213,20 @@ Framing View::targetFraming() const {
     return {mode, frameForWindow(scene_->size(), scene_->playArea(), viewport_)};
 }
 
+bool View::framingIsCurrent() const {
+    const Size size = scene_ ? scene_->size() : kDefaultSceneSize;
+    return framedMode_ == displayedScaleMode() && framedSceneSize_ == size;
+}
+
+Framing View::framing() const { return framingIsCurrent() ? framing_ : targetFraming(); }
+
 void View::refreshFraming(double dt) {
+    const bool wasCurrent = framingIsCurrent();
     const Framing target = targetFraming();
     const Framing before = framing_;
-    const bool follows = dt > 0.0 && target.mode == framing_.mode;
+    framedMode_ = displayedScaleMode();
+    framedSceneSize_ = scene_ ? scene_->size() : kDefaultSceneSize;
+    const bool follows = dt > 0.0 && wasCurrent && target.mode == framing_.mode;
     framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
     // Told at once when nothing eases (a new scene, a new window size), else only on a change.
     if (scene_ && (!follows || !(framing_ == before))) scene_->didChangeVisibleArea(visibleSceneRect());
@@ -227,12 +238,12 @@ View::VisibleRect View::visibleSceneRect() const {
     return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 
-Point View::sceneFromViewport(Point pixel) const { return viewportToScene(framing_, viewport_, pixel); }
+Point View::sceneFromViewport(Point pixel) const { return viewportToScene(framing(), viewport_, pixel); }
 
-Point View::viewportFromScene(Point p) const { return sceneToViewport(framing_, viewport_).apply(p); }
+Point View::viewportFromScene(Point p) const { return sceneToViewport(framing(), viewport_).apply(p); }
 
 double View::viewportScale() const {
-    const Point k = viewportAxisScales(framing_, viewport_);
+    const Point k = viewportAxisScales(framing(), viewport_);
     return std::min(k.x, k.y);
 }
 
@@ -386,14 +397,14 @@ void View::buildDrawList(DrawList& out) const {
     }
     if (!outgoing_) {
         out.layers.resize(1);
-        buildLayer(*scene_, framing_, 1.0, out.layers[0], drawScratch_);
+        buildLayer(*scene_, framing(), 1.0, out.layers[0], drawScratch_);
         return;
     }
     const double p = transition_.duration > 0.0 ? std::clamp(transitionElapsed_ / transition_.duration, 0.0, 1.0) : 1.0;
     if (transition_.kind == Transition::Kind::CrossFade) {
         out.layers.resize(2);
         buildLayer(*outgoing_, outgoingFraming_, 1.0 - p, out.layers[0], drawScratch_);
-        buildLayer(*scene_, framing_, p, out.layers[1], drawScratch_);
+        buildLayer(*scene_, framing(), p, out.layers[1], drawScratch_);
         return;
     }
     // Fade through a colour: the old scene under a rising veil, then the new one as it lifts.
@@ -402,7 +413,7 @@ void View::buildDrawList(DrawList& out) const {
     if (firstHalf)
         buildLayer(*outgoing_, outgoingFraming_, 1.0, out.layers[0], drawScratch_);
     else
-        buildLayer(*scene_, framing_, 1.0, out.layers[0], drawScratch_);
+        buildLayer(*scene_, framing(), 1.0, out.layers[0], drawScratch_);
     const double veil = firstHalf ? p * 2.0 : (1.0 - p) * 2.0;
     out.overlay = withAlpha(transition_.color, transition_.color.a * veil);
 }

@@ -72,7 +72,7 @@ public:
     /// The scale mode the viewport really uses for the presented scene.
     ScaleMode displayedScaleMode() const;
     /// What the viewport shows of the presented scene this frame.
-    const Framing& framing() const { return framing_; }
+    Framing framing() const;
     /// The rectangle of scene points the viewport shows.
     using VisibleRect = SceneRect;
     VisibleRect visibleSceneRect() const;
@@ -95,6 +95,9 @@ private:
     /// Brings the framing up to date: at once, or (with `dt` > 0) easing toward where the play
     /// area has gone. Tells the scene when what it shows has changed.
     void refreshFraming(double dt);
+    /// False once the scene has changed its size or scale mode since the framing was made: the
+    /// mapping then follows the scene at once, before the next step tells it.
+    bool framingIsCurrent() const;
 
     std::unique_ptr<EngineContext> ownEngine_;
     EngineContext* engine_;
@@ -108,6 +111,8 @@ private:
     Size viewport_ = kDefaultSceneSize;
     Framing framing_;
     Framing outgoingFraming_;  // the outgoing scene's, held still during a transition
+    ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
+    Size framedSceneSize_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
     /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
     /// some node may have become busy since the last walk.

@@ -143,11 +143,13 @@ TEST_F(FramingTest, AtOnePerchTheBirdIsBigInLandscapeWindowsAndThePhoneIsUnchang
         ASSERT_EQ(level.game().stack.perchCount, 1);
         ASSERT_EQ(level.game().stack.birds.size(), 1u);
         const SceneRect visible = shell->view().visibleSceneRect();
+        const int height = drawnHeight(*shell, *level.birdSprites().front());
+        RecordProperty(std::string("bird px at ") + window.name, height);
         if (window.phone) {
+            // The phone's own picture stays as it was: the whole scene, the bird as small as ever.
             EXPECT_EQ(visible, SceneRect::around(level.size()));
             continue;
         }
-        const int height = drawnHeight(*shell, *level.birdSprites().front());
         EXPECT_GE(height, 0.08 * window.pixels.height) << "the bird is " << height << " px tall";
         // The strike markers stay at the top of what is shown, inside the window.
         const auto strikes = level.childNodeWithName("Strikes");

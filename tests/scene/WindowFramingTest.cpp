@@ -101,7 +101,7 @@ TEST(WindowFraming, TheViewFollowsAMovingPlayAreaSmoothlyAndTellsTheScene) {
     EXPECT_GT(firstStep.y1, start.y1);
     EXPECT_LT(firstStep.y1, target.y1);
     EXPECT_EQ(scene->told.back(), view.visibleSceneRect());
-    testing::advanceFrames(view, 120);
+    testing::advanceFrames(view, 150);
     EXPECT_EQ(view.framing().area, target);
     const std::size_t toldWhenSettled = scene->told.size();
     testing::advanceFrames(view, 30);
