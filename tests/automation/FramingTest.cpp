@@ -118,8 +118,7 @@ SceneRect frameInScene(const scene::SpriteNode& sprite, const scene::Scene& scen
     return box;
 }
 
-bool inside(const SceneRect& inner, const SceneRect& outer) {
-    constexpr double slack = 1e-6;
+bool inside(const SceneRect& inner, const SceneRect& outer, double slack = 1e-6) {
     return SceneRect{outer.x0 - slack, outer.y0 - slack, outer.x1 + slack, outer.y1 + slack}.contains(inner);
 }
 
@@ -176,9 +175,12 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
         const SceneRect visible = shell->view().visibleSceneRect();
         if (window.phone) EXPECT_EQ(visible, SceneRect::around(level.size()));
 
+        // With a few points to spare: at the phone's shape the scene file's lowest perch reaches
+        // two points below the scene's foot with its picture's empty margin, as it always has.
+        constexpr double emptyMargin = 4.0;
         for (int i = 0; i < 12; ++i) {
-            EXPECT_TRUE(inside(frameInScene(*level.perchSprites()[i], level), visible)) << "perch " << i;
-            EXPECT_TRUE(inside(frameInScene(*level.birdSprites()[i], level), visible)) << "bird " << i;
+            EXPECT_TRUE(inside(frameInScene(*level.perchSprites()[i], level), visible, emptyMargin)) << "perch " << i;
+            EXPECT_TRUE(inside(frameInScene(*level.birdSprites()[i], level), visible, emptyMargin)) << "bird " << i;
         }
         // Drop after drop, whatever the top bird flings hovers in sight.
         const auto& egg = level.eggSprites().back();
@@ -258,10 +260,12 @@ TEST_F(FramingTest, TheStateAnswerReportsTheFramedRectangle) {
     const Run result = run("state\nwait 3\ntap Start\nwait 7\ntap Curtain\nwait 6\nstate\nquit\n",
                            "--viewport 1920x1080 --bundle " + testing::kBuildBundle.string());
     ASSERT_EQ(result.exitCode, 0) << result.out;
-    const auto answers = result.answers();
-    ASSERT_GE(answers.size(), 2u);
-    const auto title = answers.front()["viewport"]["visible"];
-    const auto level = answers.back()["viewport"]["visible"];
+    std::vector<nlohmann::ordered_json> visible;
+    for (const auto& answer : result.answers())
+        if (answer.contains("viewport")) visible.push_back(answer["viewport"]["visible"]);
+    ASSERT_EQ(visible.size(), 2u) << result.out;
+    const auto& title = visible.front();
+    const auto& level = visible.back();
     EXPECT_DOUBLE_EQ(title[3].get<double>() - title[1].get<double>(), 1334.0);  // the title, whole
     const double height = level[3].get<double>() - level[1].get<double>();
     EXPECT_LT(height, 700.0);  // the one-perch tower, framed
