@@ -74,7 +74,7 @@ TEST_F(RendererTest, LabelColourAndFadeComeFromModulationWithoutRenderingTheText
 
 TEST_F(RendererTest, StatsAppearInTheBottomRightCorner) {
     scene::DrawList list;
-    list.layers.push_back({{200, 100}, {0, 0, 1, 1}, 1.0, {}});
+    list.layers.push_back({scene::Framing::whole({200, 100}), {0, 0, 1, 1}, 1.0, {}});
     renderer->draw(list, {width, height});
     renderer->drawStats({"nodes: 12", "60.0 fps"}, {width, height}, 1.0);
     int light = 0, dimmed = 0;
