@@ -74,7 +74,7 @@ void appendToTopLayer(const scene::View& drawView, scene::DrawList& scratch, sce
     if (scratch.layers.empty()) return;
     if (out.layers.empty()) {
         scene::DrawLayer layer;
-        layer.sceneSize = scratch.layers.front().sceneSize;
+        layer.framing = scratch.layers.front().framing;
         layer.background = Color::clear();
         out.layers.push_back(std::move(layer));
     }

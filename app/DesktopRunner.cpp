@@ -365,7 +365,7 @@ private:
         view.setViewportSize(pixels);
         shell_->buildDrawList(picture_);
         sdl::Renderer& renderer = window_->renderer();
-        renderer.draw(picture_, pixels, view.displayedScaleMode());
+        renderer.draw(picture_, pixels);
         if (view.showsFPS || view.showsNodeCount)
             renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
         trace_.mark("drawing");

@@ -46,7 +46,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/SdlLibraries.h"
-#include "platform/sdl/ViewportMapping.h"
+#include "platform/scene/ViewportMapping.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 
@@ -79,7 +79,7 @@ public:
     PlainFrame(SDL_Renderer* renderer, const scene::ResourceBundle& bundle, sdl::TextCache& texts,
                const scene::DrawLayer& layer, Size pixels)
         : renderer_(renderer), bundle_(bundle), layer_(layer), pixels_(pixels) {
-        const Affine toPixels = sdl::sceneToViewport(scene::ScaleMode::AspectFill, layer.sceneSize, pixels);
+        const Affine toPixels = scene::sceneToViewport(layer.framing, pixels);
         for (const scene::DrawCommand& c : layer.commands) {
             Item item;
             const Affine m = toPixels * c.transform;

@@ -24,7 +24,7 @@
 #include "platform/scene/View.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlLibraries.h"
-#include "platform/sdl/ViewportMapping.h"
+#include "platform/scene/ViewportMapping.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void PlainSdlLoop(benchmark::State& state) {
     }
     SDL_Texture* texture = IMG_LoadTexture(s.renderer, (s.bundle / "images" / "blob.png").string().c_str());
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const Affine toPixels = sdl::sceneToViewport(scene::ScaleMode::AspectFill, sceneSize, {windowWidth, windowHeight});
+    const Affine toPixels = scene::sceneToViewport(scene::Framing::whole(sceneSize), {windowWidth, windowHeight});
     const double scale = toPixels.a;
     for (auto _ : state) {
         SDL_SetRenderDrawColor(s.renderer, 38, 38, 38, 255);

@@ -256,7 +256,7 @@ void AutomationSession::snap(const std::string& file) {
     const Size viewport = shell_.view().viewportSize();
     const int width = static_cast<int>(std::lround(viewport.width));
     const int height = static_cast<int>(std::lround(viewport.height));
-    if (!sdl::snapshotToPng(list, shell_.engine().bundle(), width, height, file, shell_.view().displayedScaleMode())) return error("snap: could not write " + file);
+    if (!sdl::snapshotToPng(list, shell_.engine().bundle(), width, height, file)) return error("snap: could not write " + file);
     answer({{"snap", file}, {"width", width}, {"height", height}});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "platform/scene/ViewportMapping.h"
 
 namespace nestovo::scene {
 
@@ -30,7 +31,7 @@ struct DrawCommand {
 
 /// The whole of one scene's picture, in drawing order (first is at the back).
 struct DrawLayer {
-    Size sceneSize;
+    Framing framing;  // what of the scene the viewport shows: the renderer maps the layer by it
     Color background;
     double opacity = 1.0;  // < 1 while a cross-fade blends this scene
     std::vector<DrawCommand> commands;

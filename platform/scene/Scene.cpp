@@ -10,6 +10,10 @@ Scene::Scene(Size size) : size_(size) {}
 
 Scene::~Scene() = default;
 
+SceneRect Scene::playArea() const { return SceneRect::around(size_); }
+
+void Scene::didChangeVisibleArea(const SceneRect&) {}
+
 Color Scene::shownBackgroundColor() const {
     const double f = tintFactor_, keep = 1.0 - tintFactor_;
     return {background_.r * keep + tint_.r * f, background_.g * keep + tint_.g * f, background_.b * keep + tint_.b * f,

@@ -19,6 +19,19 @@ enum class ScaleMode { Fill, AspectFill, AspectFit, ResizeFill };
 /// A phone's portrait screen in points: the size of a scene, a scene file or a view that names none.
 inline constexpr Size kDefaultSceneSize{750, 1334};
 
+/// A rectangle of scene points: left, bottom, right, top (y grows upward).
+struct SceneRect {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+
+    /// The rectangle of `size` centred on the origin: a whole scene of that size.
+    static constexpr SceneRect around(Size size) { return {-size.width / 2, -size.height / 2, size.width / 2, size.height / 2}; }
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+    Point centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
+    bool contains(const SceneRect& inner) const { return inner.x0 >= x0 && inner.x1 <= x1 && inner.y0 >= y0 && inner.y1 <= y1; }
+    friend bool operator==(const SceneRect&, const SceneRect&) = default;
+};
+
 /// The root of a node tree shown in a view. Its anchor is its centre: (0, 0) is the middle of
 /// the screen and y grows upward. Subclasses are the game's scenes.
 class Scene : public Node {
@@ -49,6 +62,15 @@ public:
 
     /// The view presenting this scene, or nullptr.
     View* view() const { return view_; }
+
+    /// The part of the scene that must stay in sight. A window wider than the scene's own shape
+    /// frames this part, scaled up to the window's height, instead of the whole scene (View).
+    /// The whole scene unless a subclass says otherwise.
+    virtual SceneRect playArea() const;
+    /// The rectangle of scene points the view shows has changed (a new window size, or the
+    /// framing following the play area). Called once when the scene is presented, too. Does
+    /// nothing by default; a scene keeps what sits at the window's edges here.
+    virtual void didChangeVisibleArea(const SceneRect& visible);
 
     /// The deepest visible node under a point of the scene: not hidden, its alpha and every
     /// ancestor's above 0, its frame containing the point; among equals, the one drawn on top.

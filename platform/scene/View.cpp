@@ -6,6 +6,7 @@
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
+#include "platform/scene/WindowFraming.h"
 
 namespace nestovo::scene {
 
@@ -27,6 +28,7 @@ void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transiti
     if (scene == scene_) return;
     std::shared_ptr<Scene> previous = std::move(scene_);
     lastTouch_.clear();
+    outgoingFraming_ = framing();
     // Versions count per scene: a later scene could sit where a freed one was, at the same count.
     busyCacheScene_ = nullptr;
     const bool animated = previous && scene && transition.duration > 0.0 && std::isfinite(transition.duration);
@@ -46,6 +48,7 @@ void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transiti
         scene_->didMoveToView(*this);
         if (animated) scene_->setPaused(true);
     }
+    refreshFraming(0.0);
     // `previous` (when not kept as the outgoing scene) is released here.
 }
 
@@ -73,6 +76,7 @@ void View::advance(double dt) {
     }
     if (auto scene = scene_; scene && !scene->isPaused()) stepScene(*scene, dt);
     engine_->mainQueue().drain();
+    refreshFraming(dt);
 }
 
 namespace {
@@ -166,9 +170,66 @@ void View::dispatch(TouchPhase phase, std::vector<Touch> touches) {
 
 // ---- viewport mapping ------------------------------------------------------------------------
 
+namespace {
+
+// How quickly the framing follows a play area that moves: the distance left shrinks by e every
+// this many seconds, so a new perch or the curtain lifting is followed within about a second.
+constexpr double kFramingFollowSeconds = 0.2;
+// Closer than this (in scene points, a fraction of a pixel) the framing settles exactly where the
+// play area is.
+constexpr double kFramingSettleDistance = 0.1;
+
+SceneRect easedToward(const SceneRect& from, const SceneRect& to, double dt) {
+    const double keep = std::exp(-dt / kFramingFollowSeconds);
+    const SceneRect eased{to.x0 + (from.x0 - to.x0) * keep, to.y0 + (from.y0 - to.y0) * keep,
+                          to.x1 + (from.x1 - to.x1) * keep, to.y1 + (from.y1 - to.y1) * keep};
+    const double left = std::max({std::abs(eased.x0 - to.x0), std::abs(eased.y0 - to.y0), std::abs(eased.x1 - to.x1),
+                                  std::abs(eased.y1 - to.y1)});
+    return left < kFramingSettleDistance ? to : eased;
+}
+
+}  // namespace
+
+void View::setViewportSize(Size pixels) {
+    if (pixels == viewport_) return;
+    viewport_ = pixels;
+    refreshFraming(0.0);
+}
+
+void View::setShowsWholeScene(bool whole) {
+    showsWholeScene_ = whole;
+    refreshFraming(0.0);
+}
+
 ScaleMode View::displayedScaleMode() const {
     const ScaleMode asked = scene_ ? scene_->scaleMode() : ScaleMode::AspectFill;
     return showsWholeScene_ && asked == ScaleMode::AspectFill ? ScaleMode::AspectFit : asked;
+}
+
+Framing View::targetFraming() const {
+    if (!scene_) return Framing::whole(kDefaultSceneSize);
+    const ScaleMode mode = displayedScaleMode();
+    if (!showsWholeScene_ || scene_->scaleMode() != ScaleMode::AspectFill) return Framing::whole(scene_->size(), mode);
+    return {mode, frameForWindow(scene_->size(), scene_->playArea(), viewport_)};
+}
+
+bool View::framingIsCurrent() const {
+    const Size size = scene_ ? scene_->size() : kDefaultSceneSize;
+    return framedMode_ == displayedScaleMode() && framedSceneSize_ == size;
+}
+
+Framing View::framing() const { return framingIsCurrent() ? framing_ : targetFraming(); }
+
+void View::refreshFraming(double dt) {
+    const bool wasCurrent = framingIsCurrent();
+    const Framing target = targetFraming();
+    const Framing before = framing_;
+    framedMode_ = displayedScaleMode();
+    framedSceneSize_ = scene_ ? scene_->size() : kDefaultSceneSize;
+    const bool follows = dt > 0.0 && wasCurrent && target.mode == framing_.mode;
+    framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
+    // Told at once when nothing eases (a new scene, a new window size), else only on a change.
+    if (scene_ && (!follows || !(framing_ == before))) scene_->didChangeVisibleArea(visibleSceneRect());
 }
 
 View::VisibleRect View::visibleSceneRect() const {
@@ -177,32 +238,12 @@ View::VisibleRect View::visibleSceneRect() const {
     return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 
-Point View::axisScales() const {
-    const Size s = scene_ ? scene_->size() : kDefaultSceneSize;
-    const ScaleMode mode = displayedScaleMode();
-    if (s.width <= 0.0 || s.height <= 0.0 || viewport_.width <= 0.0 || viewport_.height <= 0.0) return {1.0, 1.0};
-    const double sx = viewport_.width / s.width, sy = viewport_.height / s.height;
-    switch (mode) {
-        case ScaleMode::Fill: return {sx, sy};
-        case ScaleMode::AspectFill: return {std::max(sx, sy), std::max(sx, sy)};
-        case ScaleMode::AspectFit: return {std::min(sx, sy), std::min(sx, sy)};
-        case ScaleMode::ResizeFill: return {1.0, 1.0};
-    }
-    return {1.0, 1.0};
-}
+Point View::sceneFromViewport(Point pixel) const { return viewportToScene(framing(), viewport_, pixel); }
 
-Point View::sceneFromViewport(Point pixel) const {
-    const Point k = axisScales();
-    return {(pixel.x - viewport_.width / 2) / k.x, (viewport_.height / 2 - pixel.y) / k.y};
-}
-
-Point View::viewportFromScene(Point p) const {
-    const Point k = axisScales();
-    return {viewport_.width / 2 + p.x * k.x, viewport_.height / 2 - p.y * k.y};
-}
+Point View::viewportFromScene(Point p) const { return sceneToViewport(framing(), viewport_).apply(p); }
 
 double View::viewportScale() const {
-    const Point k = axisScales();
+    const Point k = viewportAxisScales(framing(), viewport_);
     return std::min(k.x, k.y);
 }
 
@@ -353,9 +394,9 @@ void drawChildren(const Node& parent, const Affine& toScene, double alpha, Comma
     scratch.resize(first);
 }
 
-void buildLayer(const Scene& scene, double opacity, DrawLayer& layer, std::vector<const Node*>& scratch,
-                double textScale) {
-    layer.sceneSize = scene.size();
+void buildLayer(const Scene& scene, const Framing& framing, double opacity, DrawLayer& layer,
+                std::vector<const Node*>& scratch, double textScale) {
+    layer.framing = framing;
     layer.background = scene.shownBackgroundColor();
     layer.opacity = opacity;
     CommandWriter out(layer.commands, textScale, scene.size().width);
@@ -380,20 +421,23 @@ void View::buildDrawList(DrawList& out) const {
     }
     if (!outgoing_) {
         out.layers.resize(1);
-        buildLayer(*scene_, 1.0, out.layers[0], drawScratch_, textScale_);
+        buildLayer(*scene_, framing(), 1.0, out.layers[0], drawScratch_, textScale_);
         return;
     }
     const double p = transition_.duration > 0.0 ? std::clamp(transitionElapsed_ / transition_.duration, 0.0, 1.0) : 1.0;
     if (transition_.kind == Transition::Kind::CrossFade) {
         out.layers.resize(2);
-        buildLayer(*outgoing_, 1.0 - p, out.layers[0], drawScratch_, textScale_);
-        buildLayer(*scene_, p, out.layers[1], drawScratch_, textScale_);
+        buildLayer(*outgoing_, outgoingFraming_, 1.0 - p, out.layers[0], drawScratch_, textScale_);
+        buildLayer(*scene_, framing(), p, out.layers[1], drawScratch_, textScale_);
         return;
     }
     // Fade through a colour: the old scene under a rising veil, then the new one as it lifts.
     out.layers.resize(1);
     const bool firstHalf = p < 0.5;
-    buildLayer(firstHalf ? *outgoing_ : *scene_, 1.0, out.layers[0], drawScratch_, textScale_);
+    if (firstHalf)
+        buildLayer(*outgoing_, outgoingFraming_, 1.0, out.layers[0], drawScratch_, textScale_);
+    else
+        buildLayer(*scene_, framing(), 1.0, out.layers[0], drawScratch_, textScale_);
     const double veil = firstHalf ? p * 2.0 : (1.0 - p) * 2.0;
     out.overlay = withAlpha(transition_.color, transition_.color.a * veil);
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/Transition.h"
+#include "platform/scene/ViewportMapping.h"
 
 namespace nestovo::scene {
 
@@ -51,27 +52,29 @@ public:
     /// Several touches of one event, handed to the scene together.
     void dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
 
-    /// The mapping between the viewport (pixels, origin top-left, y down) and scene points, under
-    /// the scale mode the view really uses (displayedScaleMode).
-    void setViewportSize(Size pixels) { viewport_ = pixels; }
+    /// The viewport's size in pixels. The view maps touches and draws its scenes through one
+    /// framing (ViewportMapping), so a touch lands on the point drawn under it.
+    void setViewportSize(Size pixels);
     Size viewportSize() const { return viewport_; }
     Point sceneFromViewport(Point pixel) const;
     Point viewportFromScene(Point scenePoint) const;
-    /// Pixels per scene point under the current scale mode (for Fill, the smaller of the two axes).
+    /// Pixels per scene point (for Fill, the smaller of the two axes).
     double viewportScale() const;
 
     /// Shows every scene whole: a scene that asks for aspect fill is scaled to fit instead, so no
     /// window shape crops playable space, and the margins show the scene's own world (its
-    /// background and whatever it draws beyond its edges). On a screen of the scene's own shape
-    /// fill and fit are the same picture. Off by default.
-    void setShowsWholeScene(bool whole) { showsWholeScene_ = whole; }
+    /// background and whatever it draws beyond its edges). A window wider than the scene's shape
+    /// frames the scene's play area instead (frameForWindow), and the framing follows that area
+    /// smoothly as it moves. On a screen of the scene's own shape fill, fit and the framing are
+    /// all the same picture. Off by default.
+    void setShowsWholeScene(bool whole);
     bool showsWholeScene() const { return showsWholeScene_; }
     /// The scale mode the viewport really uses for the presented scene.
     ScaleMode displayedScaleMode() const;
+    /// What the viewport shows of the presented scene this frame.
+    Framing framing() const;
     /// The rectangle of scene points the viewport shows.
-    struct VisibleRect {
-        double x0, y0, x1, y1;  // left, bottom, right, top
-    };
+    using VisibleRect = SceneRect;
     VisibleRect visibleSceneRect() const;
 
     /// The ordered picture of this frame.
@@ -92,8 +95,14 @@ private:
     void finishTransition();
     void stepScene(Scene& scene, double dt);
     void dispatch(TouchPhase phase, std::vector<Touch> touches);
-    /// Scene points to viewport pixels: per-axis scale for the presented scene's scale mode.
-    Point axisScales() const;
+    /// The framing the presented scene asks for now.
+    Framing targetFraming() const;
+    /// Brings the framing up to date: at once, or (with `dt` > 0) easing toward where the play
+    /// area has gone. Tells the scene when what it shows has changed.
+    void refreshFraming(double dt);
+    /// False once the scene has changed its size or scale mode since the framing was made: the
+    /// mapping then follows the scene at once, before the next step tells it.
+    bool framingIsCurrent() const;
 
     std::unique_ptr<EngineContext> ownEngine_;
     EngineContext* engine_;
@@ -106,6 +115,10 @@ private:
     bool showsWholeScene_ = false;
     double textScale_ = 1.0;
     Size viewport_ = kDefaultSceneSize;
+    Framing framing_;
+    Framing outgoingFraming_;  // the outgoing scene's, held still during a transition
+    ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
+    Size framedSceneSize_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
     /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
     /// some node may have become busy since the last walk.

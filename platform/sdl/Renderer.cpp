@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/ViewportMapping.h"
+#include "platform/scene/ViewportMapping.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -31,7 +31,7 @@ Renderer::~Renderer() {
     if (layerTarget_) SDL_DestroyTexture(layerTarget_);
 }
 
-void Renderer::draw(const scene::DrawList& list, Size pixels, scene::ScaleMode mode) {
+void Renderer::draw(const scene::DrawList& list, Size pixels) {
     texts_.beginFrame();
     textures_.beginFrame();
     lastTextureKnown_ = false;  // the cache may have let it go since the last frame
@@ -52,14 +52,14 @@ void Renderer::draw(const scene::DrawList& list, Size pixels, scene::ScaleMode m
         weightSoFar += layer.opacity;
         const double share = std::min(1.0, layer.opacity / weightSoFar);
         if (share >= 1.0) {
-            drawLayer(layer, pixels, mode, 1.0);
+            drawLayer(layer, pixels, 1.0);
             continue;
         }
         // A fading layer is composed on its own first and then blended as one picture, so
         // overlapping sprites inside it do not show through each other.
         SDL_Texture* target = layerTarget(pixels);
         if (!target) {
-            drawLayer(layer, pixels, mode, share);
+            drawLayer(layer, pixels, share);
             continue;
         }
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -67,7 +67,7 @@ void Renderer::draw(const scene::DrawList& list, Size pixels, scene::ScaleMode m
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        drawLayer(layer, pixels, mode, 1.0);
+        drawLayer(layer, pixels, 1.0);
         SDL_SetRenderTarget(renderer_, previous);
         SDL_SetTextureAlphaMod(target, channel(share));
         SDL_RenderCopy(renderer_, target, nullptr, nullptr);
@@ -102,11 +102,11 @@ void Renderer::fillRect(const Color& color, Size pixels) {
     SDL_RenderFillRectF(renderer_, &all);
 }
 
-void Renderer::drawLayer(const scene::DrawLayer& layer, Size pixels, scene::ScaleMode mode, double alphaFactor) {
+void Renderer::drawLayer(const scene::DrawLayer& layer, Size pixels, double alphaFactor) {
     Color background = layer.background;
     background.a *= alphaFactor;
     fillRect(background, pixels);
-    const Affine toPixels = sceneToViewport(mode, layer.sceneSize, pixels);
+    const Affine toPixels = scene::sceneToViewport(layer.framing, pixels);
     for (const scene::DrawCommand& command : layer.commands) drawCommand(command, toPixels, alphaFactor);
     flush();
 }

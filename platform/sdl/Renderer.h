@@ -30,8 +30,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// Draws a whole frame into the renderer's current target, which is `pixels` large. Each
-    /// layer is mapped to the pixels by `mode` (aspect fill centres the scene and crops).
-    void draw(const scene::DrawList& list, Size pixels, scene::ScaleMode mode = scene::ScaleMode::AspectFill);
+    /// layer is mapped to the pixels by its own framing, the one the view maps touches by.
+    void draw(const scene::DrawList& list, Size pixels);
 
     /// Developer lines (frame rate, node count) in the bottom-right corner, on a dark plate.
     /// `pixelScale` is drawable pixels per window point, so the text keeps its size on high-DPI.
@@ -45,7 +45,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
-    void drawLayer(const scene::DrawLayer& layer, Size pixels, scene::ScaleMode mode, double alphaFactor);
+    void drawLayer(const scene::DrawLayer& layer, Size pixels, double alphaFactor);
     void drawCommand(const scene::DrawCommand& command, const Affine& toPixels, double alphaFactor);
     bool drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend, const Affine& localToPixels,
                          double alphaFactor);

@@ -34,7 +34,7 @@ std::unique_ptr<Offscreen>& offscreen() {
 }  // namespace
 
 bool snapshotToPng(const scene::DrawList& list, const scene::ResourceBundle& images, int width, int height,
-                   const std::string& path, scene::ScaleMode mode) {
+                   const std::string& path) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         Console::line("Snapshot size out of range: " + std::to_string(width) + "x" + std::to_string(height));
         return false;
@@ -58,7 +58,7 @@ bool snapshotToPng(const scene::DrawList& list, const scene::ResourceBundle& ima
         made->renderer = std::make_unique<Renderer>(made->sdlRenderer, bundleImageLocator(images));
         current = std::move(made);
     }
-    current->renderer->draw(list, {static_cast<double>(width), static_cast<double>(height)}, mode);
+    current->renderer->draw(list, {static_cast<double>(width), static_cast<double>(height)});
     SDL_RenderPresent(current->sdlRenderer);
     if (std::string problem; !savePngFile(current->surface, path, problem)) {
         Console::line("Snapshot could not be written: " + path + " (" + problem + ")");

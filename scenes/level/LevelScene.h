@@ -12,6 +12,7 @@
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
 #include "platform/services/ServicesHub.h"
+#include "scenes/level/HudLayout.h"
 #include "scenes/level/LevelRun.h"
 #include "scenes/shared/EffectPlayer.h"
 #include "state/Game.h"
@@ -39,6 +40,14 @@ public:
     void touchesMoved(const std::vector<scene::Touch>& touches) override;
     void touchesEnded(const std::vector<scene::Touch>& touches) override;
     void touchesCancelled(const std::vector<scene::Touch>& touches) override;
+
+    // ---- Framing ------------------------------------------------------------------------------
+    /// What a window wider than the scene frames: the tower at its perch count with its eggs'
+    /// flight and room above for the heads-up display; the whole scene while the start card or
+    /// the journal page is up.
+    scene::SceneRect playArea() const override;
+    /// Keeps the heads-up display at the top of what the window shows.
+    void didChangeVisibleArea(const scene::SceneRect& visible) override;
 
     // ---- Perch layout and textures ----------------------------------------------------------
     /// Shows the perches and birds within the perch count at the current rotation, hides the rest
@@ -238,9 +247,14 @@ private:
     void showMessage(const std::string& headline);
     /// Presents the title scene (once).
     void returnToTitle();
+    /// Pins the heads-up display (the strike markers, the preview) to the window's top edge and
+    /// notes the zoom the level starts at.
+    void pinHud();
 
     const levels::LevelDefinition& definition_;
     shared::EffectPlayer effects_;
+    HudLayout hud_;
+    double environmentStartScale_ = 1.0;
     std::shared_ptr<scene::LabelNode> hint_ = scene::LabelNode::make();
     bool setUpStarted_ = false;
     bool bound_ = false;

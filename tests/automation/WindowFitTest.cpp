@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/ViewportMapping.h"
 
 namespace nestovo::app {
 namespace {
@@ -30,17 +31,12 @@ const struct Shape {
     {"21:9", {2560, 1080}},   {"tiny", {320, 240}},           {"4K", {3840, 2160}},
 };
 
-// The scene point drawn at `pixel` when the scene is scaled to fit and centred.
-Point fittedScenePoint(Size scene, Size viewport, Point pixel) {
-    const double scale = std::min(viewport.width / scene.width, viewport.height / scene.height);
-    return {(pixel.x - viewport.width / 2) / scale, (viewport.height / 2 - pixel.y) / scale};
-}
-
-// A pixel in the middle of the widest margin (or the centre of the left edge when the shape leaves none).
-Point marginPixel(Size scene, Size viewport) {
-    const double scale = std::min(viewport.width / scene.width, viewport.height / scene.height);
-    const double sideMargin = (viewport.width - scene.width * scale) / 2;
-    const double footMargin = (viewport.height - scene.height * scale) / 2;
+// A pixel in the middle of the widest margin the window shows around the playfield, or the middle
+// of the left edge when it shows none.
+Point marginPixel(const scene::View::VisibleRect& visible, Size scene, Size viewport) {
+    const double perPoint = viewport.height / visible.height();
+    const double sideMargin = std::max(0.0, (visible.width() - scene.width) / 2 * perPoint);
+    const double footMargin = std::max(0.0, (visible.height() - scene.height) / 2 * perPoint);
     if (sideMargin >= footMargin) return {sideMargin / 2, viewport.height / 2};
     return {viewport.width / 2, viewport.height - footMargin / 2};
 }
@@ -86,22 +82,35 @@ TEST_F(WindowFitTest, EveryWindowShapeShowsTheWholePlayfieldAndMarginTouchesReac
         for (int frame = 0; frame < 60 * 7; ++frame) shell.advance(1.0 / 60);  // hand-over and the start label
         ASSERT_EQ(view.scene()->className(), "LevelOne");
 
+        // The start card is laid out on the whole scene: while it is up, the level too is shown
+        // whole in every window.
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(std::string("start card, ") + shape.name);
+            view.setViewportSize(shape.pixels);
+            expectWholePlayfieldVisible(view, shape);
+        }
+
         int stackPosX = describeState(view.scene(), shell.services(), {})["stackPosX"].get<int>();
         bool first = true;
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(std::string("level, ") + shape.name);
             view.setViewportSize(shape.pixels);
-            expectWholePlayfieldVisible(view, shape);
             if (std::string(shape.name) == "phone") continue;  // no margin to touch
 
-            // A touch in the margin lands outside the playfield at the point drawn there...
+            // A touch at the window's edge, in the margin where the window shows one, lands on the
+            // scene point drawn under it...
+            const scene::View::VisibleRect visible = view.visibleSceneRect();
             const Size scene = view.scene()->size();
-            const Point pixel = marginPixel(scene, shape.pixels);
+            const Point pixel = marginPixel(visible, scene, shape.pixels);
             const Point at = view.sceneFromViewport(pixel);
-            const Point expected = fittedScenePoint(scene, shape.pixels, pixel);
-            EXPECT_NEAR(at.x, expected.x, 1e-6);
-            EXPECT_NEAR(at.y, expected.y, 1e-6);
-            EXPECT_TRUE(std::abs(at.x) > scene.width / 2 || std::abs(at.y) > scene.height / 2);
+            scene::DrawList list;
+            shell.buildDrawList(list);
+            const Point drawn = scene::sceneToViewport(list.layers.front().framing, shape.pixels).apply(at);
+            EXPECT_NEAR(drawn.x, pixel.x, 1e-6);
+            EXPECT_NEAR(drawn.y, pixel.y, 1e-6);
+            if (visible.width() > scene.width || visible.height() > scene.height) {
+                EXPECT_TRUE(std::abs(at.x) > scene.width / 2 || std::abs(at.y) > scene.height / 2);
+            }
             // ...and does what the scene does there: the curtain reaches into the margins, so the
             // first touch starts play, and a drag sideways turns the tower.
             shell.touch(scene::TouchPhase::Began, 1, at);

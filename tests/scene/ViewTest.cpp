@@ -264,7 +264,7 @@ TEST(DrawList, SiblingsByZParentsFirstInvisibleSkippedAlphasMultiplied) {
     view.buildDrawList(list);
     ASSERT_EQ(list.layers.size(), 1u);
     const DrawLayer& layer = list.layers[0];
-    EXPECT_EQ(layer.sceneSize, (Size{100, 200}));
+    EXPECT_EQ(layer.framing, Framing::whole({100, 200}));
     EXPECT_EQ(layer.background, (Color{0.5, 0.5, 0.5, 1}));
     EXPECT_EQ(layer.opacity, 1.0);
     EXPECT_EQ(list.overlay, Color::clear());

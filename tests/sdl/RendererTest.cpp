@@ -31,7 +31,7 @@ protected:
     static scene::DrawList labelList(Color colour) {
         scene::DrawList list;
         scene::DrawLayer& layer = list.layers.emplace_back();
-        layer.sceneSize = {200, 100};
+        layer.framing = scene::Framing::whole({200, 100});
         layer.background = {0, 0, 0, 1};
         scene::DrawCommand& cmd = layer.commands.emplace_back();
         cmd.kind = scene::DrawCommand::Kind::Label;
@@ -74,7 +74,7 @@ TEST_F(RendererTest, LabelColourAndFadeComeFromModulationWithoutRenderingTheText
 
 TEST_F(RendererTest, StatsAppearInTheBottomRightCorner) {
     scene::DrawList list;
-    list.layers.push_back({{200, 100}, {0, 0, 1, 1}, 1.0, {}});
+    list.layers.push_back({scene::Framing::whole({200, 100}), {0, 0, 1, 1}, 1.0, {}});
     renderer->draw(list, {width, height});
     renderer->drawStats({"nodes: 12", "60.0 fps"}, {width, height}, 1.0);
     int light = 0, dimmed = 0;

@@ -113,7 +113,7 @@ TEST_F(SnapshotTest, SceneOfSpritesParticleAndLabelHasTheExpectedColours) {
 TEST_F(SnapshotTest, PadSceneIsAspectFilledIntoAPortraitPicture) {
     scene::DrawList list;
     scene::DrawLayer& layer = list.layers.emplace_back();
-    layer.sceneSize = {1539, 1539};
+    layer.framing = scene::Framing::whole({1539, 1539});
     layer.background = {0, 0, 1, 1};
     auto square = [&](double x, double y, Color c) {
         scene::DrawCommand& cmd = layer.commands.emplace_back();
@@ -135,7 +135,7 @@ TEST_F(SnapshotTest, PadSceneIsAspectFilledIntoAPortraitPicture) {
 TEST_F(SnapshotTest, MissingImageDrawsACheckerAndIsReportedOnce) {
     scene::DrawList list;
     scene::DrawLayer& layer = list.layers.emplace_back();
-    layer.sceneSize = {200, 200};
+    layer.framing = scene::Framing::whole({200, 200});
     layer.background = {1, 1, 1, 1};
     scene::DrawCommand& cmd = layer.commands.emplace_back();
     cmd.texture = scene::Texture::named("art-nobody-baked");
@@ -173,8 +173,8 @@ TEST_F(SnapshotTest, CrossFadeWeighsTheLayersByOpacity) {
     };
     for (const auto& c : cases) {
         scene::DrawList list;
-        list.layers.push_back({{100, 100}, {1, 0, 0, 1}, c.oldOpacity, {}});
-        list.layers.push_back({{100, 100}, {0, 0, 1, 1}, c.newOpacity, {}});
+        list.layers.push_back({scene::Framing::whole({100, 100}), {1, 0, 0, 1}, c.oldOpacity, {}});
+        list.layers.push_back({scene::Framing::whole({100, 100}), {0, 0, 1, 1}, c.newOpacity, {}});
         Picture picture(snap(list, 50, 50));
         const Rgba p = picture.at(25, 25);
         EXPECT_TRUE(testing::near(p, c.r, c.g, c.b)) << c.oldOpacity << "/" << c.newOpacity << " gave "
@@ -184,7 +184,7 @@ TEST_F(SnapshotTest, CrossFadeWeighsTheLayersByOpacity) {
 
 TEST_F(SnapshotTest, OverlayColourCoversEverything) {
     scene::DrawList list;
-    list.layers.push_back({{100, 100}, {1, 1, 1, 1}, 1.0, {}});
+    list.layers.push_back({scene::Framing::whole({100, 100}), {1, 1, 1, 1}, 1.0, {}});
     list.overlay = {0, 0, 0, 0.5};
     Picture picture(snap(list, 50, 50));
     EXPECT_TRUE(testing::near(picture.at(0, 0), 128, 128, 128, 2));

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "platform/scene/View.h"
-#include "platform/sdl/ViewportMapping.h"
+#include "platform/scene/ViewportMapping.h"
 
-namespace nestovo::sdl {
+namespace nestovo::scene {
 namespace {
-
-using scene::ScaleMode;
 
 struct FillCase {
     Size scene;
@@ -29,9 +27,9 @@ const FillCase fillCases[] = {
 
 TEST(ViewportMapping, AspectFillCentresTheSceneAndCoversTheViewport) {
     for (const FillCase& c : fillCases) {
-        SCOPED_TRACE(testing::Message() << c.scene.width << "x" << c.scene.height << " in " << c.viewport.width << "x"
+        SCOPED_TRACE(::testing::Message() << c.scene.width << "x" << c.scene.height << " in " << c.viewport.width << "x"
                                         << c.viewport.height);
-        const Affine m = sceneToViewport(ScaleMode::AspectFill, c.scene, c.viewport);
+        const Affine m = sceneToViewport(Framing::whole(c.scene), c.viewport);
         const Point centre = m.apply({0, 0});
         EXPECT_DOUBLE_EQ(centre.x, c.viewport.width / 2);
         EXPECT_DOUBLE_EQ(centre.y, c.viewport.height / 2);
@@ -51,20 +49,45 @@ TEST(ViewportMapping, AspectFillCentresTheSceneAndCoversTheViewport) {
     }
 }
 
-TEST(ViewportMapping, InverseReturnsTheScenePointAndAgreesWithTheView) {
-    for (const FillCase& c : fillCases) {
-        scene::View view;
-        view.presentScene(std::make_shared<scene::Scene>(c.scene));
-        view.setViewportSize(c.viewport);
+// The renderer draws with sceneToViewport and the view maps touches with viewportToScene: for
+// any framing, whole or a part of the scene off its centre, the two must be each other's inverse.
+TEST(ViewportMapping, InverseReturnsTheScenePointForWholeAndFramedParts) {
+    const struct {
+        Framing framing;
+        Size viewport;
+    } cases[] = {
+        {Framing::whole({750, 1334}), {450, 800}},
+        {Framing::whole({750, 1334}, ScaleMode::AspectFit), {1920, 1080}},
+        {{ScaleMode::AspectFit, {-375, -640, 375, -250}}, {844, 390}},
+        {{ScaleMode::AspectFit, {-400, -700, 400, 420}}, {1600, 900}},
+        {{ScaleMode::Fill, {10, 20, 110, 220}}, {300, 300}},
+    };
+    for (const auto& c : cases) {
         for (const Point pixel : {Point{0, 0}, Point{c.viewport.width, c.viewport.height}, Point{17.5, 301.25}}) {
-            const Point s = viewportToScene(ScaleMode::AspectFill, c.scene, c.viewport, pixel);
-            const Point back = sceneToViewport(ScaleMode::AspectFill, c.scene, c.viewport).apply(s);
+            const Point s = viewportToScene(c.framing, c.viewport, pixel);
+            const Point back = sceneToViewport(c.framing, c.viewport).apply(s);
             EXPECT_NEAR(back.x, pixel.x, 1e-9);
             EXPECT_NEAR(back.y, pixel.y, 1e-9);
-            // The renderer's mapping and the view's touch mapping must never disagree.
-            const Point fromView = view.sceneFromViewport(pixel);
-            EXPECT_NEAR(fromView.x, s.x, 1e-9);
-            EXPECT_NEAR(fromView.y, s.y, 1e-9);
+        }
+        // The framed area's centre is the viewport's centre.
+        const Point middle = viewportToScene(c.framing, c.viewport, {c.viewport.width / 2, c.viewport.height / 2});
+        EXPECT_NEAR(middle.x, c.framing.area.centre().x, 1e-9);
+        EXPECT_NEAR(middle.y, c.framing.area.centre().y, 1e-9);
+    }
+}
+
+TEST(ViewportMapping, TheViewMapsTouchesWithTheFramingItDraws) {
+    for (const FillCase& c : fillCases) {
+        View view;
+        view.presentScene(std::make_shared<Scene>(c.scene));
+        view.setViewportSize(c.viewport);
+        const DrawList list = view.buildDrawList();
+        ASSERT_EQ(list.layers.size(), 1u);
+        EXPECT_EQ(list.layers[0].framing, view.framing());
+        for (const Point pixel : {Point{0, 0}, Point{c.viewport.width, c.viewport.height}, Point{17.5, 301.25}}) {
+            const Point drawn = sceneToViewport(list.layers[0].framing, c.viewport).apply(view.sceneFromViewport(pixel));
+            EXPECT_NEAR(drawn.x, pixel.x, 1e-9);
+            EXPECT_NEAR(drawn.y, pixel.y, 1e-9);
         }
     }
 }
@@ -72,22 +95,22 @@ TEST(ViewportMapping, InverseReturnsTheScenePointAndAgreesWithTheView) {
 TEST(ViewportMapping, OtherScaleModes) {
     const Size sceneSize{100, 200};
     const Size viewport{400, 400};
-    const Affine fit = sceneToViewport(ScaleMode::AspectFit, sceneSize, viewport);
+    const Affine fit = sceneToViewport(Framing::whole(sceneSize, ScaleMode::AspectFit), viewport);
     EXPECT_DOUBLE_EQ(fit.a, 2.0);
     EXPECT_DOUBLE_EQ(fit.d, -2.0);
-    const Affine fill = sceneToViewport(ScaleMode::Fill, sceneSize, viewport);
+    const Affine fill = sceneToViewport(Framing::whole(sceneSize, ScaleMode::Fill), viewport);
     EXPECT_DOUBLE_EQ(fill.a, 4.0);
     EXPECT_DOUBLE_EQ(fill.d, -2.0);
-    const Affine resize = sceneToViewport(ScaleMode::ResizeFill, sceneSize, viewport);
+    const Affine resize = sceneToViewport(Framing::whole(sceneSize, ScaleMode::ResizeFill), viewport);
     EXPECT_DOUBLE_EQ(resize.a, 1.0);
     EXPECT_DOUBLE_EQ(resize.d, -1.0);
 }
 
 TEST(ViewportMapping, EmptySceneDoesNotDivideByZero) {
-    const Affine m = sceneToViewport(ScaleMode::AspectFill, {0, 0}, {100, 100});
+    const Affine m = sceneToViewport(Framing::whole({0, 0}), {100, 100});
     EXPECT_DOUBLE_EQ(m.a, 1.0);
     EXPECT_DOUBLE_EQ(m.tx, 50.0);
 }
 
 }  // namespace
-}  // namespace nestovo::sdl
+}  // namespace nestovo::scene
