@@ -59,6 +59,10 @@ bool Game::load() {
     if (data.achievementIDs) achievementIDs = *data.achievementIDs;
     if (data.currentScene) stack.currentScene = *data.currentScene;
     if (data.perchCount) stack.perchCount = *data.perchCount;
+    if (data.birds) {
+        stack.birds.clear();
+        for (const auto& type : *data.birds) stack.birds.emplace_back(type);
+    }
     return true;
 }
 
@@ -66,8 +70,15 @@ void Game::save() {
     Console::line("Saving game state: " + std::to_string(stack.days));
     std::string bytes;
     try {
+        // The tower's birds only when there are some: an empty tower writes the save as it
+        // always was.
+        std::optional<std::vector<std::string>> birds;
+        if (!stack.birds.empty()) {
+            birds.emplace();
+            for (const auto& bird : stack.birds) birds->push_back(bird.type());
+        }
         bytes = serializeSaveFile({stack.days, stack.journalTextures, achievementIDs, stack.currentScene,
-                                   stack.perchCount});
+                                   stack.perchCount, std::move(birds)});
     } catch (const nlohmann::json::exception& error) {
         Console::line(std::string("Failed to convert to JSON! ") + error.what());
         return;
