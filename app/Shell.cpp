@@ -10,6 +10,7 @@
 #include "levels/SceneSchema.h"
 #include "platform/scene/EngineContext.h"
 #include "platform/services/ServicesHub.h"
+#include "scenes/title/GameScene.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
 #include "platform/services/MoFileLocalizer.h"
@@ -122,6 +123,12 @@ ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
     if (impl_->paused) return;
+    if (impl_->overlay->isDashboardOpen()) {
+        // The achievements panel covers the game: play waits while it is open, as under the
+        // pause card; only the panel itself moves.
+        impl_->overlay->update(dt, impl_->view);
+        return;
+    }
     ++impl_->frames;
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
@@ -180,6 +187,11 @@ std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
 void Shell::key(Key key) {
     switch (key) {
         case Key::Escape:
+            // Esc first takes back the question the title asks before a reset.
+            if (auto* title = dynamic_cast<title::GameScene*>(impl_->view.sceneRef().get());
+                title && !impl_->paused && title->cancelReset())
+                break;
+            [[fallthrough]];
         case Key::P:
             if (impl_->paused)
                 resume();
