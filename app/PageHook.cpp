@@ -60,6 +60,10 @@ nlohmann::ordered_json answer(const std::string& line) {
 
 void attachToPage(Shell& shell) {
     attached = &shell;
+    // A phone or a tablet has no mouse: its prompts say "tap".
+    shell.services().setTouchScreen(EM_ASM_INT({
+        return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+    }) != 0);
     // The data folder is the browser's storage mounted in memory: each document written is copied
     // back to it at once, so a reload or a closed tab finds it.
     services::setDocumentWrittenObserver([](const std::filesystem::path&) {

@@ -55,6 +55,7 @@ scene::ResourceBundle bundleFromOptions(const Options& options) {
 
 void applyProgramSettings(const Options& options, scene::EngineContext& engine, services::ServicesHub& services) {
     services.audioSettings().silenceHint = options.silenceHint;
+    services.setTouchScreen(options.pointer.empty() ? options.headless : options.pointer == "touch");
     services.localPlayer().setSignInMode(
         services::signInModeFromString(options.gameCenter).value_or(services::SignInMode::Local));
     title::registerTitleScene(engine.sceneClasses(), services);
