@@ -79,6 +79,8 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
     cli.add_flag("--silence-hint", out.silenceHint, "Start as if other audio asked the game to be silent");
     cli.add_option("--game-center", out.gameCenter, "Game services sign-in")
         ->check(CLI::IsMember({"local", "prompt", "refused"}));
+    cli.add_option("--pointer", out.pointer, "What the prompts say: touch (tap) or mouse (click)")
+        ->check(CLI::IsMember({"touch", "mouse"}));
     cli.add_option("--locale", out.locale, "Language of the player-facing texts (e.g. de)");
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
     std::string window;

@@ -17,6 +17,7 @@ struct Options {
     bool silenceHint = false;      // --silence-hint
     std::string gameCenter = "local";  // --game-center local|prompt|refused
     std::string locale;            // --locale LL
+    std::string pointer;           // --pointer touch|mouse; empty: touch headless, mouse in a window
     bool fullscreen = false;       // --fullscreen
     int windowWidth = 450;         // --window WxH
     int windowHeight = 800;

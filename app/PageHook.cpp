@@ -74,6 +74,10 @@ void attachToPage(Shell& shell) {
     // A page cannot close itself: Quit would only stop the game and leave it frozen.
     shell.pauseCard().setOffersQuit(false);
     shell.pauseCard().setOffersPauseButton(touchScreen());
+    // A phone or a tablet has no mouse: its prompts say "tap".
+    shell.services().setTouchScreen(EM_ASM_INT({
+        return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+    }) != 0);
     // The data folder is the browser's storage mounted in memory: each document written is copied
     // back to it at once, so a reload or a closed tab finds it.
     services::setDocumentWrittenObserver([](const std::filesystem::path&) {

@@ -56,6 +56,7 @@ scene::ResourceBundle bundleFromOptions(const Options& options) {
 
 void applyProgramSettings(const Options& options, scene::EngineContext& engine, services::ServicesHub& services) {
     services.audioSettings().silenceHint = options.silenceHint;
+    services.setTouchScreen(options.pointer.empty() ? options.headless : options.pointer == "touch");
     services.localPlayer().setSignInMode(
         services::signInModeFromString(options.gameCenter).value_or(services::SignInMode::Local));
     // The game's own entries of the game-services record come first, whatever else it holds.

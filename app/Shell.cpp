@@ -166,6 +166,12 @@ ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
     if (impl_->paused) return;
+    if (impl_->overlay->isDashboardOpen()) {
+        // The achievements panel covers the game: play waits while it is open, as under the
+        // pause card; only the panel itself moves.
+        impl_->overlay->update(dt, impl_->view);
+        return;
+    }
     ++impl_->frames;
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
@@ -230,6 +236,11 @@ std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
 void Shell::key(Key key) {
     switch (key) {
         case Key::Escape:
+            // Esc first takes back the question the title asks before a reset.
+            if (auto* title = dynamic_cast<title::GameScene*>(impl_->view.sceneRef().get());
+                title && !impl_->paused && title->cancelReset())
+                break;
+            [[fallthrough]];
         case Key::P:
             if (key == Key::Escape && impl_->settingsCard->isShown())
                 showSettings(false);

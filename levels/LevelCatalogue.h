@@ -18,6 +18,10 @@ std::span<const LevelDefinition> levelCatalogue();
 /// The level named `name` (exact match), or nullptr for a name that is not a level.
 const LevelDefinition* findLevel(std::string_view name);
 
+/// The number a level's name spells ("LevelTwo": 2), the way the player knows the level; 0 for
+/// a name that is not a level.
+int levelNumber(std::string_view name);
+
 /// True when `name` is one of the thirteen level names.
 bool isLevelName(std::string_view name);
 

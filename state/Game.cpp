@@ -84,6 +84,10 @@ bool Game::apply(const SaveData& data) {
     if (data.achievementIDs) achievementIDs = *data.achievementIDs;
     if (data.currentScene) stack.currentScene = *data.currentScene;
     if (data.perchCount) stack.perchCount = *data.perchCount;
+    if (data.birds) {
+        stack.birds.clear();
+        for (const auto& type : *data.birds) stack.birds.emplace_back(type);
+    }
     return true;
 }
 
@@ -91,10 +95,16 @@ void Game::save() {
     // Promised before it is announced: a termination signal from here on still waits for it.
     services::DocumentWriter::Promise promise = store_.writer->promise();
     Console::line("Saving game state: " + std::to_string(stack.days));
+    // The tower's birds only when there are some: an empty tower writes the save as it always was.
+    std::optional<std::vector<std::string>> birds;
+    if (!stack.birds.empty()) {
+        birds.emplace();
+        for (const auto& bird : stack.birds) birds->push_back(bird.type());
+    }
     // The values are copied now and serialised on the writer's thread, only if this save is not
     // superseded by a newer one first: a long journal costs the frame a copy, not a JSON text.
-    auto document = std::make_shared<const SaveDocument>(
-        SaveData{stack.days, stack.journalTextures, achievementIDs, stack.currentScene, stack.perchCount});
+    auto document = std::make_shared<const SaveDocument>(SaveData{
+        stack.days, stack.journalTextures, achievementIDs, stack.currentScene, stack.perchCount, std::move(birds)});
     const auto file = saveFileURL();
     if (const auto kept = store_.damaged->keepBeforeWriting(file)) {
         if (!kept->aside) {

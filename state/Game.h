@@ -35,7 +35,8 @@ public:
     /// false otherwise, with nothing changed. Never writes the file.
     bool load();
 
-    /// Writes the five saved values ("Saving game state: <days>"), atomically.
+    /// Writes the saved values, the tower's birds among them ("Saving game state: <days>"),
+    /// atomically.
     void save();
 
     /// Starts a new game on disk: days 0, "LevelOne", perch count 0 (journal and achievements

@@ -1,10 +1,12 @@
 #include "state/SaveFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 
 #include <nlohmann/json.hpp>
 
+#include "birds/Catalogue.h"
 #include "platform/services/JsonLimits.h"
 
 namespace nestovo::state {
@@ -70,6 +72,15 @@ std::optional<SaveData> checkedSave(const json& document) {
         data.perchCount = intFrom(*perches);
         if (!data.perchCount || *data.perchCount < 0 || *data.perchCount > kMaxSavedPerchCount) return std::nullopt;
     }
+    // The tower's birds came later than the other members: a save without them, or with a list
+    // this version cannot use, still brings back everything else.
+    if (const auto birds = document.find("birds"); birds != document.end()) {
+        auto types = stringsFrom(*birds);
+        const auto known = [](const std::string& type) { return !birds::speciesFor(type).type.empty(); };
+        if (types && types->size() <= static_cast<std::size_t>(kMaxSavedPerchCount) &&
+            std::all_of(types->begin(), types->end(), known))
+            data.birds = std::move(types);
+    }
     return data;
 }
 
@@ -105,7 +116,7 @@ SaveParseResult parseSaveFile(const std::string& bytes) {
 std::string serializeSaveFile(const SaveData& data) {
     const auto& journal = data.journalTextures;
     const std::size_t dropped = journal.size() > kMaxJournalEntries ? journal.size() - kMaxJournalEntries : 0;
-    const json document = {
+    json document = {
         {"days", data.days},
         {"journalTextures", dropped ? std::vector<std::string>(journal.begin() + static_cast<std::ptrdiff_t>(dropped),
                                                                journal.end())
@@ -114,6 +125,7 @@ std::string serializeSaveFile(const SaveData& data) {
         {"currentScene", data.currentScene.value_or(std::string{})},
         {"perchCount", data.perchCount.value_or(0)},
     };
+    if (data.birds) document["birds"] = *data.birds;
     return document.dump();
 }
 

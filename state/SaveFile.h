@@ -24,6 +24,10 @@ struct SaveData {
     std::optional<std::vector<std::string>> achievementIDs;
     std::optional<std::string> currentScene;
     std::optional<int> perchCount;
+    /// The birds on the tower, by type string, in order of arrival. Saves written before the tower
+    /// was kept have none; a member that is not a list of known species is left out, since the
+    /// rest of the save is still good.
+    std::optional<std::vector<std::string>> birds;
 };
 
 /// What reading the bytes of a save file gave.
@@ -39,11 +43,12 @@ struct SaveParseResult {
 /// of 0 or more (0 is a game that was reset: read, and then not applied; fewer was never written)
 /// and a string array "journalTextures" of at most `kMaxJournalEntries`; "achievementIDs"
 /// (string array), "currentScene" (string) and "perchCount" (integer 0 … 12) are optional but
-/// must have their type when present. Numbers must fit an int. More than `kMaxSaveValues` values
+/// must have their type when present; "birds" is read only when it is a list of at most 12 known
+/// species (anything else is as if it were absent). Numbers must fit an int. More than `kMaxSaveValues` values
 /// in all is no save either, found out before the document is built in memory.
 SaveParseResult parseSaveFile(const std::string& bytes);
 
-/// The compact JSON text of a save with all five members; a journal longer than
+/// The compact JSON text of a save with all its members ("birds" only when given); a journal longer than
 /// `kMaxJournalEntries` keeps its newest entries, so that the game never writes a save it would
 /// refuse to read. Throws nlohmann::json::exception
 /// when a string cannot be written (not valid UTF-8).

@@ -46,6 +46,33 @@ nlohmann::ordered_json gameCenterFields(services::ServicesHub& services) {
             {"scores", std::move(scores)}};
 }
 
+nlohmann::ordered_json shownText(const level::PlateLine& line) {
+    return line.text().empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(line.text());
+}
+
+// What the level says in words, each part null while it is not on screen.
+void levelWordFields(const level::LevelSnapshot& level, nlohmann::ordered_json& state) {
+    const level::LevelWords& words = level.words();
+    if (isVisible(*words.progressLine().plate()) && !words.progressLine().text().empty())
+        state["hud"] = {{"text", words.progressLine().text()},
+                        {"birds", words.progressBirds()},
+                        {"perchMaximum", level.perchMaximum()},
+                        {"strikesLeft", words.progressStrikesLeft()}};
+    if (level.curtain()->alpha() > 0.0 && !words.actionLine().text().empty())
+        state["prompt"] = {{"label", level.startLabel()->text()},
+                           {"level", shownText(words.levelLine())},
+                           {"goal", shownText(words.goalLine())},
+                           {"action", shownText(words.actionLine())}};
+    if (level.gameOver()->alpha() > 0.0 && !words.gameEndTitle().text().empty())
+        state["gameEnd"] = {{"title", words.gameEndTitle().text()},
+                            {"caught", words.caughtThisRun()},
+                            {"lines", {words.gameEndCount().text(), words.gameEndHint().text(), words.gameEndAction().text()}}};
+    if (words.completeCard().alpha() > 0.0)
+        state["levelComplete"] = {{"title", words.completeTitle().text()},
+                                  {"birds", words.birdsGathered()},
+                                  {"lines", {words.completeBirds().text()}}};
+}
+
 }  // namespace
 
 scene::NodePtr findNode(const scene::Node& root, std::string_view nameOrPath) {
@@ -103,7 +130,11 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
                             {"birds", nullptr},
                             {"journal", nullptr},
                             {"achievementIDs", nullptr},
-                            {"currentScene", nullptr}};
+                            {"currentScene", nullptr},
+                            {"hud", nullptr},
+                            {"prompt", nullptr},
+                            {"gameEnd", nullptr},
+                            {"levelComplete", nullptr}};
     if (const auto* levelScene = dynamic_cast<const level::LevelScene*>(scene)) {
         const level::LevelSnapshot level(*levelScene);
         state.update(gameFields(level.game()));
@@ -111,6 +142,7 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
         state["gracePeriod"] = level.gracePeriod();
         state["loopStarted"] = level.loopStarted();
         state["stackPosX"] = level.stackPosX();
+        levelWordFields(level, state);
     } else if (const auto* title = dynamic_cast<const title::GameScene*>(scene)) {
         state.update(gameFields(title->game()));
     }

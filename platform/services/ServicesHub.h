@@ -63,6 +63,11 @@ public:
     GameServicesStore& gameServicesStore() { return store_; }
     GameServices& gameServices() { return gameServices_; }
 
+    /// The player touches a screen (true: "tap") or points with a mouse ("click"); the prompts
+    /// the scenes show name the gesture the player makes.
+    bool touchScreen() const { return touchScreen_; }
+    void setTouchScreen(bool touchScreen) { touchScreen_ = touchScreen; }
+
 private:
     Documents documents_;
     DocumentWriter& writer_;
@@ -76,6 +81,7 @@ private:
     LocalPlayer player_;
     AccessPoint accessPoint_;
     GameServices gameServices_;
+    bool touchScreen_ = true;
 };
 
 }  // namespace nestovo::services

@@ -1,4 +1,6 @@
 // The day loop of a level: day kinds, game end and restart, night and dawn, clouds.
+#include <algorithm>
+
 #include "levels/HexColor.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
@@ -35,6 +37,13 @@ void LevelScene::dayStep() {
     if (run_.gameOver()) {
         playCue(shared::gameOverCue());
         showJournal();
+        // The page is the game end's to say: the curtain comes in beneath it, without its start
+        // words, which belong to the start of a level.
+        words_.showGameEnd(run_.catchesThisRun());
+        words_.hideStart();
+        percMaxCaption_->removeAllActions();
+        percMaxCaption_->setAlpha(0.0);
+        gameEndedOverlay_->setZPosition(std::max(gameEndedOverlay_->zPosition(), curtain_->zPosition() + 1));
         curtain_->runAction(Action::fadeIn(kCurtainFadeInSeconds), [this] { restartAfterGameOver(); });
         return;
     }
@@ -61,7 +70,10 @@ void LevelScene::dayStep() {
 }
 
 void LevelScene::restartAfterGameOver() {
-    if (!game_.reset()) return;
+    // A game end costs the run (strikes, birds, perches), not the level nor the days played:
+    // the save keeps naming this level with its days, so a relaunch comes back here with the
+    // journal and the achievements, and play restarts on the level the player sees.
+    game_.stack.currentScene = definition_.name;
     run_.restart();
     layOutPerches();
     startDayLoop();

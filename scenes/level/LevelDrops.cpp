@@ -17,6 +17,7 @@ using scene::Action;
 
 namespace {
 
+constexpr double kLevelCompleteSeconds = 2.5;
 constexpr double kFlingStart = 20.0;
 constexpr double kFlingSeconds = 0.5;
 constexpr double kFlingRise = 20.0;
@@ -112,6 +113,7 @@ void LevelScene::addStrikes(int count) {
     if (run_.gameOver()) {
         for (const auto& bird : birdSprites_) bird->setAlpha(0.0);
     }
+    refreshProgress();
 }
 
 void LevelScene::hideStrikes() {
@@ -145,12 +147,15 @@ void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
     // never stopped, so the completing catch's click is run again, ahead of the bongos.
     if (cueOfTheCatch) playCue(cueOfTheCatch);
     playCue(shared::bongosCue());
+    // The player sees what they finished before the next level comes; the save already names
+    // the next level, so quitting during the card loses nothing.
+    words_.showLevelComplete(static_cast<int>(game_.stack.birds.size()));
     game_.stack.currentScene = definition_.nextScene;
     game_.stack.perchCount = 0;
+    game_.stack.birds.clear();  // the next level starts with an empty tower, on disk too
     game_.save();
     game_.stack.textures.clear();
-    game_.stack.birds.clear();
-    presentLevelScene(definition_.nextScene);
+    runAction(Action::wait(kLevelCompleteSeconds), [this] { presentLevelScene(definition_.nextScene); });
 }
 
 void LevelScene::presentLevelScene(const std::string& levelName) {

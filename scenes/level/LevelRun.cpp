@@ -100,6 +100,7 @@ Catch LevelRun::catchEgg() {
     const std::string& species = candidates[static_cast<std::size_t>(candidate_)];
     if (!game_.stack.addBird(definition_.perchMaximum, species)) return Catch::LevelComplete;
     caughtEgg();
+    ++catchesThisRun_;
     game_.stack.journalTextures.push_back(species);
     return Catch::BirdAdded;
 }
@@ -156,6 +157,7 @@ void LevelRun::restart() {
     loopStarted_ = false;
     gracePeriod_ = kRestartGracePeriod;
     strikes_ = 0;
+    catchesThisRun_ = 0;
     game_.stack.rotation = 0;
     game_.stack.birds.clear();
     game_.stack.perchCount = 0;

@@ -115,6 +115,9 @@ public:
     /// True when the journal is long enough for its length to be a score (two entries on).
     bool journalScores() const;
 
+    /// Eggs whose bird joined the tower since the run began.
+    int catchesThisRun() const { return catchesThisRun_; }
+
     /// Adds `count` strikes.
     void addStrikes(int count);
     /// After a catch whose bird was accepted: the grace period shortens (never below one step) and
@@ -125,8 +128,8 @@ public:
     /// One more perch while below the perch maximum: "Perch added", saved. The diagnostic
     /// variant grows its tower only this way.
     void addPerch();
-    /// After a game end, with the new game already on disk: strikes, grace period, rotation, birds
-    /// and perches as at the start of a run, with one perch.
+    /// After a game end: strikes, grace period, rotation, birds and perches as at the start of a
+    /// run, with one perch (saved, on the same level and day).
     void restart();
 
     /// Grace period lost per accepted catch, and the grace period of a restarted run.
@@ -140,6 +143,7 @@ private:
     double gracePeriod_;
     bool loopStarted_ = false;
     int candidate_ = 0;
+    int catchesThisRun_ = 0;
 };
 
 }  // namespace nestovo::level

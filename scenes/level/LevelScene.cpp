@@ -40,7 +40,8 @@ LevelScene::LevelScene(const levels::LevelDefinition& definition, services::Serv
       stack_(scene::Node::make()),
       stackPosX_(16),
       definition_(definition),
-      effects_(definition) {
+      effects_(definition),
+      words_(definition, services) {
     setClassName(definition.name);
 }
 
@@ -176,6 +177,7 @@ void LevelScene::didMoveToView(scene::View&) {
     }
     bound_ = true;
     pinHud();
+    words_.attach(*this, *curtain_, *percMaxCaption_, *gameEndedOverlay_);
 
     // 10. The saved progress. A saved scene this bundle cannot open (a hand-edited save, one
     // from a later version, a damaged scene file) is why the title has started this level
@@ -194,6 +196,10 @@ void LevelScene::didMoveToView(scene::View&) {
                       " lowered to " + std::to_string(definition_.perchMaximum));
         game_.stack.perchCount = definition_.perchMaximum;
     }
+    // A bird sits on a perch: a saved tower taller than its perches keeps its first birds.
+    auto& savedBirds = game_.stack.birds;
+    if (savedBirds.size() > static_cast<std::size_t>(game_.stack.perchCount))
+        savedBirds.erase(savedBirds.begin() + game_.stack.perchCount, savedBirds.end());
 
     // 11. At least one perch.
     if (game_.stack.perchCount == 0) run_.giveFirstPerch();
@@ -207,6 +213,7 @@ void LevelScene::didMoveToView(scene::View&) {
     percMaxCaption_->setText(startLabelText());
     refreshRelaxedNote();
     percMaxCaption_->runAction(Action::fadeIn(kStartLabelFadeSeconds));
+    words_.showStart(kStartLabelFadeSeconds);
     ready_ = true;
 }
 
@@ -301,6 +308,14 @@ void LevelScene::layOutPerches() {
             bird->setAlpha(0.0);
         }
     }
+    refreshProgress();
+}
+
+void LevelScene::refreshProgress() {
+    const int strikesLeft = std::max(0, levels::schema::kStrikesPerGame - run_.strikes());
+    // Under the game-end page the page speaks; the line comes back once it is cleared.
+    words_.showProgress(static_cast<int>(game_.stack.birds.size()), definition_.perchMaximum, strikesLeft,
+                        run_.loopStarted() && !run_.gameOver() && gameEndedOverlay_->alpha() == 0.0);
 }
 
 // ---- Cues and effects --------------------------------------------------------------------------

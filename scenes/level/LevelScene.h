@@ -14,6 +14,7 @@
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/HudLayout.h"
 #include "scenes/level/LevelRun.h"
+#include "scenes/level/LevelWords.h"
 #include "scenes/shared/EffectPlayer.h"
 #include "state/Game.h"
 
@@ -62,7 +63,7 @@ public:
     /// One day: ends the game after the sixth strike, otherwise runs the day's events, counts the
     /// day and schedules the next one.
     void dayStep();
-    /// After a game end: a new game on disk and a new run in this scene.
+    /// After a game end: a new run in this scene, saved as this level's.
     void restartAfterGameOver();
     void beginNight();
     void beginDawn();
@@ -87,7 +88,8 @@ public:
     /// A touch on a flying egg at `scenePoint`: adds a bird of the drop's species, or completes
     /// the level when the stack is full.
     void catchEgg(Point scenePoint);
-    /// Completes the level: saves the next level as the current one and presents it. From then
+    /// Completes the level: shows the level-complete card, saves the next level as the current
+    /// one and presents it once the card has been read. From then
     /// on this scene takes no touches. `cueOfTheCatch`, when given, is a cue run this frame for
     /// the catch that completes the level: it is run again after the scene's actions are stopped,
     /// so that it is still heard.
@@ -183,6 +185,8 @@ public:
     const std::vector<std::shared_ptr<scene::SpriteNode>>& birdSprites() const { return birdSprites_; }
     const std::vector<std::shared_ptr<scene::SpriteNode>>& eggSprites() const { return eggSprites_; }
     const std::vector<std::shared_ptr<scene::SpriteNode>>& decoySprites() const { return decoySprites_; }
+    /// The words the level shows: start lines, progress, game-end page, level complete.
+    const LevelWords& words() const { return words_; }
 
     /// The journal slot names "Score-0" … "Score-107".
     static const std::vector<std::string>& journalSlotNames();
@@ -250,11 +254,14 @@ private:
     /// Pins the heads-up display (the strike markers, the preview) to the window's top edge and
     /// notes the zoom the level starts at.
     void pinHud();
+    /// The progress line follows the tower and the strikes.
+    void refreshProgress();
 
     const levels::LevelDefinition& definition_;
     shared::EffectPlayer effects_;
     HudLayout hud_;
     double environmentStartScale_ = 1.0;
+    LevelWords words_;
     std::shared_ptr<scene::LabelNode> hint_ = scene::LabelNode::make();
     bool setUpStarted_ = false;
     bool bound_ = false;

@@ -127,7 +127,7 @@ void LevelScene::revealJournalEntry(const std::string& nodeName) {
 void LevelScene::clearJournal() {
     playCue(shared::clickCue());
     game_.stack.journalTextures.clear();
-    gameEndedOverlay_->runAction(Action::fadeOut(kOverlayFadeOutSeconds));
+    gameEndedOverlay_->runAction(Action::fadeOut(kOverlayFadeOutSeconds), [this] { refreshProgress(); });
 }
 
 }  // namespace nestovo::level

@@ -23,6 +23,7 @@ public:
     double gracePeriod() const { return level_->gracePeriod(); }
     bool loopStarted() const { return level_->loopStarted(); }
     int stackPosX() const { return level_->stackPosX(); }
+    int perchMaximum() const { return level_->definition().perchMaximum; }
     const state::Game& game() const { return level_->game(); }
 
     /// The curtain, its start label, the game-end overlay and the journal page on it.
@@ -30,6 +31,8 @@ public:
     const scene::LabelNode* startLabel() const { return level_->percMaxCaption().get(); }
     const scene::Node* gameOver() const { return level_->gameEndedOverlay().get(); }
     const scene::Node* journal() const { return level_->journal().get(); }
+    /// The words: start lines, progress line, game-end page and level-complete card.
+    const LevelWords& words() const { return level_->words(); }
 
     /// The eggs and the decoys, one of each per perch position bound.
     std::size_t eggCount() const { return level_->eggSprites().size(); }

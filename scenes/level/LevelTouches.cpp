@@ -53,10 +53,11 @@ void LevelScene::touchBegan(const scene::Touch& touch) {
     const std::string name = node->name();  // the node may leave the tree below
     Console::line(name);
 
-    if (name == schema::kCurtain || name == schema::kStartLabel || name == kRelaxedNoteName) {
-        // Play starts only once the start label has fully faded in.
-        if (percMaxCaption_->alpha() == 1.0) startDayLoop();
-    }
+    // Play starts with a touch anywhere on the curtain once its words have begun to fade in
+    // (the set-up is done): a touch that seems to be ignored reads as a broken game.
+    if (name == schema::kCurtain || name == schema::kStartLabel || LevelWords::isStartLine(name) ||
+        name == kRelaxedNoteName)
+        startDayLoop();
     if (name == schema::kDecoy) {
         showEffect(shared::kPoofEffect, location);
         onDecoyTouched();
@@ -103,7 +104,11 @@ void LevelScene::touchEnded(const scene::Touch& touch) {
 
 scene::NodePtr LevelScene::nodeUnderTouch(Point scenePoint) {
     scene::NodePtr node = nodeAtPoint(scenePoint);
-    if (node != gameEndedOverlay_ && node != journal_) return node;
+    // Anything drawn on the game-end overlay (the overlay itself, the paper of the page, the
+    // journal node) is the page; the slots are found below.
+    bool onOverlay = false;
+    for (const scene::Node* n = node.get(); n && !onOverlay; n = n->parent()) onOverlay = n == gameEndedOverlay_.get();
+    if (!onOverlay) return node;
 
     // On the journal page. Empty slots are fully transparent, so the hit test passes through them
     // to the page, and a touch on the page clears the journal: a touch meant for the grid of eggs
@@ -134,7 +139,7 @@ scene::NodePtr LevelScene::nodeUnderTouch(Point scenePoint) {
         }
     }
     const bool inGrid = anySlot && onPage.x >= low.x && onPage.x <= high.x && onPage.y >= low.y && onPage.y <= high.y;
-    return inGrid ? journal_ : node;
+    return inGrid ? journal_ : gameEndedOverlay_;
 }
 
 }  // namespace nestovo::level

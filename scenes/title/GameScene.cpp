@@ -46,7 +46,9 @@ std::string quotedName(const std::string& name) {
 }  // namespace
 
 GameScene::GameScene(services::ServicesHub& services)
-    : services_(services), game_(state::SaveStore::of(services), state::audioAllowedBy(services.audioSession())) {
+    : services_(services),
+      game_(state::SaveStore::of(services), state::audioAllowedBy(services.audioSession())),
+      resetCaption_(kResetCaptionName, 26, shared::darkInk(), shared::lightPlate()) {
     setClassName(kClassName);
 }
 
@@ -81,9 +83,16 @@ void GameScene::bindNodes() {
     } else {
         Console::line("Title scene has no node \"Start\"; the start button stays inert");
     }
-    if (auto reset = childNodeWithName(std::string(schema::kResetButton)))
+    if (auto reset = childNodeWithName(std::string(schema::kResetButton))) {
         resetButton_ = std::move(reset);
-    else
+        // The button is a picture; its caption says what it does, and fades with it.
+        resetCaption_.setText(services_.localized(kResetText));
+        const double below = resetButton_->kind() == scene::NodeKind::Sprite
+                                 ? static_cast<const scene::SpriteNode&>(*resetButton_).size().height / 2 + 34
+                                 : 60;
+        resetCaption_.plate()->setPosition({0, -below});
+        resetButton_->addChild(resetCaption_.plate());
+    } else
         Console::line("Title scene has no node \"Reset\"; the reset button stays inert");
 }
 
@@ -114,15 +123,47 @@ void GameScene::touchesBegan(const std::vector<scene::Touch>& touches) {
             runAction(shared::bongosCue());
             startGame();
         }
-        if (name == schema::kResetButton && !resetSelected_) resetGame();
+        if (isResetNode(name) && !resetSelected_) {
+            if (confirmingReset_)
+                resetGame();
+            else
+                askToConfirmReset();
+        } else {
+            cancelReset();  // a touch anywhere else takes the question back
+        }
     }
+}
+
+bool GameScene::isResetNode(const std::string& name) const {
+    return name == schema::kResetButton || name == kResetCaptionName || name == std::string(kResetCaptionName) + "Text";
+}
+
+// Erasing everything the player earned is one touch away from the start button: the first touch
+// only asks, and the question goes away by itself.
+void GameScene::askToConfirmReset() {
+    confirmingReset_ = true;
+    const int request = ++confirmRequest_;
+    resetCaption_.setText(services_.localized(services_.touchScreen() ? kTapToConfirmText : kClickToConfirmText));
+    runAfterDelay(kConfirmSeconds, [this, request] {
+        if (request == confirmRequest_) cancelReset();
+    });
+}
+
+bool GameScene::cancelReset() {
+    if (!confirmingReset_) return false;
+    confirmingReset_ = false;
+    ++confirmRequest_;
+    resetCaption_.setText(services_.localized(kResetText));
+    return true;
 }
 
 void GameScene::resetGame() {
     resetSelected_ = true;
+    cancelReset();
     game_.stack.days = 0;
     game_.stack.currentScene = std::string(levels::kFirstLevel);
     game_.stack.perchCount = 0;
+    game_.stack.birds.clear();
     game_.save();
     game_.stack.journalTextures.clear();
     game_.save();

@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Texture.h"
 #include "platform/services/ServicesHub.h"
+#include "scenes/shared/PlateLine.h"
 #include "state/Game.h"
 
 namespace nestovo::title {
@@ -25,7 +26,9 @@ public:
 
     /// Set-up: title cue, animation frames, node binding, egg fade-in, save file, launch animation.
     void didMoveToView(scene::View& view) override;
-    /// Start or Egg starts play (every time); Reset starts a new game on disk (once).
+    /// Start or Egg starts play (every time). Reset asks once more ("ResetCaption" says so); a
+    /// second touch within a few seconds starts a new game on disk (once), any other touch
+    /// cancels.
     void touchesBegan(const std::vector<scene::Touch>& touches) override;
 
     /// Plays the start animation backwards over the button and presents the next scene 2 s later.
@@ -35,6 +38,21 @@ public:
     void presentNextScene();
     /// Fades the reset button in over 1 s.
     void fadeInResetButton();
+    /// Takes back a reset that waits for its second touch; false when none was waiting.
+    bool cancelReset();
+    /// True while the reset waits for its second touch.
+    bool confirmingReset() const { return confirmingReset_; }
+    /// The words under the reset button: what it does, or how to confirm it.
+    const shared::PlateLine& resetCaption() const { return resetCaption_; }
+
+    /// Player-facing texts (English; shown through the translations).
+    static constexpr const char* kResetText = "Erase progress";
+    static constexpr const char* kClickToConfirmText = "Click again to erase all progress";
+    static constexpr const char* kTapToConfirmText = "Tap again to erase all progress";
+    static constexpr const char* kResetCaptionName = "ResetCaption";
+    /// How long the reset waits for its second touch.
+    static constexpr double kConfirmSeconds = 4.0;
+
     /// Runs `block` after `seconds`, as a wait run on this scene.
     void runAfterDelay(double seconds, std::function<void()> block);
 
@@ -53,6 +71,8 @@ private:
     void bindNodes();
     void takeSavedScene();
     void resetGame();
+    void askToConfirmReset();
+    bool isResetNode(const std::string& name) const;
 
     // Placeholders until set-up finds the scene file's nodes; a node the file lacks keeps its
     // placeholder, which is in no tree, so nothing can touch it and its actions never run.
@@ -63,8 +83,11 @@ private:
     std::vector<scene::Texture> startTextures_;
     std::string nextSceneName_ = "LevelOne";
     bool resetSelected_ = false;
+    bool confirmingReset_ = false;
+    int confirmRequest_ = 0;  // tells the newest request's timer from older ones
     services::ServicesHub& services_;
     state::Game game_;
+    shared::PlateLine resetCaption_;
 };
 
 }  // namespace nestovo::title

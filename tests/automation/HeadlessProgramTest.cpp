@@ -173,6 +173,7 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     const std::vector<std::string> stateKeys = {"scene",   "days",       "strikes",        "gracePeriod",
                                                 "loopStarted", "perchCount", "rotation",   "stackPosX",
                                                 "birds",   "journal",    "achievementIDs", "currentScene",
+                                                "hud",     "prompt",     "gameEnd",        "levelComplete",
                                                 "gameCenter", "sounds", "viewport", "paused", "saving"};
     for (const int at : {1, 4}) {
         std::vector<std::string> keys;
@@ -196,6 +197,11 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     EXPECT_EQ(level["stackPosX"], 16);
     EXPECT_EQ(level["perchCount"], 1);
     EXPECT_EQ(level["sounds"].value("bongos.m4a", 0), 1);
+    // The words on screen: the curtain's start words; nothing else yet.
+    EXPECT_TRUE(title["prompt"].is_null() && title["hud"].is_null());
+    EXPECT_EQ(level["prompt"], nlohmann::ordered_json({{"label", "Catch the eggs."}, {"level", "Level 1"},
+                                                       {"goal", "Fill 4 perches with birds"}, {"action", "Tap to start"}}));
+    EXPECT_TRUE(level["hud"].is_null() && level["gameEnd"].is_null() && level["levelComplete"].is_null());
 }
 
 TEST_F(HeadlessProgramTest, ASnapWritesAPngOfTheViewportSize) {

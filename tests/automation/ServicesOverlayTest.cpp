@@ -120,6 +120,21 @@ TEST_F(ServicesOverlayTest, TheAccessPointStandsInTheTopLeadingCorner) {
     EXPECT_EQ(commands.back().text, "Settings");
 }
 
+// The achievements panel covers the game: with it open, play must wait as under the pause card
+// (eggs fell and strikes mounted behind it), and go on where it was once it is closed.
+TEST_F(ServicesOverlayTest, TheDashboardHoldsPlayWhileItIsOpen) {
+    auto shell = startShell("local");
+    frames(*shell, 1);
+    const double before = shell->view().currentTime();
+    ASSERT_TRUE(tapOverlay(*shell, "AccessPoint"));
+    ASSERT_TRUE(shell->overlay().isDashboardOpen());
+    frames(*shell, 600);
+    EXPECT_EQ(shell->view().currentTime(), before) << "no game time passes while the panel is open";
+    ASSERT_TRUE(tapOverlay(*shell, "Done"));
+    frames(*shell, 60);
+    EXPECT_NEAR(shell->view().currentTime(), before + 1.0, 1e-6);
+}
+
 TEST_F(ServicesOverlayTest, TheDashboardListsTheNineAchievementsAndTheBestScore) {
     services::GameServicesRecord record;
     record.addAchievement("0004", 100.0);

@@ -188,10 +188,11 @@ TEST_F(DayCycle, GameEndShowsTheJournalAndRestartsTheRun) {
     EXPECT_EQ(level->game().stack.perchCount, 1);
     EXPECT_EQ(level->game().stack.rotation, 0);
     EXPECT_TRUE(level->loopStarted());
-    EXPECT_EQ(level->game().stack.days, 1);  // the restart's day 0 ran
+    EXPECT_EQ(level->game().stack.days, days + 1);  // the days go on: the restart's first day ran
     EXPECT_EQ(sounds("sunrise.m4a"), 2);
     const json saved = readSave();
-    EXPECT_EQ(saved["currentScene"], "LevelOne");
+    EXPECT_EQ(saved["currentScene"], "LevelEleven");  // the level played, not the tutorial
+    EXPECT_EQ(saved["days"], days);
     EXPECT_EQ(saved["perchCount"], 1);
     EXPECT_EQ(saved["journalTextures"], json({"jay", "dove"}));  // the journal waits for the overlay touch
     advance(4.0);

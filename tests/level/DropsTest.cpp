@@ -145,7 +145,7 @@ TEST_F(Drops, LevelCuesStaySilentWhenOtherAudioAsksForSilence) {
     advance(0.6);
     for (const auto& egg : level->eggSprites())
         if (egg->alpha() > 0) tap(scenePoint(*egg));  // completes the level
-    advance(0.1);
+    advance(2.7);  // the level-complete card, then the hand-over
     EXPECT_EQ(sounds("check-in.m4a"), 0);
     EXPECT_EQ(sounds("click.m4a"), 0);
     EXPECT_EQ(sounds("bongos.m4a"), 0);
@@ -241,6 +241,9 @@ TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
     frame();
     EXPECT_EQ(sounds("bongos.m4a"), 1);
     EXPECT_EQ(sounds("click.m4a"), 1);  // the completing catch is heard like any other
+    EXPECT_FALSE(view().inTransition()) << "the level-complete card comes first";
+    advance(2.5);
+    frame();
     EXPECT_TRUE(view().inTransition());
     auto next = shown();
     ASSERT_TRUE(next);
@@ -251,7 +254,7 @@ TEST_F(Drops, CatchOnAFullStackCompletesTheLevel) {
     EXPECT_FALSE(view().inTransition());
 }
 
-// The next level shows one frame after the completing catch; until then the finished level
+// The next level shows once the level-complete card has been read; until then the finished level
 // must not lay out a tower whose perch count is already 0, nor catch again.
 TEST_F(Drops, TheFinishedLevelTakesNoTouchesBeforeItsHandOver) {
     auto level = levelWith("LevelFive", 6, {"cowbird", "jay", "jay", "jay", "jay", "jay"});
@@ -264,7 +267,7 @@ TEST_F(Drops, TheFinishedLevelTakesNoTouchesBeforeItsHandOver) {
     EXPECT_EQ(level->stackPosX(), 16);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), 1.0) << i;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(level->birdSprites()[i]->alpha(), 1.0) << i;
-    frame();
+    advance(2.6);
     EXPECT_EQ(shown()->className(), "LevelSix");
     EXPECT_EQ(sounds("bongos.m4a"), 1);
 }

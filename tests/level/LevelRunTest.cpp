@@ -154,6 +154,9 @@ TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
     EXPECT_EQ(run.catchEgg(), Catch::LevelComplete) << "a full stack completes the level";
     EXPECT_EQ(game().stack.birds.size(), 4u);
     EXPECT_EQ(game().stack.journalTextures.size(), 3u);
+    EXPECT_EQ(run.catchesThisRun(), 3) << "the game-end page counts the run's catches";
+    run.restart();
+    EXPECT_EQ(run.catchesThisRun(), 0);
 }
 
 TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {

@@ -183,4 +183,20 @@ private:
     std::unique_ptr<scene::View> view_;
 };
 
+/// A level test on the bundle the baker writes at build time: the scene files the game ships,
+/// whose shapes (a page drawn inside the game-end overlay, labels on the curtain) the generated
+/// fixture does not have. Where a scene's structure matters, tests run here.
+class BakedLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::filesystem::path(NESTOVO_BUILD_BUNDLE_DIR) / "scenes" / "LevelThirteen.json"))
+            GTEST_SKIP() << "no baked bundle at " << NESTOVO_BUILD_BUNDLE_DIR;
+        LevelTest::SetUp();
+    }
+    std::filesystem::path bundleRoot() const override { return NESTOVO_BUILD_BUNDLE_DIR; }
+
+    /// Where the curtain and nothing drawn on it is: its lower left, far from every word.
+    static constexpr Point kCurtainCorner{-330, -600};
+};
+
 }  // namespace nestovo::level::testing_support

@@ -86,18 +86,14 @@ TEST_F(SetUp, SavedPerchCountAboveTheLevelsPerchesIsLowered) {
     EXPECT_EQ(countLines(console.text(), "LevelOne: saved perch count 9 lowered to 4"), 1);
 }
 
-TEST_F(SetUp, StartLabelFadesInAndTheCurtainWaitsForIt) {
+// A touch while the start label fades in starts play: a touch that seems ignored reads as a
+// broken game.
+TEST_F(SetUp, StartLabelFadesInAndATouchMeanwhileStartsPlay) {
     auto level = present("LevelFive");
     EXPECT_EQ(level->percMaxCaption()->text(), "6");
     advance(1.0);
     EXPECT_GT(level->percMaxCaption()->alpha(), 0.0);
     EXPECT_LT(level->percMaxCaption()->alpha(), 1.0);
-    tap(fixture::kCurtainTouch);
-    EXPECT_FALSE(level->loopStarted());
-    EXPECT_EQ(level->game().stack.days, 0);
-
-    advance(1.0);
-    EXPECT_EQ(level->percMaxCaption()->alpha(), 1.0);
     tap(fixture::kCurtainTouch);
     EXPECT_TRUE(level->loopStarted());
     EXPECT_EQ(level->game().stack.days, 1);  // day 0 runs at once

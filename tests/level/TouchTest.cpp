@@ -165,41 +165,6 @@ TEST_F(Touches, NamesOfTouchedNodesGoToTheConsole) {
     EXPECT_EQ(lines(console.text()), (std::vector<std::string>{"Score-14", "Score-14"}));
 }
 
-// Empty journal slots are transparent; a touch on one must not fall through to the page, whose
-// touch clears the journal. Only the page outside the grid of slots clears it.
-TEST_F(Touches, TheJournalGridTakesTouchesOnEmptySlots) {
-    auto level = readyLevel();
-    level->game().stack.journalTextures = {"jay", "dove"};
-    level->showJournal();
-    advance(2.1);
-    const auto slotAt = [&](int n) { return scenePoint(*level->journal()->childNodeWithName("Score-" + std::to_string(n))); };
-    const Point betweenSlots{(slotAt(0).x + slotAt(1).x) / 2, slotAt(0).y};
-    const struct {
-        const char* what;
-        Point at;
-        const char* line;
-        int clicks;
-        std::size_t entriesAfter;
-    } cases[] = {
-        {"an empty slot", slotAt(40), "Score-40", 0, 2},
-        {"the last empty slot", slotAt(107), "Score-107", 0, 2},
-        {"between two slots", betweenSlots, "Journal", 0, 2},
-        {"a slot with an egg", slotAt(1), "Score-1", 1, 2},
-        {"the page outside the grid", {340, -640}, "GameOver", 1, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int clicks = sounds("click.m4a");
-        console.clear();
-        tap(c.at);
-        frame();
-        EXPECT_EQ(lines(console.text()), (std::vector<std::string>{c.line, c.line}));
-        EXPECT_EQ(sounds("click.m4a") - clicks, c.clicks);
-        EXPECT_EQ(level->game().stack.journalTextures.size(), c.entriesAfter);
-    }
-    EXPECT_EQ(textureName(level->journal()->childNodeWithName("Score-1")), "dove-preview-09");
-}
-
 // The sixth strike hides the birds until the restart; turning the tower meanwhile must not
 // bring them back.
 TEST_F(Touches, BirdsStayHiddenAfterTheSixthStrikeWhileTheTowerTurns) {

@@ -168,7 +168,7 @@ TEST_F(Variants, LevelTenAddsOnePerchAfterARestart) {
     advance(12.0 + 2.1);  // the ending day step, then the curtain's 2 s
     EXPECT_EQ(countLines(console.text(), "Perch added"), 1);
     EXPECT_EQ(level->game().stack.perchCount, 1);
-    EXPECT_EQ(readSave()["currentScene"], "LevelOne");
+    EXPECT_EQ(readSave()["currentScene"], "LevelTen");
 }
 
 }  // namespace

@@ -111,10 +111,43 @@ TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
     EXPECT_EQ(second.achievementIDs, first.achievementIDs);
     EXPECT_EQ(second.stack.currentScene, "LevelThree");
     EXPECT_EQ(second.stack.perchCount, 4);
+    ASSERT_EQ(second.stack.birds.size(), 1u);  // the tower comes back
+    EXPECT_EQ(second.stack.birds[0].type(), "dove");
     // Not saved: the new scene starts from the defaults.
     EXPECT_EQ(second.stack.rotation, 0);
-    EXPECT_TRUE(second.stack.birds.empty());
     EXPECT_EQ(second.lengthOfDay, 12);
+}
+
+// The birds on the tower were saved later than the rest: a save without them (an older one) loads
+// as before, and a "birds" member this version cannot use costs only the tower, never the save.
+TEST_F(SaveFile, TheTowersBirdsAreAnOptionalMember) {
+    const struct {
+        const char* what;
+        std::string birds;  // the member's JSON text, "" for none
+        bool written;       // what a save of the loaded game holds
+        std::vector<std::string> loaded;
+    } cases[] = {
+        {"absent (an older save)", "", false, {}},
+        {"two known species", R"(["cowbird","jay"])", true, {"cowbird", "jay"}},
+        {"empty", "[]", false, {}},
+        {"not a list", R"("jay")", false, {}},
+        {"a name that is no species", R"(["jay","../../x"])", false, {}},
+        {"a number among the names", R"(["jay",3])", false, {}},
+        {"more birds than any tower has", R"(["jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay"])", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string birdsMember = c.birds.empty() ? "" : R"(,"birds":)" + c.birds;
+        writeSave(R"({"days":3,"journalTextures":["jay"],"currentScene":"LevelFour","perchCount":2)" + birdsMember + "}");
+        Game game = newGame();
+        EXPECT_TRUE(game.load()) << "the rest of the save always loads";
+        EXPECT_EQ(game.stack.currentScene, "LevelFour");
+        std::vector<std::string> types;
+        for (const auto& bird : game.stack.birds) types.push_back(bird.type());
+        EXPECT_EQ(types, c.loaded);
+        game.save();
+        EXPECT_EQ(nlohmann::json::parse(readSave()).contains("birds"), c.written);
+    }
 }
 
 TEST_F(SaveFile, SaveWritesFiveMembersCompactly) {

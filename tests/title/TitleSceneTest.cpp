@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -242,6 +243,7 @@ TEST_F(TitleSceneTest, ResetHappensOnceWithTwoWritesAndKeepsTheAchievements) {
     ASSERT_GT(titleScene->resetButton()->alpha(), 0.0);
 
     ConsoleCapture console;
+    touch(kResetPoint);  // asks first
     touch(kResetPoint);
     EXPECT_TRUE(titleScene->resetSelected());
     EXPECT_EQ(titleScene->resetButton()->alpha(), 0.0);
@@ -274,9 +276,51 @@ TEST_F(TitleSceneTest, ResetThenStartPresentsLevelOne) {
     EXPECT_EQ(titleScene->nextSceneName(), "LevelSeven");
     advance(view, 12.8);
     touch(kResetPoint);
+    touch(kResetPoint);
     touch(kStartPoint);
     advance(view, 4.5);
     EXPECT_EQ(sceneClass(), "LevelOne");
+}
+
+// Everything the player earned is one touch away from the start button: the first touch of the
+// reset only asks, says how to confirm, and is taken back by time or by any other touch.
+TEST_F(TitleSceneTest, ResetAsksOnceMoreAndAnythingElseTakesTheQuestionBack) {
+    const auto untouched = [] {
+        return json{{"days", 4}, {"journalTextures", {"jay"}}, {"currentScene", "LevelSeven"}, {"perchCount", 2}};
+    };
+    const struct {
+        const char* what;
+        std::function<void(title::GameScene&)> between;  // what happens between the two touches
+        bool erased;
+    } cases[] = {
+        {"a second touch at once", [](title::GameScene&) {}, true},
+        {"a second touch within the time", [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds - 0.5); }, true},
+        {"the time runs out", [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds + 0.1); }, false},
+        {"a touch elsewhere", [this](title::GameScene&) { touch({300, 600}); }, false},
+        {"cancelled (Esc)", [](title::GameScene& scene) { EXPECT_TRUE(scene.cancelReset()); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSave(untouched());
+        auto titleScene = presentTitle();
+        ASSERT_NE(titleScene, nullptr);
+        advance(view, 12.8);
+        EXPECT_EQ(titleScene->resetCaption().text(), "Erase progress");
+        ASSERT_EQ(titleScene->resetCaption().plate()->parent(), titleScene->resetButton().get());
+
+        touch(kResetPoint);
+        EXPECT_FALSE(titleScene->resetSelected());
+        EXPECT_TRUE(titleScene->confirmingReset());
+        EXPECT_EQ(titleScene->resetCaption().text(), "Tap again to erase all progress");
+        EXPECT_EQ(readSave(), untouched()) << "nothing is erased by the first touch";
+
+        c.between(*titleScene);
+        touch(kResetPoint);
+        EXPECT_EQ(titleScene->resetSelected(), c.erased);
+        EXPECT_EQ(readSave()["days"], c.erased ? 0 : 4);
+        if (!c.erased) EXPECT_TRUE(titleScene->confirmingReset()) << "the touch after a cancel asks again";
+        view.presentScene(nullptr);
+    }
 }
 
 // A save naming a level the bundle cannot open (hand-edited, or from a later version) would
@@ -377,6 +421,7 @@ TEST_F(TitleSceneTest, AMissingNodeIsNamedOnceAndStaysInert) {
 
         advance(view, 13.0);  // the launch, the egg and the reset button have all had their time
         touch(kResetPoint);
+        touch(kResetPoint);
         EXPECT_EQ(titleScene->resetSelected(), c.resetReachable);
         touch(kStartPoint);
         advance(view, 4.5);
@@ -406,6 +451,12 @@ TEST(BakedTitleScene, BindsEveryNodeAndItsButtonsCanBeTouched) {
     const Point resetAt = titleScene->resetButton()->convertPointToNode({0, 0}, *titleScene);
     EXPECT_EQ(titleScene->nodeAtPoint(resetAt), titleScene->resetButton());
     view.dispatchTouch(scene::TouchPhase::Began, 1, resetAt);
+    EXPECT_FALSE(titleScene->resetSelected());
+    // The caption under the button confirms it as well as the button itself does.
+    const auto caption = titleScene->resetCaption().plate();
+    const Point captionAt = caption->convertPointToNode({0, 0}, *titleScene);
+    EXPECT_EQ(titleScene->nodeAtPoint(captionAt)->name().rfind("ResetCaption", 0), 0u);
+    view.dispatchTouch(scene::TouchPhase::Began, 1, captionAt);
     EXPECT_TRUE(titleScene->resetSelected());
 
     const Point startAt = titleScene->startButton()->convertPointToNode({0, 0}, *titleScene);

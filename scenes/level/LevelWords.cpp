@@ -1,0 +1,147 @@
+#include "scenes/level/LevelWords.h"
+
+#include "levels/LevelCatalogue.h"
+#include "platform/scene/Action.h"
+
+namespace nestovo::level {
+
+using scene::Action;
+using shared::darkInk;
+using shared::darkPlate;
+using shared::lightInk;
+using shared::lightPlate;
+using shared::withNumber;
+
+namespace {
+
+// Where the lines sit. The start lines hang below the start label on the curtain. The progress
+// line stands at the foot of the scene, on the ground below the tower (the top belongs to the
+// game services' badge, the speaker, the strike markers and the tutorial's hints), drawn under
+// the tower so that nothing the player aims at is ever behind it. The game-end words stand above
+// and below the journal's paper.
+constexpr double kStartGap = 70;             // below the start label's lower edge
+constexpr double kStartLinePitch = 66;
+constexpr double kActionGap = 40;            // more room before how to start
+constexpr double kProgressY = -622;
+constexpr double kProgressZ = -5;            // above the landscape, beneath the tower and its eggs
+constexpr double kGameEndTitleY = 405;
+constexpr double kGameEndCountY = -368;
+constexpr double kGameEndHintY = -432;
+constexpr double kGameEndActionY = -490;
+constexpr double kCompleteTitleY = 40;
+constexpr double kCompleteBirdsY = -44;
+constexpr double kCompleteZ = 200;           // over the curtain and the game-end page
+constexpr double kCompleteFadeSeconds = 0.3;
+
+}  // namespace
+
+LevelWords::LevelWords(const levels::LevelDefinition& definition, services::ServicesHub& services)
+    : definition_(definition),
+      services_(services),
+      level_(kLevelName, 40, darkInk(), lightPlate()),
+      goal_(kGoalName, 34, darkInk(), lightPlate()),
+      action_(kActionName, 40, darkInk(), lightPlate()),
+      progress_(kProgressName, 26, lightInk(), darkPlate()),
+      gameEndTitle_(kGameEndTitleName, 52, lightInk(), darkPlate()),
+      gameEndCount_(kGameEndCountName, 32, lightInk(), darkPlate()),
+      gameEndHint_(kGameEndHintName, 26, lightInk(), darkPlate()),
+      gameEndAction_(kGameEndActionName, 26, lightInk(), darkPlate()),
+      completeTitle_(kLevelCompleteName + std::string("Title"), 52, lightInk(), darkPlate()),
+      completeBirds_(kLevelCompleteName + std::string("Birds"), 34, lightInk(), darkPlate()) {}
+
+std::string LevelWords::words(const char* english, int n) const {
+    return withNumber(services_.localized(english), "{n}", n);
+}
+
+std::string LevelWords::levelTitle(const char* english) const {
+    return words(english, levels::levelNumber(definition_.name));
+}
+
+void LevelWords::attach(scene::Node& scene, scene::Node& curtain, const scene::Node& startLabel, scene::Node& gameOver) {
+    // The start lines below the start label, however large its scene file sets it.
+    const auto* label = dynamic_cast<const scene::LabelNode*>(&startLabel);
+    const double labelFoot = startLabel.position().y - (label ? label->fontSize() / 2 : 0);
+    double y = labelFoot - kStartGap;
+    for (PlateLine* line : {&level_, &goal_, &action_}) {
+        if (line == &action_) y -= kActionGap;
+        line->plate()->setPosition({startLabel.position().x, y});
+        line->plate()->setAlpha(0.0);
+        curtain.addChild(line->plate());
+        y -= kStartLinePitch;
+    }
+
+    progress_.plate()->setPosition({0, kProgressY});
+    progress_.plate()->setZPosition(kProgressZ);
+    progress_.plate()->setAlpha(0.0);
+    scene.addChild(progress_.plate());
+
+    const std::pair<PlateLine*, double> gameEnd[] = {
+        {&gameEndTitle_, kGameEndTitleY}, {&gameEndCount_, kGameEndCountY}, {&gameEndHint_, kGameEndHintY},
+        {&gameEndAction_, kGameEndActionY}};
+    for (const auto& [line, lineY] : gameEnd) {
+        line->plate()->setPosition({0, lineY});
+        gameOver.addChild(line->plate());
+    }
+
+    completeCard_->setName(kLevelCompleteName);
+    completeCard_->setZPosition(kCompleteZ);
+    completeCard_->setAlpha(0.0);
+    completeTitle_.plate()->setPosition({0, kCompleteTitleY});
+    completeBirds_.plate()->setPosition({0, kCompleteBirdsY});
+    completeCard_->addChild(completeTitle_.plate());
+    completeCard_->addChild(completeBirds_.plate());
+    scene.addChild(completeCard_);
+}
+
+void LevelWords::showStart(double seconds) {
+    level_.setText(levelTitle(kLevelText));
+    goal_.setText(words(kGoalText, definition_.perchMaximum));
+    action_.setText(services_.localized(services_.touchScreen() ? kTapToStartText : kClickToStartText));
+    for (PlateLine* line : {&level_, &goal_, &action_}) line->plate()->runAction(Action::fadeIn(seconds));
+}
+
+void LevelWords::hideStart() {
+    for (PlateLine* line : {&level_, &goal_, &action_}) {
+        line->plate()->removeAllActions();
+        line->plate()->setAlpha(0.0);
+        line->setText("");
+    }
+}
+
+bool LevelWords::isStartLine(const std::string& name) {
+    for (const char* line : {kLevelName, kGoalName, kActionName})
+        if (name == line || name == std::string(line) + "Text") return true;
+    return false;
+}
+
+void LevelWords::showProgress(int birds, int perchMaximum, int strikesLeft, bool playing) {
+    progressBirds_ = birds;
+    progressStrikesLeft_ = strikesLeft;
+    if (!playing) {
+        progress_.setText("");
+        progress_.plate()->setAlpha(0.0);
+        return;
+    }
+    const std::string birdsText =
+        withNumber(withNumber(services_.localized(kBirdsText), "{birds}", birds), "{perches}", perchMaximum);
+    progress_.setText(birdsText + "     " + words(kStrikesLeftText, strikesLeft));
+    progress_.plate()->setAlpha(1.0);
+}
+
+void LevelWords::showGameEnd(int caughtThisRun) {
+    caughtThisRun_ = caughtThisRun;
+    const bool touch = services_.touchScreen();
+    gameEndTitle_.setText(services_.localized(kGameOverText));
+    gameEndCount_.setText(words(kCaughtText, caughtThisRun));
+    gameEndHint_.setText(services_.localized(touch ? kTapEggText : kClickEggText));
+    gameEndAction_.setText(services_.localized(touch ? kTapPageText : kClickPageText));
+}
+
+void LevelWords::showLevelComplete(int birds) {
+    birdsGathered_ = birds;
+    completeTitle_.setText(levelTitle(kCompleteText));
+    completeBirds_.setText(words(kGatheredText, birds));
+    completeCard_->runAction(Action::fadeIn(kCompleteFadeSeconds));
+}
+
+}  // namespace nestovo::level
