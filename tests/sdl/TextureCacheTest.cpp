@@ -108,7 +108,7 @@ TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
         Renderer renderer(software, bundle.images());
         scene::DrawList list;
         scene::DrawLayer& layer = list.layers.emplace_back();
-        layer.sceneSize = {120, 120};
+        layer.framing = scene::Framing::whole({120, 120});
         layer.background = {0, 0, 0, 1};
         scene::DrawCommand& sprite = layer.commands.emplace_back();
         sprite.texture = scene::Texture::named("half");
