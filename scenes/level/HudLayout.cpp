@@ -8,6 +8,7 @@ Point HudLayout::anchorOn(const scene::SceneRect& rect, HudAnchor anchor) const 
     switch (anchor) {
         case HudAnchor::TopLeft: return {rect.x0, rect.y1};
         case HudAnchor::TopRight: return {rect.x1, rect.y1};
+        case HudAnchor::BottomCentre: return {rect.centre().x, rect.y0};
         case HudAnchor::TopCentre: break;
     }
     return {rect.centre().x, rect.y1};

@@ -8,8 +8,9 @@
 
 namespace nestovo::level {
 
-/// Where a heads-up node keeps its place: the top edge's middle or one of its corners.
-enum class HudAnchor { TopCentre, TopLeft, TopRight };
+/// Where a heads-up node keeps its place: the top edge's middle or one of its corners, or the
+/// bottom edge's middle.
+enum class HudAnchor { TopCentre, TopLeft, TopRight, BottomCentre };
 
 /// The level's heads-up display: nodes that belong to the window rather than to the landscape
 /// (the strike markers, the newcomer's preview, the progress display). At the scene's own shape
@@ -35,7 +36,7 @@ private:
     struct Pinned {
         scene::NodePtr node;
         HudAnchor anchor;
-        Point offset;  // from the anchor on the whole scene's top edge
+        Point offset;  // from the anchor on the whole scene's edge
         double xScale, yScale;
     };
     Point anchorOn(const scene::SceneRect& rect, HudAnchor anchor) const;

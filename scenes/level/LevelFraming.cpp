@@ -29,8 +29,9 @@ void LevelScene::pinHud() {
     hud_ = HudLayout(size());
     hud_.pin(childNodeWithName(std::string(schema::kStrikes)));
     hud_.pin(preview_);
-    // The progress display belongs here too, pinned once bound: its place in the scene file is
-    // kept relative to the top edge (or to a top corner) of whatever the window shows.
+    // The progress line sits at the scene's foot: in a wide window it keeps to the foot of what
+    // is shown, or the framing would leave it below the picture.
+    hud_.pin(words_.progressLine().plate(), HudAnchor::BottomCentre);
 }
 
 void LevelScene::didChangeVisibleArea(const scene::SceneRect& visible) { hud_.layOut(visible); }

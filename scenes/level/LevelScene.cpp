@@ -176,8 +176,8 @@ void LevelScene::didMoveToView(scene::View&) {
         return;
     }
     bound_ = true;
-    pinHud();
     words_.attach(*this, *curtain_, *percMaxCaption_, *gameEndedOverlay_);
+    pinHud();
 
     // 10. The saved progress. A saved scene this bundle cannot open (a hand-edited save, one
     // from a later version, a damaged scene file) is why the title has started this level

@@ -155,6 +155,9 @@ TEST_F(FramingTest, AtOnePerchTheBirdIsBigInLandscapeWindowsAndThePhoneIsUnchang
         ASSERT_NE(strikes, nullptr);
         EXPECT_LT(strikes->position().y, visible.y1);
         EXPECT_GT(strikes->position().y, visible.y1 - 0.15 * visible.height());
+        // So does the progress line at the foot of what is shown: framed on the tower, the
+        // scene's own foot is below the picture.
+        EXPECT_TRUE(inside(frameInScene(*level.words().progressLine().plate(), level), visible));
     }
 }
 
