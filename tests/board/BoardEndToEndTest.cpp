@@ -23,7 +23,7 @@ Answer send(const BoardProcess& board, const std::string& method, const std::str
     httplib::Headers headers;
     if (!key.empty()) headers.emplace("Authorization", "Bearer " + key);
     const auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
-    if (!result) return {};
+    if (!result) return {0, Json(httplib::to_string(result.error()))};
     return {result->status, Json::parse(result->body, nullptr, false)};
 }
 
@@ -270,16 +270,28 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     std::vector<std::string> keys;
     for (int i = 0; i < kPlayers; ++i) keys.push_back(registerPlayer(*board, "bird" + std::to_string(i)));
     std::vector<Answer> answers(kPlayers);
+    std::vector<int> unanswered(kPlayers, 0);
     std::vector<std::thread> senders;
     for (int i = 0; i < kPlayers; ++i) {
         senders.emplace_back([&, i] {
             const RecordedSession& session = i % 2 ? worse : better;
             const BoardProcess& to = second && i % 3 == 0 ? *second : *board;
-            answers[i] = send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
+            // The server library's listen queue is short, so a burst of a hundred connections can
+            // lose one before it is answered; a client sends again, as the game's does.
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                answers[i] = send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
+                if (answers[i].status != 0) break;
+                ++unanswered[i];
+            }
         });
     }
     for (auto& sender : senders) sender.join();
-    for (const auto& answer : answers) EXPECT_EQ(answer.status, 200) << answer.body.dump();
+    for (int i = 0; i < kPlayers; ++i) {
+        // Sent again after a lost answer, a submission the board did take is refused as a start it
+        // has moved past; the ranks below show it was kept.
+        if (unanswered[i] > 0 && answers[i].status == 409) continue;
+        EXPECT_EQ(answers[i].status, 200) << answers[i].body.dump();
+    }
 
     const auto top = send(*board, "GET", "/v1/top?count=100").body["top"];
     ASSERT_EQ(top.size(), static_cast<std::size_t>(kPlayers));
