@@ -19,8 +19,8 @@ void Database::rollback() noexcept {
     }
 }
 
-bool namesPostgres(const std::string& spec) {
-    const std::string_view text = spec;
+bool namesPostgres(const std::string& location) {
+    const std::string_view text = location;
     return text.starts_with("postgresql://") || text.starts_with("postgres://");
 }
 
@@ -152,9 +152,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Database> openDatabase(const std::string& spec) {
-    if (namesPostgres(spec)) return std::make_unique<PostgresDatabase>(spec);
-    return std::make_unique<SqliteDatabase>(spec);
+std::unique_ptr<Database> openDatabase(const std::string& location) {
+    if (namesPostgres(location)) return std::make_unique<PostgresDatabase>(location);
+    return std::make_unique<SqliteDatabase>(location);
 }
 
 }  // namespace nestovo::board

@@ -40,11 +40,11 @@ public:
     void rollback() noexcept;
 };
 
-/// Opens `spec`: a "postgresql://" or "postgres://" connection string, or else an SQLite file
+/// Opens `location`: a "postgresql://" or "postgres://" connection string, or else an SQLite file
 /// (made when missing). Throws DatabaseError with a line saying what failed.
-std::unique_ptr<Database> openDatabase(const std::string& spec);
+std::unique_ptr<Database> openDatabase(const std::string& location);
 
-/// Whether `spec` names a PostgreSQL server rather than an SQLite file.
-bool namesPostgres(const std::string& spec);
+/// Whether `location` names a PostgreSQL server rather than an SQLite file.
+bool namesPostgres(const std::string& location);
 
 }  // namespace nestovo::board

@@ -6,11 +6,11 @@ font's character map; a character the map lacks becomes the empty box of glyph 0
 
 Skipped (status 77) where fontTools is not installed (scripts/web/install-packages installs it).
 """
-import importlib.machinery
-import importlib.util
+import runpy
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -27,12 +27,9 @@ import player_texts  # noqa: E402
 
 
 def load_stage_data():
+    # The staging script has no .py ending, so it is run as a file and its names kept.
     path = os.path.join(ROOT, 'scripts', 'web', 'stage-data')
-    loader = importlib.machinery.SourceFileLoader('stage_data', path)
-    spec = importlib.util.spec_from_loader('stage_data', loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(path, run_name='stage_data'))
 
 
 stage_data = load_stage_data()
