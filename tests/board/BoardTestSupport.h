@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/shared/ExecArguments.h"
+
 namespace nestovo::board::testing {
 
 inline const std::filesystem::path kBoardProgram = std::filesystem::path(NESTOVO_BINARY_DIR) / "nestovo-board";
@@ -69,11 +71,7 @@ public:
         if (pid_ == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            testkit::execArguments(args);
         }
         close(out[1]);
         // The first line says where it listens; a board that cannot start says nothing in 60 s.

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/shared/ExecArguments.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,11 +60,7 @@ public:
             }
             std::vector<std::string> all{kProgram.string(), "--headless", "--bundle", kBundle.string()};
             all.insert(all.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            nestovo::testkit::execArguments(std::move(all));
         }
         close(in[0]);
         close(out[1]);

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/shared/ExecArguments.h"
 
 namespace {
 
@@ -35,11 +38,7 @@ Finished runWithoutDisplay(const std::vector<std::string>& arguments, bool withD
         else unsetenv("DISPLAY");
         std::vector<std::string> all{kProgram.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        nestovo::testkit::execArguments(std::move(all));
     }
     close(out[1]);
     Finished run;
