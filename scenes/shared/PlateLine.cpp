@@ -36,6 +36,9 @@ PlateLine::PlateLine(const std::string& name, double fontSize, Color ink, Color 
 }
 
 void PlateLine::setText(const std::string& text) {
+    // The progress line is set again on every drag of the tower: measuring the same words again
+    // each time would put text layout back on the frame.
+    if (text == label_->text() && (text.empty() || plate_->size().width > 0)) return;
     label_->setText(text);
     label_->setFontSize(fontSize_);
     auto box = label_->textBox();
