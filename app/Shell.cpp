@@ -277,9 +277,9 @@ void Shell::key(Key key) {
         case Key::Enter:
             if (const auto chosen = impl_->keyboard.chosenPoint()) {
                 tapAt(*chosen);
-            } else if (const auto label = findVisibleNode(*impl_->view.scene(), levels::schema::kStartLabel);
-                       label && label->alpha() == 1.0) {
-                tapAt(scenePosition(*label));  // before play, the keys start it
+            } else if (const auto label = findVisibleNode(*impl_->view.scene(), levels::schema::kStartLabel)) {
+                // Before play the keys start it, as a touch does, once the label begins to show.
+                tapAt(scenePosition(*label));
             }
             break;
         default: break;

@@ -276,6 +276,23 @@ TEST_F(SettingsTest, TheKeyboardTurnsZoomsChoosesAndCatches) {
     EXPECT_FALSE(shell->keyboardChoice()) << "the caught egg is no longer in the air";
 }
 
+// The keys start play when a touch would: once the start label has begun to show, not only once
+// it is fully in.
+TEST_F(SettingsTest, SpaceStartsPlayWhileTheStartLabelFadesIn) {
+    auto shell = titleShell();
+    tap(*shell, "Start");
+    level::LevelScene* scene = nullptr;
+    scene::NodePtr label;
+    for (int frame = 0; frame < 60 * 10 && !(label && label->alpha() > 0.0); ++frame) {
+        shell->advance(1.0 / 60.0);
+        scene = dynamic_cast<level::LevelScene*>(shell->view().scene());
+        if (scene) label = scene->findDescendant("PerchMaximum");
+    }
+    ASSERT_TRUE(label && label->alpha() > 0.0 && label->alpha() < 1.0) << "the label is fading in";
+    shell->key(Shell::Key::Space);
+    EXPECT_TRUE(scene->loopStarted());
+}
+
 TEST_F(SettingsTest, HeadlessScriptsSetAndReadTheSettings) {
     const Run result = run("setting textSize large\nsetting effectsVolume 120\nsetting relaxed on\nsettings\nkey tab\n",
                            "--bundle '" + testing::kBuildBundle.string() + "' --seed 7");
