@@ -171,7 +171,8 @@ void ServicesOverlay::layOut(const scene::View& view) {
     // scene is the view's business.)
     const scene::Scene* shownScene = view.scene();
     const LayoutInputs inputs{topLeft, bottomRight, shownScene ? shownScene->size() : Size{},
-                              static_cast<int>(services_.accessPoint().location), accessPointHighlight_->isHidden()};
+                              static_cast<int>(services_.accessPoint().location), accessPointHighlight_->isHidden(),
+                              drawView_.textScale()};
     if (laidOut_ && *laidOut_ == inputs && laidOutName_ == accessPointHighlight_->text()) return;
     laidOut_ = inputs;
     laidOutName_ = accessPointHighlight_->text();

@@ -84,6 +84,7 @@ private:
         Size sceneSize;
         int accessPointLocation = 0;
         bool highlightHidden = false;
+        double textScale = 1.0;  // the name plate grows with the player's text size
         bool operator==(const LayoutInputs&) const = default;
     };
 

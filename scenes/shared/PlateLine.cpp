@@ -48,6 +48,9 @@ void PlateLine::setText(const std::string& text) {
         box = label_->textBox();
     }
     plate_->setSize(text.empty() ? Size{0, 0} : Size{box.width + 2 * kPlatePaddingX, box.height + 2 * kPlatePaddingY});
+    // Large text grows the words only into the plate's margin: the plate is sized here, once,
+    // while the text size is the window's to choose at drawing time.
+    label_->setMaximumWidth(box.width + kPlatePaddingX);
 }
 
 // White words on a dark slate, and the curtain's ink on near-white paper: both far above 4.5:1

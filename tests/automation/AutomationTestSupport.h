@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -28,7 +30,8 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("nestovo-automation-" + std::string(info->test_suite_name()) + "-" + info->name());
+               ("nestovo-automation-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                std::to_string(::getpid()));  // two checkouts may run the suite at once
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
