@@ -29,6 +29,8 @@ function(nestovo_tests name)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests are held to the game's warnings: a slip in a test hides a fault as well as one in the game.
+  target_compile_options(${name}_tests PRIVATE ${NESTOVO_WARNINGS})
   target_compile_definitions(${name}_tests PRIVATE
     NESTOVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     NESTOVO_BUILD_BUNDLE_DIR="${NESTOVO_BUNDLE_DIR}"

@@ -82,8 +82,13 @@ protected:
         const auto scriptFile = dir_ / "script.txt";
         const auto outFile = dir_ / "out.txt";
         std::ofstream(scriptFile) << script;
-        std::string command = "'" + kProgram.string() + "' --headless --script '" + scriptFile.string() + "' " +
-                              arguments;
+        // Appended piece by piece: g++ 12 reports a false -Wrestrict for "literal" + string&&.
+        std::string command = "'";
+        command += kProgram.string();
+        command += "' --headless --script '";
+        command += scriptFile.string();
+        command += "' ";
+        command += arguments;
         if (arguments.find("--data-dir") == std::string::npos)
             command += " --data-dir '" + (dir_ / dataName).string() + "'";
         command += " > '" + outFile.string() + "' 2>/dev/null";

@@ -176,7 +176,9 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
         level.layOutPerches();
         advance(*shell, 1.0);
         const SceneRect visible = shell->view().visibleSceneRect();
-        if (window.phone) EXPECT_EQ(visible, SceneRect::around(level.size()));
+        if (window.phone) {
+            EXPECT_EQ(visible, SceneRect::around(level.size()));
+        }
 
         // With a few points to spare: at the phone's shape the scene file's lowest perch reaches
         // two points below the scene's foot with its picture's empty margin, as it always has.

@@ -137,7 +137,9 @@ TEST_F(HeadlessProgramTest, EveryCommandAnswersAndBadOnesAnswerAnError) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(answers[i].is_object());
         EXPECT_TRUE(answers[i].contains(expected[i])) << answers[i].dump();
-        if (expected[i] == "error") EXPECT_TRUE(answers[i]["error"].is_string());
+        if (expected[i] == "error") {
+            EXPECT_TRUE(answers[i]["error"].is_string());
+        }
     }
     EXPECT_EQ(answers[0]["error"], "drag: no touch yet to drag from");
     EXPECT_EQ(answers[2]["error"], "unknown command: frobnicate");

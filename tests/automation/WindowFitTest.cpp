@@ -117,7 +117,9 @@ TEST_F(WindowFitTest, EveryWindowShapeShowsTheWholePlayfieldAndMarginTouchesReac
             shell.touch(scene::TouchPhase::Moved, 1, at + Point{40, 0});
             shell.touch(scene::TouchPhase::Ended, 1, at + Point{40, 0});
             const auto state = describeState(view.scene(), shell.services(), {});
-            if (first) EXPECT_EQ(state["loopStarted"], true);
+            if (first) {
+                EXPECT_EQ(state["loopStarted"], true);
+            }
             first = false;
             EXPECT_EQ(state["stackPosX"].get<int>(), (stackPosX + 40) % 710);
             stackPosX = state["stackPosX"].get<int>();

@@ -58,7 +58,9 @@ TEST(Species, AchievementsAreDistinctFourDigitsAndOnlyOneToNine) {
     for (const Species& row : speciesCatalogue()) {
         ASSERT_EQ(row.achievementID.size(), 4u);
         for (char c : row.achievementID) EXPECT_TRUE(c >= '0' && c <= '9') << row.type;
-        if (row.achievementID != kNoAchievement) EXPECT_TRUE(earned.insert(std::string(row.achievementID)).second);
+        if (row.achievementID != kNoAchievement) {
+            EXPECT_TRUE(earned.insert(std::string(row.achievementID)).second);
+        }
     }
     EXPECT_EQ(earned, (std::set<std::string>{"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009"}));
 }
