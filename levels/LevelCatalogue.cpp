@@ -15,6 +15,12 @@ const std::vector<std::string> kLogDecoys{"decoy-5", "decoy-6", "decoy-9", "deco
 const std::vector<std::string> kCactusDecoys{"decoy-10", "decoy-11"};
 const std::vector<std::string> kDonutDecoys{"decoy-2", "decoy-7"};
 
+// The particle file of each season code, by `Season`.
+std::string seasonEffectFile(int season) {
+    static constexpr const char* kFiles[] = {"Winter.sks", "Spring.sks", "Summer.sks", "Autumn.sks"};
+    return kFiles[season];
+}
+
 // The one table of levels, in play order from LevelOne, then LevelSeven (reached only from a save).
 std::vector<LevelDefinition> makeCatalogue() {
     const std::vector<int> twelveZeros(12, 0);
@@ -24,8 +30,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelTwo",
          .levelColorHex = "#b0d6dd",
          .levelSeason = kSpring,
-         .seasonEffectFile = "Spring.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 4,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -39,8 +43,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelThree",
          .levelColorHex = "#c9edab",
          .levelSeason = kAutumn,
-         .seasonEffectFile = "Autumn.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -52,8 +54,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelFour",
          .levelColorHex = "#b0ddc7",
          .levelSeason = kSummer,
-         .seasonEffectFile = "Summer.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -65,8 +65,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelFive",
          .levelColorHex = "#e8edab",
          .levelSeason = kSpring,
-         .seasonEffectFile = "Spring.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 10,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -78,8 +76,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelSix",
          .levelColorHex = "#b0d6dd",
          .levelSeason = kSummer,
-         .seasonEffectFile = "Summer.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -91,8 +87,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelEight",
          .levelColorHex = "#eec6c7",
          .levelSeason = kWinter,
-         .seasonEffectFile = "Winter.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 3.0,
          .perchRotations = kQuarterTurns,
@@ -104,8 +98,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelNine",
          .levelColorHex = "#c9edab",
          .levelSeason = kAutumn,
-         .seasonEffectFile = "Autumn.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 8,
          .gracePeriod = 2.0,
          .perchRotations = {0, 36, 18, 0, 18, 54, 0, 54},
@@ -117,8 +109,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelTen",
          .levelColorHex = "#eec6c7",
          .levelSeason = kWinter,
-         .seasonEffectFile = "Winter.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 2.0,
          .perchRotations = kQuarterTurns,
@@ -130,8 +120,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelEleven",
          .levelColorHex = "#b0d6dd",
          .levelSeason = kSpring,
-         .seasonEffectFile = "Spring.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 6,
          .gracePeriod = 2.0,
          .perchRotations = {0, 36, 18, 0, 18, 54},
@@ -144,8 +132,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelTwelve",
          .levelColorHex = "#c9edab",
          .levelSeason = kAutumn,
-         .seasonEffectFile = "Autumn.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 8,
          .gracePeriod = 1.0,
          .perchRotations = {0, 36, 18, 0, 18, 54, 0, 54},
@@ -157,8 +143,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelThirteen",
          .levelColorHex = "#b0d6dd",
          .levelSeason = kSummer,
-         .seasonEffectFile = "Summer.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 12,
          .gracePeriod = 1.0,
          .perchRotations = kQuarterTurns,
@@ -170,8 +154,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelTwo",
          .levelColorHex = "#b0d6dd",
          .levelSeason = kSummer,
-         .seasonEffectFile = "Summer.sks",
-         .nightEffectFile = "Night.sks",
          .perchMaximum = 12,
          .gracePeriod = 1.0,
          .perchRotations = kQuarterTurns,
@@ -183,7 +165,6 @@ std::vector<LevelDefinition> makeCatalogue() {
          .nextScene = "LevelOne",
          .levelColorHex = "#c6cbee",
          .levelSeason = kAutumn,
-         .seasonEffectFile = "Autumn.sks",
          .nightEffectFile = "Halloween.sks",
          .perchMaximum = 4,
          .gracePeriod = 3.0,
@@ -193,7 +174,10 @@ std::vector<LevelDefinition> makeCatalogue() {
          .decoyNames = {"decoy-8"},
          .perchFamilies = {"pumpkin01", "pumpkin02", "pumpkin03"}},
     };
-    for (LevelDefinition& level : catalogue) level.levelColor = colorFromHex(level.levelColorHex);
+    for (LevelDefinition& level : catalogue) {
+        level.levelColor = colorFromHex(level.levelColorHex);
+        level.seasonEffectFile = seasonEffectFile(level.levelSeason);
+    }
     return catalogue;
 }
 

@@ -25,10 +25,10 @@ struct LevelDefinition {
     std::optional<Color> levelColor = std::nullopt;
     /// 0 winter, 1 spring, 2 summer, 3 autumn.
     int levelSeason = kSpring;
-    /// The season particle file, e.g. "Spring.sks".
-    std::string seasonEffectFile;
+    /// The season particle file, e.g. "Spring.sks": filled in by the catalogue from `levelSeason`.
+    std::string seasonEffectFile = {};
     /// The night particle file: "Night.sks", or "Halloween.sks" in LevelSeven.
-    std::string nightEffectFile;
+    std::string nightEffectFile = "Night.sks";
     /// Perch positions of the level (1 … 12): perches, birds, eggs and decoys bound at set-up.
     int perchMaximum = 1;
     /// Seconds an egg or decoy hovers before it falls, at the start of the level.

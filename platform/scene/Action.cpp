@@ -18,6 +18,7 @@ constexpr double kTimeSlack = 1e-9;
 
 double sanitized(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
 double lerp(double from, double to, double t) { return t >= 1.0 ? to : from + (to - from) * t; }
+Point lerp(const Point& from, const Point& to, double t) { return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}; }
 Color lerp(const Color& from, const Color& to, double t) {
     return {lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t), lerp(from.a, to.a, t)};
 }
@@ -199,23 +200,6 @@ private:
 
 // ---- node properties ----------------------------------------------------------------------
 
-class FadeAction final : public Action {
-public:
-    FadeAction(double alpha, double seconds) : Action(seconds), alpha_(alpha) {}
-    std::unique_ptr<ActionInstance> instantiate() const override {
-        struct Instance final : TimedInstance {
-            Instance(double target, double d) : TimedInstance(d), to(target) {}
-            void begin(Node& node) override { from = node.alpha(); }
-            void apply(Node& node, double t) override { node.setAlpha(lerp(from, to, t)); }
-            double from = 0.0, to;
-        };
-        return std::make_unique<Instance>(alpha_, duration());
-    }
-
-private:
-    double alpha_;
-};
-
 class MoveToAction final : public Action {
 public:
     MoveToAction(std::optional<double> x, std::optional<double> y, double seconds) : Action(seconds), x_(x), y_(y) {}
@@ -272,41 +256,47 @@ private:
     Point delta_;
 };
 
-class RotateToAction final : public Action {
+// A "to" action on one property of a node: it reads the property when it starts and moves it to
+// the target in a straight line. The property says how it is read and written.
+template <class Property>
+class PropertyToAction final : public Action {
 public:
-    RotateToAction(double radians, double seconds) : Action(seconds), angle_(radians) {}
+    using Value = typename Property::Value;
+    PropertyToAction(Value target, double seconds) : Action(seconds), target_(target) {}
     std::unique_ptr<ActionInstance> instantiate() const override {
         struct Instance final : TimedInstance {
-            Instance(double to, double d) : TimedInstance(d), to(to) {}
-            void begin(Node& node) override { from = node.zRotation(); }
-            void apply(Node& node, double t) override { node.setZRotation(lerp(from, to, t)); }
-            double from = 0.0, to;
+            Instance(Value target, double d) : TimedInstance(d), to(target) {}
+            void begin(Node& node) override { from = Property::get(node); }
+            void apply(Node& node, double t) override { Property::set(node, lerp(from, to, t)); }
+            Value from{}, to;
         };
-        return std::make_unique<Instance>(angle_, duration());
+        return std::make_unique<Instance>(target_, duration());
     }
 
 private:
-    double angle_;
+    Value target_;
 };
 
-class ScaleToAction final : public Action {
-public:
-    ScaleToAction(double scale, double seconds) : Action(seconds), scale_(scale) {}
-    std::unique_ptr<ActionInstance> instantiate() const override {
-        struct Instance final : TimedInstance {
-            Instance(double to, double d) : TimedInstance(d), to(to) {}
-            void begin(Node& node) override { fromX = node.xScale(), fromY = node.yScale(); }
-            void apply(Node& node, double t) override {
-                node.setXScale(lerp(fromX, to, t));
-                node.setYScale(lerp(fromY, to, t));
-            }
-            double fromX = 1.0, fromY = 1.0, to;
-        };
-        return std::make_unique<Instance>(scale_, duration());
-    }
+struct AlphaProperty {
+    using Value = double;
+    static Value get(const Node& node) { return node.alpha(); }
+    static void set(Node& node, Value alpha) { node.setAlpha(alpha); }
+};
 
-private:
-    double scale_;
+struct RotationProperty {
+    using Value = double;
+    static Value get(const Node& node) { return node.zRotation(); }
+    static void set(Node& node, Value radians) { node.setZRotation(radians); }
+};
+
+// Both scales, each from where it stood.
+struct ScaleProperty {
+    using Value = Point;
+    static Value get(const Node& node) { return {node.xScale(), node.yScale()}; }
+    static void set(Node& node, Value scale) {
+        node.setXScale(scale.x);
+        node.setYScale(scale.y);
+    }
 };
 
 class ColorizeAction final : public Action {
@@ -435,13 +425,13 @@ ActionPtr Action::wait(double seconds) { return std::make_shared<WaitAction>(san
 ActionPtr Action::run(std::function<void()> block) { return std::make_shared<RunBlockAction>(std::move(block)); }
 ActionPtr Action::fadeIn(double seconds) { return fadeAlphaTo(1.0, seconds); }
 ActionPtr Action::fadeOut(double seconds) { return fadeAlphaTo(0.0, seconds); }
-ActionPtr Action::fadeAlphaTo(double alpha, double seconds) { return std::make_shared<FadeAction>(alpha, sanitized(seconds)); }
+ActionPtr Action::fadeAlphaTo(double alpha, double seconds) { return std::make_shared<PropertyToAction<AlphaProperty>>(alpha, sanitized(seconds)); }
 ActionPtr Action::moveToX(double x, double seconds) { return std::make_shared<MoveToAction>(x, std::nullopt, sanitized(seconds)); }
 ActionPtr Action::moveToY(double y, double seconds) { return std::make_shared<MoveToAction>(std::nullopt, y, sanitized(seconds)); }
 ActionPtr Action::moveTo(double x, double y, double seconds) { return std::make_shared<MoveToAction>(x, y, sanitized(seconds)); }
 ActionPtr Action::moveBy(double dx, double dy, double seconds) { return std::make_shared<MoveByAction>(dx, dy, sanitized(seconds)); }
-ActionPtr Action::rotateTo(double radians, double seconds) { return std::make_shared<RotateToAction>(radians, sanitized(seconds)); }
-ActionPtr Action::scaleTo(double scale, double seconds) { return std::make_shared<ScaleToAction>(scale, sanitized(seconds)); }
+ActionPtr Action::rotateTo(double radians, double seconds) { return std::make_shared<PropertyToAction<RotationProperty>>(radians, sanitized(seconds)); }
+ActionPtr Action::scaleTo(double scale, double seconds) { return std::make_shared<PropertyToAction<ScaleProperty>>(Point{scale, scale}, sanitized(seconds)); }
 ActionPtr Action::colorize(Color color, double blendFactor, double seconds) {
     return std::make_shared<ColorizeAction>(color, blendFactor, sanitized(seconds));
 }

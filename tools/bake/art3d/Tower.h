@@ -1,5 +1,6 @@
 #pragma once
 
+#include "levels/SceneSchema.h"
 #include "tools/bake/art3d/Art3D.h"
 #include "tools/bake/art3d/Renderer.h"
 #include "tools/bake/art3d/Vec.h"
@@ -9,8 +10,8 @@
 // perch's front end, the mounting point at the origin.
 namespace nestovo::bake::art3d {
 
-/// Each frame turns the tower by this much.
-inline constexpr double kFrameStepDegrees = 5.0;
+/// Each frame turns the tower by this much: the rotation frames make one whole turn (5°).
+inline constexpr double kFrameStepDegrees = 360.0 / levels::schema::kRotationFrames;
 /// Where the front end points at frame 0, in degrees from screen-right toward the far side. Frames
 /// 11…46 (55°…230°) are then exactly the frames whose front end is behind the axis, centred on
 /// straight behind (frame 28.5 → 90°).
@@ -22,9 +23,9 @@ inline constexpr Vec3 kBirdStand{126.0, 6.0, 0.0};
 /// Birds on the tower are drawn this much larger than their nominal size, to read well small: a
 /// bird stands about as tall as the spacing of two perches, and may overlap the perch above it.
 inline constexpr double kBirdScale = 1.55;
-/// The pole segment each perch is mounted on; 45 points tall so stacked perches join up.
+/// The pole segment each perch is mounted on, as tall as the perch spacing so stacked perches join up.
 inline constexpr double kPoleRadius = 6.5;
-inline constexpr double kPoleHalfHeight = 22.5;
+inline constexpr double kPoleHalfHeight = levels::schema::kPerchSpacing / 2.0;
 
 /// The direction the front end points at a frame, as the camera's turn (radians).
 inline double frameTurn(int frame) { return radians(frame * kFrameStepDegrees + kFrontPhaseDegrees); }
