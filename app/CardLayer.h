@@ -39,6 +39,8 @@ public:
     static double unit(const scene::View& view);
     static Point centre(const scene::View& view);
 
+    /// The topmost node of the layer under a scene point (the root where there is none).
+    scene::NodePtr nodeAt(Point sceneLocation) const { return root_->nodeAtPoint(sceneLocation); }
     /// The button under a scene point, or "".
     std::string buttonAt(Point sceneLocation) const;
     /// Offers a touch: true when the layer took it. A touch that begins on a button is the

@@ -35,6 +35,20 @@ std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::s
     return node;
 }
 
+OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title, double titleSize,
+                        double titleY) {
+    OverlayCard made{scene::Node::make(), overlayBox(prefix + "Panel", panelSize, kOverlayPanelColor)};
+    made.card->setName(std::move(name));
+    made.card->addChild(overlayBox(prefix + "Dimmer", kOverlayDimmerSize, Color::black(), 0.55));
+    made.card->addChild(made.panel);
+    auto heading = overlayLabel(prefix + "Title", std::move(title), titleSize, kOverlayInkColor,
+                                scene::HorizontalAlignment::Center, true);
+    shrinkToFit(*heading, panelSize.width - 2 * kOverlayTextInset);
+    heading->setPosition({0, titleY});
+    made.panel->addChild(heading);
+    return made;
+}
+
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size) {
     const scene::NodePtr button = parent.findDescendant(name);
     auto caption = button ? std::dynamic_pointer_cast<scene::LabelNode>(button->childNodeWithName(name + "Text")) : nullptr;

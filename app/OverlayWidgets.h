@@ -10,8 +10,8 @@
 
 namespace nestovo::app {
 
-/// The pieces the overlays drawn over the game (game-services sheet and dashboard, pause card)
-/// are built of, so that they look alike.
+/// The pieces the overlays drawn over the game (game-services sheet and dashboard, pause card,
+/// settings card) are built of, so that they look alike.
 
 /// Room kept between a text and the edges of its button or panel.
 constexpr double kOverlayTextInset = 24.0;
@@ -37,6 +37,17 @@ std::shared_ptr<scene::LabelNode> overlayLabel(
 /// A button: a box of `size` at `at` with its caption (child "<name>Text") shrunk to fit it.
 std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::string text, Point at, Size size,
                                                  Color color);
+
+/// A card over a dimmed game: the node `name` holding a dimmer that catches every touch
+/// ("<prefix>Dimmer") and a panel of `panelSize` ("<prefix>Panel") with its bold title
+/// ("<prefix>Title", `titleSize` points at `titleY`, shrunk to fit the panel). Add the card's
+/// own rows to `panel`.
+struct OverlayCard {
+    scene::NodePtr card;
+    std::shared_ptr<scene::SpriteNode> panel;
+};
+OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title, double titleSize,
+                        double titleY);
 
 /// Changes the caption of the button `name` (of `size`) found under `parent`, fitted again.
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size);

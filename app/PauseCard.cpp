@@ -13,8 +13,6 @@ namespace nestovo::app {
 
 namespace {
 
-using scene::HorizontalAlignment;
-using scene::LabelNode;
 using scene::Node;
 using scene::SpriteNode;
 
@@ -52,15 +50,8 @@ void PauseCard::build() {
     titleSettings_->setHidden(true);
     root.addChild(titleSettings_);
 
-    card_ = Node::make();
-    card_->setName("PauseCard");
-    card_->addChild(overlayBox("PauseDimmer", kOverlayDimmerSize, Color::black(), 0.55));
-    auto panel = overlayBox("PausePanel", kPanelSize, kOverlayPanelColor);
-    card_->addChild(panel);
-    auto title = overlayLabel("PauseTitle", text_.localized("Paused"), 44, kOverlayInkColor, HorizontalAlignment::Center, true);
-    shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
-    title->setPosition({0, 340});
-    panel->addChild(title);
+    auto [card, panel] = overlayCard("PauseCard", "Pause", kPanelSize, text_.localized("Paused"), 44, 340);
+    card_ = card;
     panel->addChild(overlayButton("Resume", text_.localized("Resume"), {-150, 240}, kButtonSize, kOverlayButtonColor));
     panel->addChild(overlayButton("Mute", text_.localized("Mute"), {150, 240}, kButtonSize, kOverlayQuietColor));
     panel->addChild(overlayButton("Fullscreen", text_.localized("Fullscreen"), {-150, 135}, kButtonSize, kOverlayQuietColor));

@@ -40,14 +40,9 @@ bool RootController::viewDidLoad() {
     if (idiom_ == DeviceIdiom::Pad) scene->setSize(kPadSceneSize);
 
     view_.presentScene(std::move(scene));
-    view_.ignoresSiblingOrder = true;
     view_.showsFPS = false;
     view_.showsNodeCount = false;
     return true;
-}
-
-unsigned RootController::supportedInterfaceOrientations() const {
-    return idiom_ == DeviceIdiom::Phone ? OrientationMask::AllButUpsideDown : OrientationMask::All;
 }
 
 void RootController::gameCenterViewControllerDidFinish() {

@@ -15,16 +15,6 @@ namespace nestovo::app {
 /// The game's one leaderboard.
 inline constexpr const char* kLeaderboardID = "nestovo_001";
 
-/// Interface orientations as a bit mask.
-enum OrientationMask : unsigned {
-    Portrait = 1u << 0,
-    PortraitUpsideDown = 1u << 1,
-    LandscapeLeft = 1u << 2,
-    LandscapeRight = 1u << 3,
-    AllButUpsideDown = Portrait | LandscapeLeft | LandscapeRight,
-    All = Portrait | PortraitUpsideDown | LandscapeLeft | LandscapeRight,
-};
-
 enum class DeviceIdiom { Phone, Pad };
 
 /// The one view controller: hosts the view, signs the player in to game services, loads and
@@ -40,9 +30,6 @@ public:
     /// Leaderboard id, sign-in handler, title scene (pad: 1539 × 1539), present, view flags.
     /// Returns false when the title scene failed to load.
     bool viewDidLoad();
-    bool shouldAutorotate() const { return true; }
-    unsigned supportedInterfaceOrientations() const;
-    bool prefersStatusBarHidden() const { return true; }
     /// Re-reads the sign-in state after the dashboard closes.
     void gameCenterViewControllerDidFinish();
 

@@ -21,24 +21,12 @@ using scene::LabelNode;
 using scene::Node;
 using scene::SpriteNode;
 
-// The overlay is designed on a 750 × 1000 point page and scaled to the visible part of the scene.
-constexpr double kDesignWidth = 750.0;
-constexpr double kDesignHeight = 1000.0;
 constexpr double kAccessPointSize = 72.0;
 constexpr double kCornerMargin = 20.0;
 constexpr double kSheetFadeSeconds = 0.3;
 constexpr Size kButtonSize{260, 80};
 constexpr Size kPanelSize{600, 400};
 constexpr double kAccessPointNameRoom = 300.0;
-// Far larger than any page: the backdrops catch every touch while the sheet or dashboard is up.
-constexpr Size kBackdropSize{8000.0, 8000.0};
-
-constexpr std::array<std::string_view, 5> kButtons{"AccessPoint", "SignIn", "NotNow", "Done", "SignOut"};
-
-const Color kPanelColor{0.97, 0.97, 0.95, 1.0};
-const Color kInkColor{0.12, 0.14, 0.16, 1.0};
-const Color kButtonColor{0.16, 0.47, 0.80, 1.0};
-const Color kQuietButtonColor{0.55, 0.58, 0.62, 1.0};
 const Color kPlateColor{0.10, 0.12, 0.16, 0.85};
 const Color kEarnedColor{0.20, 0.62, 0.30, 1.0};
 const Color kLockedColor{0.55, 0.55, 0.55, 1.0};
@@ -63,15 +51,14 @@ void setText(Node& parent, std::string_view path, std::string text) {
 }  // namespace
 
 ServicesOverlay::ServicesOverlay(services::ServicesHub& services)
-    : services_(services), root_(std::make_shared<scene::Scene>()) {
-    root_->setBackgroundColor(Color::clear());
+    : services_(services), layer_({"AccessPoint", "SignIn", "NotNow", "Done", "SignOut"}) {
     build();
-    drawView_.presentScene(root_);
 }
 
 ServicesOverlay::~ServicesOverlay() = default;
 
 void ServicesOverlay::build() {
+    scene::Scene& root = layer_.root();
     accessPoint_ = box("AccessPoint", {kAccessPointSize, kAccessPointSize}, kPlateColor);
     accessPoint_->addChild(label("AccessPointIcon", "\u2605", 40, Color{1.0, 0.84, 0.25, 1.0}));
     // The player's name sits on a plate of its own, so it reads on every level colour, night
@@ -84,31 +71,24 @@ void ServicesOverlay::build() {
     accessPointHighlight_->setMaximumWidth(kAccessPointNameRoom);
     accessPoint_->addChild(accessPointHighlight_);
     accessPoint_->setHidden(true);
-    root_->addChild(accessPoint_);
+    root.addChild(accessPoint_);
 
     // The sign-in sheet: a dimmed game behind a small panel with two answers.
-    sheetNode_ = Node::make();
-    sheetNode_->setName("SignInSheet");
-    sheetNode_->addChild(box("SignInBackdrop", kBackdropSize, Color::black(), 0.55));
-    auto panel = box("SignInPanel", kPanelSize, kPanelColor);
-    sheetNode_->addChild(panel);
-    auto title = label("SignInTitle", services_.localized("Sign in to game services"), 34, kInkColor, HorizontalAlignment::Center, true);
-    shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
-    title->setPosition({0, 120});
-    panel->addChild(title);
-    auto message = label("SignInMessage", services_.localized("Keep your achievements and scores."), 26, kInkColor);
+    auto [sheet, panel] = overlayCard("SignInSheet", "SignIn", kPanelSize, services_.localized("Sign in to game services"), 34, 120);
+    sheetNode_ = sheet;
+    auto message = label("SignInMessage", services_.localized("Keep your achievements and scores."), 26, kOverlayInkColor);
     shrinkToFit(*message, kPanelSize.width - 2 * kOverlayTextInset);
     message->setPosition({0, 40});
     panel->addChild(message);
-    panel->addChild(button("SignIn", services_.localized("Sign In"), {140, -110}, kButtonColor));
-    panel->addChild(button("NotNow", services_.localized("Not Now"), {-140, -110}, kQuietButtonColor));
+    panel->addChild(button("SignIn", services_.localized("Sign In"), {140, -110}, kOverlayButtonColor));
+    panel->addChild(button("NotNow", services_.localized("Not Now"), {-140, -110}, kOverlayQuietColor));
     sheetNode_->setHidden(true);
-    root_->addChild(sheetNode_);
+    root.addChild(sheetNode_);
 
     // The dashboard: every achievement with its species, earned or locked, and the best score.
     dashboardNode_ = Node::make();
     dashboardNode_->setName("Dashboard");
-    dashboardNode_->addChild(box("DashboardBackdrop", kBackdropSize, Color{0.06, 0.08, 0.10, 1.0}, 0.92));
+    dashboardNode_->addChild(box("DashboardBackdrop", kOverlayDimmerSize, Color{0.06, 0.08, 0.10, 1.0}, 0.92));
     dashboardNode_->addChild(label("DashboardTitle", "", 40, Color::white(), HorizontalAlignment::Center, true));
     dashboardNode_->childNodeWithName("DashboardTitle")->setPosition({0, 430});
     dashboardNode_->addChild(label("Player", "", 26, Color{0.8, 0.8, 0.8, 1.0}));
@@ -126,15 +106,15 @@ void ServicesOverlay::build() {
     }
     board->setHidden(true);
     dashboardNode_->addChild(board);
-    dashboardNode_->addChild(button("Done", services_.localized("Done"), {150, -420}, kButtonColor));
-    dashboardNode_->addChild(button("SignOut", services_.localized("Sign Out"), {-150, -420}, kQuietButtonColor));
+    dashboardNode_->addChild(button("Done", services_.localized("Done"), {150, -420}, kOverlayButtonColor));
+    dashboardNode_->addChild(button("SignOut", services_.localized("Sign Out"), {-150, -420}, kOverlayQuietColor));
     dashboardNode_->setHidden(true);
-    root_->addChild(dashboardNode_);
+    root.addChild(dashboardNode_);
 
     noticeNode_ = box("Notice", {560, 44}, kPlateColor, 0.8);
     noticeNode_->addChild(label("NoticeText", "", 22, Color::white()));
     noticeNode_->setHidden(true);
-    root_->addChild(noticeNode_);
+    root.addChild(noticeNode_);
 }
 
 void ServicesOverlay::setNotice(const std::string& text) {
@@ -163,30 +143,25 @@ void ServicesOverlay::update(double dt, const scene::View& view) {
 }
 
 void ServicesOverlay::layOut(const scene::View& view) {
-    const Size viewport = view.viewportSize();
-    const Point topLeft = view.sceneFromViewport({0, 0});
-    const Point bottomRight = view.sceneFromViewport({viewport.width, viewport.height});
+    layer_.follow(view);
+    const scene::View::VisibleRect visible = view.visibleSceneRect();
     // The layout follows only these; most frames change none of them, and measuring the name
     // is the dear part. (The visible corners, not what makes them: how the view frames its
     // scene is the view's business.)
     const scene::Scene* shownScene = view.scene();
-    const LayoutInputs inputs{topLeft, bottomRight, shownScene ? shownScene->size() : Size{},
+    const LayoutInputs inputs{visible, shownScene ? shownScene->size() : Size{},
                               static_cast<int>(services_.accessPoint().location), accessPointHighlight_->isHidden(),
-                              drawView_.textScale()};
+                              view.textScale()};
     if (laidOut_ && *laidOut_ == inputs && laidOutName_ == accessPointHighlight_->text()) return;
     laidOut_ = inputs;
     laidOutName_ = accessPointHighlight_->text();
-    const double width = std::max(1.0, bottomRight.x - topLeft.x);
-    const double height = std::max(1.0, topLeft.y - bottomRight.y);
-    const double unit = std::min(width / kDesignWidth, height / kDesignHeight);
-    if (const scene::Scene* shown = view.scene()) root_->setSize(shown->size());
-
-    const Point centre{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+    const double unit = CardLayer::unit(view);
+    const Point centre = CardLayer::centre(view);
     sheetNode_->setPosition(centre);
     sheetNode_->setScale(unit);
     dashboardNode_->setPosition(centre);
     dashboardNode_->setScale(unit);
-    noticeNode_->setPosition({centre.x, bottomRight.y + 40 * unit});
+    noticeNode_->setPosition({centre.x, visible.y0 + 40 * unit});
     noticeNode_->setScale(unit);
 
     // The access point keeps to its corner; leading is the left in our left-to-right texts.
@@ -196,13 +171,13 @@ void ServicesOverlay::layOut(const scene::View& view) {
                          location == services::AccessPointLocation::BottomLeading;
     const bool top = location == services::AccessPointLocation::TopLeading ||
                      location == services::AccessPointLocation::TopTrailing;
-    accessPoint_->setPosition({leading ? topLeft.x + inset : bottomRight.x - inset,
-                               top ? topLeft.y - inset : bottomRight.y + inset});
+    accessPoint_->setPosition({leading ? visible.x0 + inset : visible.x1 - inset,
+                               top ? visible.y1 - inset : visible.y0 + inset});
     accessPoint_->setScale(unit);
     accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
     accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
     // The plate fits the name as drawn, larger text included (a name's room is up to half the page).
-    const double drawnSize = accessPointHighlight_->scaledFontSize(drawView_.textScale(), kAccessPointNameRoom);
+    const double drawnSize = accessPointHighlight_->scaledFontSize(view.textScale(), kAccessPointNameRoom);
     const double nameWidth = accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBoxAtSize(drawnSize).width;
     accessPointPlate_->setHidden(accessPointHighlight_->isHidden() || nameWidth <= 0.0);
     accessPointPlate_->setSize({nameWidth + 20, kAccessPointSize * 0.6});
@@ -302,18 +277,11 @@ void ServicesOverlay::activate(const std::string& name) {
     }
 }
 
-std::string ServicesOverlay::buttonAt(Point sceneLocation) const {
-    const scene::NodePtr hit = root_->nodeAtPoint(sceneLocation);
-    for (const Node* node = hit.get(); node && node != root_.get(); node = node->parent())
-        if (std::find(kButtons.begin(), kButtons.end(), node->name()) != kButtons.end()) return node->name();
-    return "";
-}
-
 bool ServicesOverlay::wouldTake(Point sceneLocation) const {
     if (isModal()) return true;
     if (accessPoint_->isHidden()) return false;
-    const scene::NodePtr hit = root_->nodeAtPoint(sceneLocation);
-    if (!hit || hit.get() == root_.get()) return false;
+    const scene::NodePtr hit = layer_.nodeAt(sceneLocation);
+    if (!hit || hit.get() == &layer_.root()) return false;
     // The notice is only read: touches through it reach the game.
     for (const Node* node = hit.get(); node; node = node->parent())
         if (node == noticeNode_.get()) return false;
@@ -321,33 +289,15 @@ bool ServicesOverlay::wouldTake(Point sceneLocation) const {
 }
 
 bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
-    // A touch belongs to whoever saw it begin: the overlay or the game.
-    switch (phase) {
-        case scene::TouchPhase::Began:
-            if (!wouldTake(sceneLocation)) return false;
-            pressed_[touchId] = buttonAt(sceneLocation);
-            return true;
-        case scene::TouchPhase::Moved:
-            return pressed_.count(touchId) > 0;
-        case scene::TouchPhase::Ended: {
-            const auto it = pressed_.find(touchId);
-            if (it == pressed_.end()) return false;
-            const std::string began = it->second;
-            pressed_.erase(it);
-            // A button acts when the touch ends on the button it began on.
-            if (!began.empty() && buttonAt(sceneLocation) == began) activate(began);
-            return true;
-        }
-        case scene::TouchPhase::Cancelled:
-            return pressed_.erase(touchId) > 0;
-    }
-    return false;
+    // Beside the sheet and the dashboard, only the access point takes touches: the notice is
+    // only read, and touches through it reach the game.
+    return layer_.touch(phase, touchId, sceneLocation, isModal(), [this](const std::string& button) { activate(button); });
 }
 
 void ServicesOverlay::appendTo(scene::DrawList& out) const {
     if (accessPoint_->isHidden() && sheetNode_->isHidden() && dashboardNode_->isHidden() && noticeNode_->isHidden())
         return;
-    appendToTopLayer(drawView_, scratch_, out);
+    layer_.appendTo(out);
 }
 
 }  // namespace nestovo::app

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/CardLayer.h"
 #include "app/board/BoardStatus.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
@@ -49,8 +49,6 @@ public:
     /// Follows the access point's settings, lays everything out over `view`'s visible part of
     /// its scene, and runs the fades.
     void update(double dt, const scene::View& view);
-    /// Draws the overlay's texts `scale` times their size (the player's larger text).
-    void setTextScale(double scale) { drawView_.setTextScale(scale); }
     /// Offers a touch (scene coordinates). True when the overlay took it: the game must not see it.
     bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
     /// Whether a touch beginning at this point would go to the overlay.
@@ -64,8 +62,8 @@ public:
     bool isModal() const { return isSheetShown() || isDashboardOpen(); }
 
     /// The overlay's root (its children are the overlay nodes).
-    scene::Scene& root() { return *root_; }
-    const scene::Scene& root() const { return *root_; }
+    scene::Scene& root() { return layer_.root(); }
+    const scene::Scene& root() const { return layer_.root(); }
 
 private:
     void build();
@@ -74,13 +72,12 @@ private:
     void closeDashboard();
     void answerSheet(bool accepted);
     void activate(const std::string& button);
-    std::string buttonAt(Point sceneLocation) const;
     void refreshDashboard();
     void refreshBoard();
 
     // What the last layout was made for.
     struct LayoutInputs {
-        Point topLeft, bottomRight;
+        scene::View::VisibleRect visible;
         Size sceneSize;
         int accessPointLocation = 0;
         bool highlightHidden = false;
@@ -90,9 +87,7 @@ private:
 
     services::ServicesHub& services_;
     const BoardStatus* board_ = nullptr;
-    std::shared_ptr<scene::Scene> root_;
-    scene::View drawView_;  // only builds the overlay's draw list; never advanced
-    mutable scene::DrawList scratch_;
+    CardLayer layer_;
 
     std::shared_ptr<scene::SpriteNode> accessPoint_;
     std::shared_ptr<scene::SpriteNode> accessPointPlate_;
@@ -105,9 +100,8 @@ private:
     double sheetFade_ = 1.0;  // the sheet's fade-in, 0 … 1
     bool dashboardOpen_ = false;
     std::function<void()> dashboardFinished_;
-    std::map<int, std::string> pressed_;
     std::optional<LayoutInputs> laidOut_;
-    std::string laidOutName_;  // the access point's name when last laid out  // touch id → button name it began on ("" for none)
+    std::string laidOutName_;  // the access point's name when last laid out
 };
 
 }  // namespace nestovo::app

@@ -53,15 +53,8 @@ SettingsCard::SettingsCard(const services::Localization& text)
 SettingsCard::~SettingsCard() = default;
 
 void SettingsCard::build() {
-    card_ = scene::Node::make();
-    card_->setName("SettingsCard");
-    card_->addChild(overlayBox("SettingsDimmer", kOverlayDimmerSize, Color::black(), 0.55));
-    auto panel = overlayBox("SettingsPanel", kPanelSize, kOverlayPanelColor);
-    card_->addChild(panel);
-    auto title = overlayLabel("SettingsTitle", text_.localized("Settings"), 44, kOverlayInkColor, HorizontalAlignment::Center, true);
-    shrinkToFit(*title, kPanelSize.width - 2 * kOverlayTextInset);
-    title->setPosition({0, 330});
-    panel->addChild(title);
+    auto [card, panel] = overlayCard("SettingsCard", "Settings", kPanelSize, text_.localized("Settings"), 44, 330);
+    card_ = card;
 
     for (const Row& row : kRows) {
         auto name = overlayLabel(row.name, text_.localized(row.english), kLabelSize, kOverlayInkColor, HorizontalAlignment::Left);

@@ -322,7 +322,6 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     impl_->services.playerSettings() = settings;
     const double textScale = settings.textScale();
     impl_->view.setTextScale(textScale);
-    impl_->overlay->setTextScale(textScale);
     impl_->overlay->update(0.0, impl_->view);  // its plates follow the texts' new size
     impl_->settingsCard->showValues(settings);
     if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->isReady())

@@ -22,6 +22,14 @@ using ActionPtr = std::shared_ptr<const Action>;
 /// - a sequence hands the time left over by one child to the next within the same step;
 /// - a run-block or play-sound inside any container runs exactly once;
 /// - an action run during a step starts on the next step.
+///
+/// Usage: actions are immutable and may be shared by many nodes (each run keeps its own state).
+/// \code
+/// const scene::ActionPtr blink = scene::Action::sequence(
+///     {scene::Action::fadeOut(0.25), scene::Action::fadeIn(0.25)});
+/// node->runAction(blink);
+/// node->runAction(scene::Action::sequence({scene::Action::wait(2.0), scene::Action::removeFromParent()}));
+/// \endcode
 class Action {
 public:
     virtual ~Action() = default;

@@ -19,6 +19,13 @@ namespace nestovo::scene {
 /// source, the work waiting for the main thread, the step clock and the scene classes the scene
 /// files may name. The program owns one and hands it to its view; a scene reaches it through
 /// `view()->engine()`. Two contexts share nothing, so two programs can live in one process.
+///
+/// Usage:
+/// \code
+/// scene::EngineContext engine(scene::ResourceBundle(bundleDir), seed);
+/// engine.setAudio(&output);  // silent until one is installed
+/// std::shared_ptr<scene::Scene> title = engine.loadScene("GameScene");
+/// \endcode
 class EngineContext {
 public:
     EngineContext() = default;

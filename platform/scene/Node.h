@@ -22,6 +22,18 @@ enum class NodeKind { Group, Sprite, Label, Emitter, Scene };
 
 /// A node of the scene graph: a transform (position, z, rotation, scale), an alpha, children
 /// and running actions. A plain node is a group: it draws nothing and has no frame of its own.
+///
+/// Usage:
+/// \code
+/// scene::NodePtr group = scene::Node::make();
+/// group->setName("Stack");
+/// group->setPosition({0, -400});
+/// group->addChild(scene::SpriteNode::make(scene::Texture::named("log01-0"), {240, 90}));
+/// scene.addChild(group);
+/// group->runAction(scene::Action::fadeOut(0.5), [] { /* on the step the fade ends */ });
+/// scene::NodePtr stack = scene.childNodeWithName("Stack");
+/// \endcode
+/// A node belongs to one parent; the scene that holds it (through its view) gives it its engine.
 class Node : public std::enable_shared_from_this<Node> {
 public:
     Node();

@@ -18,6 +18,19 @@ namespace nestovo::scene {
 /// Shows one scene at a time and drives it: `advance(dt)` steps every running action of the
 /// presented scene in tree order (pre-order; each node's actions in the order they were run),
 /// then the particles, then the scene's update, then the main queue.
+///
+/// Usage (a program's loop; headless runs step the same way with fixed steps):
+/// \code
+/// scene::EngineContext engine(scene::ResourceBundle("build/bundle"), seed);
+/// scene::View view(engine);
+/// view.setViewportSize({450, 800});
+/// view.presentScene(engine.loadScene("GameScene"));
+/// for (;;) {
+///     view.dispatchTouch(scene::TouchPhase::Began, 1, view.sceneFromViewport(pixel));
+///     view.advance(1.0 / 60.0);
+///     renderer.draw(view.buildDrawList(), windowPixels);
+/// }
+/// \endcode
 class View {
 public:
     /// A view whose scenes run on `engine` (not owned; it must outlive the view).
@@ -87,7 +100,6 @@ public:
     void setTextScale(double scale) { textScale_ = scale; }
     double textScale() const { return textScale_; }
 
-    bool ignoresSiblingOrder = false;
     bool showsFPS = false;
     bool showsNodeCount = false;
 

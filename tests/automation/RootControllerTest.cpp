@@ -17,31 +17,9 @@ using testing::AutomationTest;
 
 class RootControllerTest : public AutomationTest {};
 
-TEST_F(RootControllerTest, OrientationsFollowTheDeviceIdiom) {
-    scene::View view;
-    services::ServicesHub hub(view.engine().mainQueue(), writer());
-    const struct {
-        DeviceIdiom idiom;
-        unsigned mask;
-        bool upsideDown;
-    } cases[] = {
-        {DeviceIdiom::Phone, OrientationMask::AllButUpsideDown, false},
-        {DeviceIdiom::Pad, OrientationMask::All, true},
-    };
-    for (const auto& c : cases) {
-        const RootController controller(view, hub, c.idiom);
-        EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask);
-        EXPECT_EQ((controller.supportedInterfaceOrientations() & OrientationMask::PortraitUpsideDown) != 0, c.upsideDown);
-        EXPECT_TRUE(controller.supportedInterfaceOrientations() & OrientationMask::LandscapeLeft);
-        EXPECT_TRUE(controller.shouldAutorotate());
-        EXPECT_TRUE(controller.prefersStatusBarHidden());
-    }
-}
-
 TEST_F(RootControllerTest, ViewDidLoadPresentsTheTitleAndSetsTheViewUp) {
     Shell shell(fixtureOptions(), writer());
     scene::View& view = shell.view();
-    view.ignoresSiblingOrder = false;
     view.showsFPS = view.showsNodeCount = true;
     ASSERT_TRUE(shell.start());
 
@@ -50,7 +28,6 @@ TEST_F(RootControllerTest, ViewDidLoadPresentsTheTitleAndSetsTheViewUp) {
     EXPECT_NE(dynamic_cast<title::GameScene*>(view.scene()), nullptr);
     EXPECT_EQ(view.scene()->scaleMode(), scene::ScaleMode::AspectFill);
     EXPECT_FALSE(view.inTransition()) << "presented without a transition";
-    EXPECT_TRUE(view.ignoresSiblingOrder);
     EXPECT_FALSE(view.showsFPS);
     EXPECT_FALSE(view.showsNodeCount);
 }
