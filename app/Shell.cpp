@@ -79,7 +79,9 @@ struct Shell::Impl {
     // The level being played, when one is shown and takes input.
     level::LevelScene* playedLevel() const {
         auto* level = dynamic_cast<level::LevelScene*>(view.scene());
-        return level && level->isReady() && !level->handedOver() && !view.inTransition() ? level : nullptr;
+        if (!level || view.inTransition()) return nullptr;
+        const level::LevelSnapshot shown = level->snapshot();
+        return shown.ready && !shown.handedOver ? level : nullptr;
     }
 
     // The cards and the title's Settings button, where the view shows them now.
@@ -325,7 +327,7 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     impl_->overlay->setTextScale(textScale);
     impl_->overlay->update(0.0, impl_->view);  // its plates follow the texts' new size
     impl_->settingsCard->showValues(settings);
-    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->isReady())
+    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->snapshot().ready)
         level->refreshRelaxedNote();
     if (changed && impl_->windowCommands.settingsChanged) impl_->windowCommands.settingsChanged(settings);
 }
