@@ -13,26 +13,22 @@
 #include "app/automation/AutomationQueries.h"
 #include "levels/SceneSchema.h"
 #include "platform/scene/EngineContext.h"
+#include "platform/services/MoFileLocalizer.h"
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/title/GameScene.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
-#include "platform/services/MoFileLocalizer.h"
-#else
-#include "platform/services/GettextLocalizer.h"
 #endif
 
 namespace nestovo::app {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The browser's C library has no working gettext: the catalogues are read directly.
+// Each program reads its own catalogue: the player's language belongs to the program, not to the
+// process (gettext's would follow whichever program was made last), and the browser's C library
+// has no working gettext anyway.
 using TextLocalizer = services::MoFileLocalizer;
-#else
-using TextLocalizer = services::GettextLocalizer;
-#endif
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
