@@ -13,26 +13,22 @@
 #include "app/automation/AutomationQueries.h"
 #include "levels/SceneSchema.h"
 #include "platform/scene/EngineContext.h"
+#include "platform/services/MoFileLocalizer.h"
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/title/GameScene.h"
 #ifdef __EMSCRIPTEN__
 #include "app/PageHook.h"
-#include "platform/services/MoFileLocalizer.h"
-#else
-#include "platform/services/GettextLocalizer.h"
 #endif
 
 namespace nestovo::app {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The browser's C library has no working gettext: the catalogues are read directly.
+// Each program reads its own catalogue: the player's language belongs to the program, not to the
+// process (gettext's would follow whichever program was made last), and the browser's C library
+// has no working gettext anyway.
 using TextLocalizer = services::MoFileLocalizer;
-#else
-using TextLocalizer = services::GettextLocalizer;
-#endif
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
 Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
@@ -79,7 +75,9 @@ struct Shell::Impl {
     // The level being played, when one is shown and takes input.
     level::LevelScene* playedLevel() const {
         auto* level = dynamic_cast<level::LevelScene*>(view.scene());
-        return level && level->isReady() && !level->handedOver() && !view.inTransition() ? level : nullptr;
+        if (!level || view.inTransition()) return nullptr;
+        const level::LevelSnapshot shown = level->snapshot();
+        return shown.ready && !shown.handedOver ? level : nullptr;
     }
 
     // The cards and the title's Settings button, where the view shows them now.
@@ -324,7 +322,7 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     impl_->view.setTextScale(textScale);
     impl_->overlay->update(0.0, impl_->view);  // its plates follow the texts' new size
     impl_->settingsCard->showValues(settings);
-    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->isReady())
+    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->snapshot().ready)
         level->refreshRelaxedNote();
     if (changed && impl_->windowCommands.settingsChanged) impl_->windowCommands.settingsChanged(settings);
 }

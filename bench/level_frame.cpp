@@ -22,6 +22,7 @@
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
+#include "tests/level/LevelSceneProbe.h"
 #include "scenes/shared/Effects.h"
 
 using namespace nestovo;
@@ -77,11 +78,10 @@ std::shared_ptr<level::LevelScene> loadLevel(const char* name) {
 
 /// Brings the drop back to its start and the journal up again.
 void newDropUnderJournal(level::LevelScene& level) {
-    level.resetFallingSprites();
-    level.gameEndedOverlay()->removeAllActions();
-    level.gameEndedOverlay()->setAlpha(0.0);
-    level.dropEggs(true);
-    level.showJournal();
+    probe(level).resetFallingSprites();
+    probe(level).uncoverJournal();
+    probe(level).dropEggs(true);
+    probe(level).showJournal();
 }
 
 void BM_LevelTwelveBusiestFrame(benchmark::State& state) {
@@ -95,16 +95,16 @@ void BM_LevelTwelveBusiestFrame(benchmark::State& state) {
     view.setViewportSize({750, 1334});
     view.presentScene(level);
     view.advance(0.0);
-    if (!level->isReady()) {
+    if (!level->snapshot().ready) {
         state.SkipWithError("LevelTwelve did not set up");
         return;
     }
-    auto& birds = level->game().stack.birds;
-    while (static_cast<int>(birds.size()) < level->definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
-    level->layOutPerches();
-    level->showEffect(shared::kSeasonEffect);
-    level->showEffect(shared::kRainEffect);
-    level->showEffect(shared::kNightEffect);
+    auto& birds = probe(level).game().stack.birds;
+    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    probe(level).layOutPerches();
+    probe(level).showEffect(shared::kSeasonEffect);
+    probe(level).showEffect(shared::kRainEffect);
+    probe(level).showEffect(shared::kNightEffect);
     // Each effect's 30 s removal timer is an action of the scene (the only ones it runs here, no
     // day loop being started): drop them so the three emitters stay at their steady state.
     level->removeAllActions();

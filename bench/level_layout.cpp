@@ -19,6 +19,7 @@
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 #include "tests/level/LevelSceneFiles.h"
+#include "tests/level/LevelSceneProbe.h"
 
 using namespace nestovo;
 
@@ -67,7 +68,7 @@ struct TallStack {
         auto loaded = world().engine.loadScene("LevelTwelve");
         level = std::dynamic_pointer_cast<level::LevelScene>(loaded);
         view.presentScene(loaded);
-        for (int i = 0; i < 12; ++i) level->game().stack.birds.emplace_back(i % 2 ? "scissor-tailed-flycatcher" : "dove");
+        for (int i = 0; i < 12; ++i) probe(level).game().stack.birds.emplace_back(i % 2 ? "scissor-tailed-flycatcher" : "dove");
         view.advance(0.0);
     }
 };
@@ -78,9 +79,10 @@ void BM_LayOutPerchesTwelveBirds(benchmark::State& state) {
     TallStack stack;
     int rotation = 0;
     for (auto _ : state) {
-        stack.level->game().stack.rotation = rotation;
+        level::LevelSceneProbe probe(*stack.level);
+        probe.game().stack.rotation = rotation;
         rotation = (rotation + 1) % 72;
-        stack.level->layOutPerches();
+        probe.layOutPerches();
         stack.view.advance(0.0);
     }
 }

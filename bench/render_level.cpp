@@ -49,6 +49,7 @@
 #include "platform/scene/ViewportMapping.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
+#include "tests/level/LevelSceneProbe.h"
 
 using namespace nestovo;
 
@@ -223,10 +224,10 @@ int main(int argc, char** argv) {
     view.setViewportSize(pixels);
     view.presentScene(level);
     view.advance(0.0);
-    auto& birds = level->game().stack.birds;
-    while (static_cast<int>(birds.size()) < level->definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
-    level->layOutPerches();
-    level->dropEggs(true);
+    auto& birds = probe(level).game().stack.birds;
+    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    probe(level).layOutPerches();
+    probe(level).dropEggs(true);
     for (int i = 0; i < 45; ++i) view.advance(kFrame);  // the eggs flung out and hovering
 
     sdl::Renderer& renderer = window->renderer();
@@ -238,8 +239,8 @@ int main(int argc, char** argv) {
     const auto drawGame = [&] {
         // The drop starts again every 1.5 s so that eggs are always in the air.
         if (++played % 90 == 0) {
-            level->resetFallingSprites();
-            level->dropEggs(true);
+            probe(level).resetFallingSprites();
+            probe(level).dropEggs(true);
         }
         view.advance(kFrame);
         view.buildDrawList(playing);

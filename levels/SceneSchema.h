@@ -59,6 +59,8 @@ inline constexpr std::string_view kJournal = "Journal";
 /// Children of each bird.
 inline constexpr std::string_view kEgg = "Egg";
 inline constexpr std::string_view kDecoy = "Decoy";
+/// The landscape sprite under the tower; it darkens with the night. A scene file may lack it.
+inline constexpr std::string_view kBackdrop = "Backdrop";
 /// "Strike-j", "Perch-i", "Bird-i", "Cloud-c" and "Score-n".
 std::string strikeMarkerName(int j);
 std::string perchName(int i);

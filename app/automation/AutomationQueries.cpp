@@ -46,31 +46,40 @@ nlohmann::ordered_json gameCenterFields(services::ServicesHub& services) {
             {"scores", std::move(scores)}};
 }
 
-nlohmann::ordered_json shownText(const level::PlateLine& line) {
-    return line.text().empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(line.text());
+nlohmann::ordered_json levelGameFields(const level::LevelSnapshot& level) {
+    return {{"days", level.days},
+            {"perchCount", level.perchCount},
+            {"rotation", level.rotation},
+            {"birds", level.birds},
+            {"journal", level.journal},
+            {"achievementIDs", level.achievementIDs},
+            {"currentScene", level.currentScene}};
+}
+
+nlohmann::ordered_json shownText(const level::LevelSnapshot::Line& line) {
+    return line.text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(line.text);
 }
 
 // What the level says in words, each part null while it is not on screen.
 void levelWordFields(const level::LevelSnapshot& level, nlohmann::ordered_json& state) {
-    const level::LevelWords& words = level.words();
-    if (isVisible(*words.progressLine().plate()) && !words.progressLine().text().empty())
-        state["hud"] = {{"text", words.progressLine().text()},
-                        {"birds", words.progressBirds()},
-                        {"perchMaximum", level.perchMaximum()},
-                        {"strikesLeft", words.progressStrikesLeft()}};
-    if (level.curtain()->alpha() > 0.0 && !words.actionLine().text().empty())
-        state["prompt"] = {{"label", level.startLabel()->text()},
-                           {"level", shownText(words.levelLine())},
-                           {"goal", shownText(words.goalLine())},
-                           {"action", shownText(words.actionLine())}};
-    if (level.gameOver()->alpha() > 0.0 && !words.gameEndTitle().text().empty())
-        state["gameEnd"] = {{"title", words.gameEndTitle().text()},
-                            {"caught", words.caughtThisRun()},
-                            {"lines", {words.gameEndCount().text(), words.gameEndHint().text(), words.gameEndAction().text()}}};
-    if (words.completeCard().alpha() > 0.0)
-        state["levelComplete"] = {{"title", words.completeTitle().text()},
-                                  {"birds", words.birdsGathered()},
-                                  {"lines", {words.completeBirds().text()}}};
+    if (level.progressLine.visible && !level.progressLine.text.empty())
+        state["hud"] = {{"text", level.progressLine.text},
+                        {"birds", level.progressBirds},
+                        {"perchMaximum", level.perchMaximum},
+                        {"strikesLeft", level.progressStrikesLeft}};
+    if (level.curtain.alpha > 0.0 && !level.actionLine.text.empty())
+        state["prompt"] = {{"label", level.startLabelText},
+                           {"level", shownText(level.levelLine)},
+                           {"goal", shownText(level.goalLine)},
+                           {"action", shownText(level.actionLine)}};
+    if (level.gameOver.alpha > 0.0 && !level.gameEndTitle.text.empty())
+        state["gameEnd"] = {{"title", level.gameEndTitle.text},
+                            {"caught", level.caughtThisRun},
+                            {"lines", {level.gameEndCount.text, level.gameEndHint.text, level.gameEndAction.text}}};
+    if (level.completeCardShown)
+        state["levelComplete"] = {{"title", level.completeTitle.text},
+                                  {"birds", level.birdsGathered},
+                                  {"lines", {level.completeBirds.text}}};
 }
 
 }  // namespace
@@ -136,12 +145,12 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
                             {"gameEnd", nullptr},
                             {"levelComplete", nullptr}};
     if (const auto* levelScene = dynamic_cast<const level::LevelScene*>(scene)) {
-        const level::LevelSnapshot level(*levelScene);
-        state.update(gameFields(level.game()));
-        state["strikes"] = level.strikes();
-        state["gracePeriod"] = level.gracePeriod();
-        state["loopStarted"] = level.loopStarted();
-        state["stackPosX"] = level.stackPosX();
+        const level::LevelSnapshot level = levelScene->snapshot();
+        state.update(levelGameFields(level));
+        state["strikes"] = level.strikes;
+        state["gracePeriod"] = level.gracePeriod;
+        state["loopStarted"] = level.loopStarted;
+        state["stackPosX"] = level.stackPosX;
         levelWordFields(level, state);
     } else if (const auto* title = dynamic_cast<const title::GameScene*>(scene)) {
         state.update(gameFields(title->game()));

@@ -41,6 +41,7 @@ Autoplay::SceneKind Autoplay::kindOf(const std::shared_ptr<scene::Scene>& scene)
     if (!classified_.expired() && !classified_.owner_before(scene) && !scene.owner_before(classified_))
         return classifiedKind_;
     classified_ = scene;
+    eggPositions_.clear();  // the eggs seen belong to the scene before
     if (dynamic_cast<title::GameScene*>(scene.get()))
         classifiedKind_ = SceneKind::Title;
     else if (dynamic_cast<level::LevelScene*>(scene.get()))
@@ -71,10 +72,10 @@ void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
 // curtain that the hit test gives to the curtain (deeper nodes, like the perches, may lie under it).
 std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, const level::LevelSnapshot& level) {
     std::vector<Point> candidates;
-    candidates.push_back(scenePosition(*level.startLabel()));
-    if (const scene::Node* curtain = level.curtain()) {
-        candidates.push_back(scenePosition(*curtain));
-        if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(curtain)) {
+    candidates.push_back(level.startLabel.at);
+    candidates.push_back(level.curtain.at);
+    if (const scene::NodePtr curtain = scene.childNodeWithName(std::string(schema::kCurtain))) {
+        if (const auto* sprite = dynamic_cast<const scene::SpriteNode*>(curtain.get())) {
             const Size size = sprite->size();
             const Point anchor = sprite->anchorPoint();
             const Affine toScene = curtain->transformToScene();
@@ -93,32 +94,34 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
 }
 
 void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
-    const auto& levelScene = static_cast<const level::LevelScene&>(scene);  // kindOf said so
-    const level::LevelSnapshot level(levelScene);
-    if (!level.ready()) return;
+    const level::LevelSnapshot level = static_cast<const level::LevelScene&>(scene).snapshot();  // kindOf said so
+    if (!level.ready) return;
 
-    if (!level.loopStarted()) {
-        const scene::LabelNode* label = level.startLabel();
-        if (!label || label->alpha() != 1.0) return;
+    if (!level.loopStarted) {
+        if (level.startLabel.alpha != 1.0) return;
         if (const auto at = startPoint(shell, scene, level)) tapAt(shell, *at);
         return;
     }
 
     // An egg hovers once it is fully faded in and has stopped where its fling left it.
     seen_.clear();
-    for (std::size_t position = 0; position < level.eggCount(); ++position) {
-        const scene::SpriteNode& egg = level.egg(position);
-        if (!egg.hasActions() || egg.alpha() != 1.0 || !isVisible(egg)) continue;
-        const Point at = egg.position();
-        const auto same = [&egg](const auto& entry) { return entry.first == &egg; };
+    for (std::size_t position = 0; position < level.eggs.size(); ++position) {
+        const level::LevelSnapshot::Mark& egg = level.eggs[position];
+        if (!egg.moving || egg.alpha != 1.0 || !egg.visible) continue;
+        const Point at = egg.position;
+        const auto same = [position](const auto& entry) { return entry.first == position; };
         if (auto it = std::find_if(seen_.begin(), seen_.end(), same); it != seen_.end())
             it->second = at;
         else
-            seen_.emplace_back(&egg, at);
+            seen_.emplace_back(position, at);
         const auto before = std::find_if(eggPositions_.begin(), eggPositions_.end(), same);
         if (before == eggPositions_.end() || before->second != at) continue;
-        const Point scenePoint = scenePosition(egg);
-        if (scene.nodeAtPoint(scenePoint).get() != &egg || shell.overlay().wouldTake(scenePoint)) continue;
+        // Only where the hit test finds this very egg: never a decoy or another egg over it.
+        const Point scenePoint = egg.at;
+        const scene::NodePtr hit = scene.nodeAtPoint(scenePoint);
+        const bool thisEgg = hit && hit->name() == schema::kEgg && hit->parent() &&
+                             hit->parent()->name() == schema::birdName(static_cast<int>(position));
+        if (!thisEgg || shell.overlay().wouldTake(scenePoint)) continue;
         tapAt(shell, scenePoint);
         seen_.clear();  // the catch resets every launched sprite
         break;

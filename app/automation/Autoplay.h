@@ -14,7 +14,7 @@ namespace nestovo::app {
 class Shell;
 }  // namespace nestovo::app
 namespace nestovo::level {
-class LevelSnapshot;
+struct LevelSnapshot;
 }
 namespace nestovo::app {
 
@@ -47,8 +47,9 @@ private:
     std::weak_ptr<scene::Scene> startedTitle_;
     std::weak_ptr<scene::Scene> classified_;
     SceneKind classifiedKind_ = SceneKind::Other;
-    // Last frame's position of each flying egg, and this frame's (kept to reuse its storage).
-    std::vector<std::pair<const scene::Node*, Point>> eggPositions_, seen_;
+    // Last frame's position of each flying egg by its perch position, and this frame's (kept to
+    // reuse its storage).
+    std::vector<std::pair<std::size_t, Point>> eggPositions_, seen_;
 };
 
 }  // namespace nestovo::app

@@ -106,7 +106,7 @@ void Monkey::act(Shell& shell) {
     if (!current) return;
     scene::Scene& scene = *current;
     auto* title = dynamic_cast<title::GameScene*>(&scene);
-    const level::LevelSnapshot level(scene);
+    const std::optional<level::LevelSnapshot> level = level::levelSnapshotOf(scene);
 
     // On the title, the way on is the start button: press it more often than not.
     if (title && title->startButton() && random_.below(3) > 0) return tap(shell, scenePosition(*title->startButton()));
@@ -131,27 +131,25 @@ void Monkey::act(Shell& shell) {
         case 5:
             if (level) {
                 const bool egg = random_.bit();
-                const std::size_t count = egg ? level.eggCount() : level.decoyCount();
-                if (count > 0) {
-                    const auto at = static_cast<std::size_t>(random_.below(static_cast<int>(count)));
-                    const scene::SpriteNode& sprite = egg ? level.egg(at) : level.decoy(at);
-                    if (sprite.scene() == &scene && isVisible(sprite)) return tap(shell, scenePosition(sprite));
+                const auto& sprites = egg ? level->eggs : level->decoys;
+                if (!sprites.empty()) {
+                    const auto at = static_cast<std::size_t>(random_.below(static_cast<int>(sprites.size())));
+                    if (sprites[at].visible) return tap(shell, sprites[at].at);
                 }
             }
             return tap(shell, anywhere(scene));
         case 6:
-            if (level && level.curtain() && level.curtain()->scene() == &scene && random_.bit())
-                return tap(shell, scenePosition(*level.curtain()));
-            if (level && level.startLabel() && level.startLabel()->scene() == &scene)
-                return tap(shell, scenePosition(*level.startLabel()));
+            if (level && level->curtain.inScene && random_.bit()) return tap(shell, level->curtain.at);
+            if (level && level->startLabel.inScene) return tap(shell, level->startLabel.at);
             return tap(shell, anywhere(scene));
         case 7:
-            if (level && level.journal() && level.journal()->scene() == &scene &&
-                tapRandomVisible(shell, *level.journal(), false))
-                return;
-            if (level && level.gameOver() && level.gameOver()->scene() == &scene &&
-                tapRandomVisible(shell, *level.gameOver(), false))
-                return;
+            if (level) {
+                // The page's nodes, found as the player sees them: by their place in the scene.
+                const scene::NodePtr overlay = scene.childNodeWithName(std::string(levels::schema::kGameOver));
+                const scene::NodePtr journal = overlay ? overlay->childNodeWithName(std::string(levels::schema::kJournal)) : nullptr;
+                if (journal && level->journalPage.inScene && tapRandomVisible(shell, *journal, false)) return;
+                if (overlay && level->gameOver.inScene && tapRandomVisible(shell, *overlay, false)) return;
+            }
             return tap(shell, anywhere(scene));
         default: {
             // Two fingers at once.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "levels/HexColor.h"
+#include "levels/SceneSchema.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
 #include "scenes/level/LevelScene.h"
@@ -19,14 +20,16 @@ constexpr double kCurtainFadeInSeconds = 2.0;
 constexpr double kTintSeconds = 4.0;
 constexpr double kNightHoldSeconds = 10.0;
 constexpr double kPreviewNightFadeSeconds = 0.5;
-/// The landscape sprite the scene files put under the tower.
-constexpr const char* kBackdropName = "Backdrop";
 
 }  // namespace
 
 void LevelScene::startDayLoop() {
     if (!run_.startLoop()) return;
-    if (curtain_->alpha() != 0.0) curtain_->runAction(Action::fadeOut(kCurtainFadeOutSeconds));
+    // Events wait until the curtain has gone; one the scene file leaves transparent is gone now.
+    if (curtain_->alpha() != 0.0)
+        curtain_->runAction(Action::fadeOut(kCurtainFadeOutSeconds), [this] { run_.curtainLifted(); });
+    else
+        run_.curtainLifted();
     playCue(shared::sunriseCue());
     showEffect(shared::kSeasonEffect, {0, 0});
     dayStep();
@@ -48,9 +51,10 @@ void LevelScene::dayStep() {
         return;
     }
 
-    const DayEvents events = run_.beginDay(curtain_->alpha() == 0.0, gameEndedOverlay_->alpha() == 1.0);
+    const DayEvents events = run_.beginDay();
+    carryOut(events.due);
     if (events.clouds) {
-        cloudWeather("Clouds");
+        cloudWeather();
         dropEggs(false);
     }
     if (events.night) beginNight();
@@ -62,19 +66,14 @@ void LevelScene::dayStep() {
 
     auto nextDay = Action::sequence({Action::wait(game_.lengthOfDay), Action::run([this] { dayStep(); })});
     layOutPerches();
-    if (run_.endDay()) {
-        game_.save();
-        submitScore();
-    }
+    const DayEnd end = run_.endDay();
+    carryOut(end.due);
+    if (end.tenthDay) submitScore();
     runAction(nextDay);
 }
 
 void LevelScene::restartAfterGameOver() {
-    // A game end costs the run (strikes, birds, perches), not the level nor the days played:
-    // the save keeps naming this level with its days, so a relaunch comes back here with the
-    // journal and the achievements, and play restarts on the level the player sees.
-    game_.stack.currentScene = definition_.name;
-    run_.restart();
+    carryOut(run_.restart());
     layOutPerches();
     startDayLoop();
 }
@@ -87,7 +86,7 @@ void LevelScene::beginNight() {
     for (const auto& perch : perchSprites_) perch->runAction(dusk);
     for (const auto& bird : birdSprites_) bird->runAction(dusk);
     // The landscape under the sky darkens with it; a scene file without one simply has none.
-    if (const auto backdrop = childNodeWithName(kBackdropName)) backdrop->runAction(dusk);
+    if (const auto backdrop = childNodeWithName(std::string(levels::schema::kBackdrop))) backdrop->runAction(dusk);
     runAction(Action::wait(kNightHoldSeconds), [this] { beginDawn(); });
 }
 
@@ -105,12 +104,11 @@ void LevelScene::restorePerchColors() {
     const auto dawn = Action::colorize(levels::whiteColor(), 1.0, kTintSeconds);
     for (const auto& perch : perchSprites_) perch->runAction(dawn);
     for (const auto& bird : birdSprites_) bird->runAction(dawn);
-    if (const auto backdrop = childNodeWithName(kBackdropName)) backdrop->runAction(dawn);
+    if (const auto backdrop = childNodeWithName(std::string(levels::schema::kBackdrop))) backdrop->runAction(dawn);
 }
 
-void LevelScene::cloudWeather(std::string_view weather) {
+void LevelScene::cloudWeather() {
     onCloudWeather();
-    if (weather != "Clouds") return;
     for (const CloudCrossing& crossing : LevelRun::planClouds(view()->engine().random(), static_cast<int>(cloudSprites_.size()))) {
         const int c = crossing.cloud;
         const auto& cloud = cloudSprites_[static_cast<std::size_t>(c)];

@@ -1,6 +1,7 @@
 // Drops of eggs and decoys, catches, strikes and the completion of a level.
 #include <string>
 
+#include "birds/BirdFrames.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
@@ -34,8 +35,8 @@ constexpr double kLevelCrossFadeSeconds = 2.0;
 }  // namespace
 
 void LevelScene::dropEggs(bool withEgg) {
-    const DropPlan plan = run_.planDrop(view()->engine().random(), withEgg, gameEndedOverlay_->alpha() == 1.0,
-                                        decoySprites_.size(), decoyTextures_.size(), eggSprites_.size());
+    const DropPlan plan = run_.planDrop(view()->engine().random(), withEgg, decoySprites_.size(), decoyTextures_.size(),
+                                        eggSprites_.size());
     playCue(shared::checkInCue());
     if (!plan.launches) return;
 
@@ -62,7 +63,7 @@ void LevelScene::dropEggs(bool withEgg) {
 
         const bool isEgg = static_cast<int>(i) == plan.eggPosition;
         const auto& sprite = isEgg ? eggSprites_[i] : decoySprites_[i];
-        if (isEgg) sprite->runAction(Action::setTexture(scene::Texture::named(candidate + "-egg")));
+        if (isEgg) sprite->runAction(Action::setTexture(scene::Texture::named(birds::eggImageName(candidate))));
         sprite->runAction(Action::scaleTo(0.0, 0.0));
         sprite->runAction(Action::scaleTo(1.0, kAppearSeconds));
         sprite->runAction(Action::fadeIn(kAppearSeconds));
@@ -126,19 +127,22 @@ void LevelScene::catchEgg(Point scenePoint) {
     showEffect(shared::kPoofEffect, scenePoint);
     resetFallingSprites();
 
-    switch (run_.catchEgg()) {
+    const CatchOutcome outcome = run_.catchEgg(services_.gameServices().enabled());
+    switch (outcome.kind) {
         case Catch::Nothing: return;
-        case Catch::LevelComplete: return advanceToNextLevel(shared::clickCue());
+        case Catch::LevelComplete: return advanceToNextLevel(outcome, shared::clickCue());
         case Catch::BirdAdded: break;
     }
+    // The tower's growth and the catch are saved before the newcomer is shown (both saves are
+    // the run's to ask for).
+    carryOut(outcome.due);
     preview_->removeAllActions();
     layOutPerches();
     showPreview();
-    reportAchievements();
-    game_.save();
+    reportAchievements(outcome.achievements);
 }
 
-void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
+void LevelScene::advanceToNextLevel(const CatchOutcome& completion, const scene::ActionPtr& cueOfTheCatch) {
     // The scene is on its way out: a touch in the frame before the next level shows would lay
     // out a tower whose perch count is already 0.
     handedOver_ = true;
@@ -149,12 +153,8 @@ void LevelScene::advanceToNextLevel(const scene::ActionPtr& cueOfTheCatch) {
     playCue(shared::bongosCue());
     // The player sees what they finished before the next level comes; the save already names
     // the next level, so quitting during the card loses nothing.
-    words_.showLevelComplete(static_cast<int>(game_.stack.birds.size()));
-    game_.stack.currentScene = definition_.nextScene;
-    game_.stack.perchCount = 0;
-    game_.stack.birds.clear();  // the next level starts with an empty tower, on disk too
-    game_.save();
-    game_.stack.textures.clear();
+    words_.showLevelComplete(completion.birdsGathered);
+    carryOut(completion.due);
     runAction(Action::wait(kLevelCompleteSeconds), [this] { presentLevelScene(definition_.nextScene); });
 }
 

@@ -31,7 +31,8 @@ constexpr Color kInk{0.18, 0.24, 0.28, 1.0};
 
 void LevelScene::showMessage(const std::string& headline) {
     // The start label, when there is one, gives the look of text on this curtain.
-    const auto startLabel = std::dynamic_pointer_cast<scene::LabelNode>(findDescendant("Curtain/PerchMaximum"));
+    const std::string startLabelPath = std::string(levels::schema::kCurtain) + "/" + std::string(levels::schema::kStartLabel);
+    const auto startLabel = std::dynamic_pointer_cast<scene::LabelNode>(findDescendant(startLabelPath));
     auto makeLabel = [&](const char* name, const std::string& text, double size, double y) {
         auto label = scene::LabelNode::make(text);
         label->setName(name);
@@ -51,6 +52,7 @@ void LevelScene::showMessage(const std::string& headline) {
         curtain->removeAllActions();
         curtain->setAlpha(1.0);
     }
+    run_.curtainDropped();
     for (const char* name : {kMessageName, kMessagePromptName})
         if (const auto old = childNodeWithName(name)) old->removeFromParent();
     addChild(makeLabel(kMessageName, headline, kHeadlineSize, kHeadlineY));

@@ -26,7 +26,8 @@ constexpr double kStartLabelFadeSeconds = 2.0;
 }  // namespace
 
 LevelScene::LevelScene(const levels::LevelDefinition& definition, services::ServicesHub& services)
-    : services_(services),
+    : definition_(definition),
+      services_(services),
       game_(state::SaveStore::of(services), state::audioAllowedBy(services.audioSession())),
       run_(definition, game_),
       perchTextures_(),
@@ -38,16 +39,12 @@ LevelScene::LevelScene(const levels::LevelDefinition& definition, services::Serv
       journal_(scene::Node::make()),
       environment_(scene::Node::make()),
       stack_(scene::Node::make()),
-      stackPosX_(16),
-      definition_(definition),
       effects_(definition),
       words_(definition, services) {
     setClassName(definition.name);
 }
 
 LevelScene::~LevelScene() = default;
-
-void LevelScene::update(double) {}
 
 // ---- Set-up ------------------------------------------------------------------------------------
 
@@ -138,7 +135,7 @@ bool LevelScene::bindNodesAndTextures() {
                static_cast<std::size_t>(i) < definition_.perchRotations.size());
         const int assignment = definition_.perchTextureAssignments[static_cast<std::size_t>(i)];
         assert(assignment >= 0 && static_cast<std::size_t>(assignment) < perchTextures_.size());
-        game_.stack.textures.push_back(perchTextures_[static_cast<std::size_t>(assignment)]);
+        run_.addPerchTextures(perchTextures_[static_cast<std::size_t>(assignment)]);
         const std::string perchName = schema::perchName(i), birdName = schema::birdName(i);
         scene::NodePtr perch, bird, egg, decoy;
         if (!bindAll({{{&stack_, stackPath, perchName, Kind::Sprite}, &perch},
@@ -167,7 +164,7 @@ void LevelScene::didMoveToView(scene::View&) {
     setUpStarted_ = true;
 
     // 1. This level is the one being played, unless the save names another.
-    game_.stack.currentScene = definition_.name;
+    run_.enterLevel();
 
     // 2 … 9. A scene file without a node the engine needs cannot be played: the player gets a
     // message on the curtain and a way back instead of a blank curtain.
@@ -186,23 +183,11 @@ void LevelScene::didMoveToView(scene::View&) {
     game_.load();
     const std::string& saved = game_.stack.currentScene;
     const scene::EngineContext& engine = view()->engine();
-    if (saved != definition_.name && (!levels::isLevelName(saved) || !engine.bundle().sceneFilePath(saved) ||
-                                      engine.sceneFileUnopenable(saved))) {
-        game_.stack.currentScene = definition_.name;
-    }
-    if (game_.stack.perchCount > definition_.perchMaximum) {
-        // A save written while another level was played can hold more perches than this one has.
-        Console::line(definition_.name + ": saved perch count " + std::to_string(game_.stack.perchCount) +
-                      " lowered to " + std::to_string(definition_.perchMaximum));
-        game_.stack.perchCount = definition_.perchMaximum;
-    }
-    // A bird sits on a perch: a saved tower taller than its perches keeps its first birds.
-    auto& savedBirds = game_.stack.birds;
-    if (savedBirds.size() > static_cast<std::size_t>(game_.stack.perchCount))
-        savedBirds.erase(savedBirds.begin() + game_.stack.perchCount, savedBirds.end());
-
-    // 11. At least one perch.
-    if (game_.stack.perchCount == 0) run_.giveFirstPerch();
+    const bool savedSceneOpens = saved == definition_.name || (levels::isLevelName(saved) &&
+                                                               engine.bundle().sceneFilePath(saved) &&
+                                                               !engine.sceneFileUnopenable(saved));
+    // 11. Within this level's perches, and at least one.
+    carryOut(run_.adoptSavedProgress(savedSceneOpens));
 
     // 12, 13. The perches, and the stack node at its height at once.
     layOutPerches();
@@ -318,6 +303,17 @@ void LevelScene::refreshProgress() {
                         run_.loopStarted() && !run_.gameOver() && gameEndedOverlay_->alpha() == 0.0);
 }
 
+// ---- What the run asks for -----------------------------------------------------------------------
+
+void LevelScene::carryOut(const Due& due) {
+    for (const Due::Step& step : due.steps()) {
+        if (step.save)
+            game_.save();
+        else
+            Console::line(step.line);
+    }
+}
+
 // ---- Cues and effects --------------------------------------------------------------------------
 
 void LevelScene::playCue(const scene::ActionPtr& cue) { shared::playCue(*this, game_, cue); }
@@ -326,6 +322,5 @@ void LevelScene::showEffect(std::string_view name, Point point) {
     effects_.showEffect(*this, name, point, services_.playerSettings().reducedMotion);
 }
 
-void LevelScene::removeEffect(std::string_view name) { effects_.removeEffect(*this, name); }
 
 }  // namespace nestovo::level

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "birds/Bird.h"
+#include "birds/BirdFrames.h"
 #include "birds/Catalogue.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
@@ -62,9 +63,9 @@ void LevelScene::showPreview() {
     caption_->runAction(Action::fadeIn(kCaptionFadeInSeconds));
 }
 
-void LevelScene::reportAchievements() {
+void LevelScene::reportAchievements(const std::vector<std::string>& identifiers) {
     if (!services_.gameServices().enabled()) return;
-    for (const std::string& identifier : run_.takeUnreportedAchievements()) {
+    for (const std::string& identifier : identifiers) {
         services::Achievement achievement{identifier, kAchievementPercent, true};
         services_.gameServices().reportAchievements(
             {achievement}, [](const std::optional<services::ServiceError>& error) {
@@ -91,10 +92,10 @@ void LevelScene::showJournal() {
     const std::size_t shown = std::min(entries.size(), slots.size());
     for (std::size_t n = 0; n < shown; ++n) {
         if (!slots[n]) continue;
-        slots[n]->runAction(Action::sequence({Action::setTexture(scene::Texture::named(entries[n] + "-egg")),
+        slots[n]->runAction(Action::sequence({Action::setTexture(scene::Texture::named(birds::eggImageName(entries[n]))),
                                               Action::fadeIn(kJournalEggFadeInSeconds)}));
     }
-    gameEndedOverlay_->runAction(Action::fadeIn(kOverlayFadeInSeconds));
+    gameEndedOverlay_->runAction(Action::fadeIn(kOverlayFadeInSeconds), [this] { run_.journalIn(); });
 }
 
 void LevelScene::submitScore() {
@@ -126,8 +127,11 @@ void LevelScene::revealJournalEntry(const std::string& nodeName) {
 
 void LevelScene::clearJournal() {
     playCue(shared::clickCue());
-    game_.stack.journalTextures.clear();
-    gameEndedOverlay_->runAction(Action::fadeOut(kOverlayFadeOutSeconds), [this] { refreshProgress(); });
+    run_.clearJournal();
+    // The page stops covering the tower as it begins to fade, not at the touch.
+    gameEndedOverlay_->runAction(
+        Action::sequence({Action::run([this] { run_.journalLeaving(); }), Action::fadeOut(kOverlayFadeOutSeconds)}),
+        [this] { refreshProgress(); });
 }
 
 }  // namespace nestovo::level

@@ -1,47 +1,86 @@
 #pragma once
 
-#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "platform/scene/LabelNode.h"
-#include "platform/scene/SpriteNode.h"
-#include "scenes/level/LevelScene.h"
+#include "platform/core/Geometry.h"
 
 namespace nestovo::level {
 
-/// What automation, autoplay and the monkey may read of a level: its counts and the nodes a player
-/// aims at, all read-only. Free to make (it refers to the level) and valid while the level lives.
-/// Made from a scene that is not a level, it is empty (false) and nothing else may be asked of it.
-class LevelSnapshot {
-public:
-    explicit LevelSnapshot(const LevelScene& level) : level_(&level) {}
-    explicit LevelSnapshot(const scene::Scene& scene) : level_(dynamic_cast<const LevelScene*>(&scene)) {}
-    explicit operator bool() const { return level_ != nullptr; }
+/// A copy of a level's state and of what it shows, taken at one moment: what automation,
+/// autoplay, the monkey and tests read of a level. It refers to nothing in the scene, so it stays
+/// as it was taken whatever the level does next.
+struct LevelSnapshot {
+    /// Something on screen a player may aim at.
+    struct Mark {
+        /// Where it is in the scene's coordinates, and in its parent's.
+        Point at;
+        Point position;
+        double alpha = 0.0;
+        /// It is in the level's tree.
+        bool inScene = false;
+        /// In the tree, and it and every node above it are shown (not hidden, not transparent).
+        bool visible = false;
+        /// Actions run on it (an egg or decoy in flight).
+        bool moving = false;
+    };
+    /// A line of words and whether it is on screen; empty text while it is not shown.
+    struct Line {
+        std::string text;
+        bool visible = false;
+    };
 
     /// The set-up has completed (a level whose scene file lacks a node never gets there).
-    bool ready() const { return level_->isReady(); }
-    int strikes() const { return level_->strikes(); }
-    double gracePeriod() const { return level_->gracePeriod(); }
-    bool loopStarted() const { return level_->loopStarted(); }
-    int stackPosX() const { return level_->stackPosX(); }
-    int perchMaximum() const { return level_->definition().perchMaximum; }
-    const state::Game& game() const { return level_->game(); }
+    bool ready = false;
+    /// The level is complete and on its way out: it takes no touches.
+    bool handedOver = false;
+    /// The curtain shows a message; the next touch returns to the title.
+    bool showsMessage = false;
 
-    /// The curtain, its start label, the game-end overlay and the journal page on it.
-    const scene::Node* curtain() const { return level_->curtain().get(); }
-    const scene::LabelNode* startLabel() const { return level_->percMaxCaption().get(); }
-    const scene::Node* gameOver() const { return level_->gameEndedOverlay().get(); }
-    const scene::Node* journal() const { return level_->journal().get(); }
-    /// The words: start lines, progress line, game-end page and level-complete card.
-    const LevelWords& words() const { return level_->words(); }
+    // The run.
+    int strikes = 0;
+    double gracePeriod = 0.0;
+    bool loopStarted = false;
+    /// Where sideways drags have left the tower's turn.
+    int stackPosX = 0;
+    /// The species of the latest drop, an index into the level's bird candidates.
+    int candidate = 0;
+    /// The curtain has faded out; the journal page fully covers the tower.
+    bool curtainGone = false;
+    bool journalShown = false;
 
-    /// The eggs and the decoys, one of each per perch position bound.
-    std::size_t eggCount() const { return level_->eggSprites().size(); }
-    std::size_t decoyCount() const { return level_->decoySprites().size(); }
-    const scene::SpriteNode& egg(std::size_t position) const { return *level_->eggSprites()[position]; }
-    const scene::SpriteNode& decoy(std::size_t position) const { return *level_->decoySprites()[position]; }
+    // The level's catalogue row.
+    std::string level;
+    int perchMaximum = 0;
 
-private:
-    const LevelScene* level_;
+    // The progress, as it would be saved.
+    int days = 0;
+    int perchCount = 0;
+    int rotation = 0;
+    std::vector<std::string> birds;
+    std::vector<std::string> journal;
+    std::vector<std::string> achievementIDs;
+    std::string currentScene;
+
+    // What a player aims at: the curtain and its start label, the game-end overlay and the
+    // journal page on it, and one egg and one decoy per perch position bound.
+    Mark curtain, startLabel, gameOver, journalPage;
+    std::string startLabelText;
+    std::vector<Mark> eggs, decoys;
+
+    // The words: start lines, progress line, game-end page and level-complete card.
+    Line levelLine, goalLine, actionLine, progressLine;
+    Line gameEndTitle, gameEndCount, gameEndHint, gameEndAction;
+    Line completeTitle, completeBirds;
+    bool completeCardShown = false;
+    /// Counts shown by the progress line and the pages.
+    int progressBirds = 0;
+    int progressStrikesLeft = 0;
+    int caughtThisRun = 0;
+    int birdsGathered = 0;
+    /// The tutorial's hint; empty outside the tutorial.
+    std::string hint;
 };
 
 }  // namespace nestovo::level

@@ -16,8 +16,6 @@ namespace schema = levels::schema;
 
 namespace {
 
-constexpr int kStackPosRange = 710;
-constexpr int kPointsPerRotationStep = 10;
 constexpr double kZoomThreshold = 5.0;
 constexpr double kZoomStep = 0.02;
 constexpr double kZoomMin = 0.5;
@@ -84,12 +82,8 @@ void LevelScene::touchMoved(const scene::Touch& touch) {
         return;
     }
 
-    // A sideways drag turns the stack: ten points per rotation step, wrapped around the tower.
-    int x = stackPosX_ + static_cast<int>(std::trunc(dx));
-    while (x < 0) x += kStackPosRange;
-    while (x > kStackPosRange) x -= kStackPosRange;
-    stackPosX_ = x;
-    game_.stack.rotation = x / kPointsPerRotationStep;
+    // A sideways drag turns the stack.
+    run_.turn(static_cast<int>(std::trunc(dx)));
     layOutPerches();
 }
 

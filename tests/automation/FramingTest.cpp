@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 #include "scenes/level/LevelScene.h"
+#include "tests/level/LevelSceneProbe.h"
 
 // How the level is framed in the windows players really use, on the baked bundle: a bird big
 // enough to see, the whole tower and its eggs in sight, touches landing where things are drawn,
@@ -53,7 +54,7 @@ protected:
         // The curtain lifts (and the framing closes in on the tower); the next day brings the
         // first bird and its first drop, which is taken back so that nothing hovers.
         advance(*shell, 12.5);
-        dynamic_cast<level::LevelScene&>(*shell->view().scene()).resetFallingSprites();
+        probe(dynamic_cast<level::LevelScene&>(*shell->view().scene())).resetFallingSprites();
         return shell;
     }
 
@@ -139,10 +140,10 @@ TEST_F(FramingTest, AtOnePerchTheBirdIsBigInLandscapeWindowsAndThePhoneIsUnchang
         auto shell = playing("LevelOne", 1, window.pixels);
         ASSERT_NE(shell, nullptr);
         level::LevelScene& level = levelOf(*shell);
-        ASSERT_EQ(level.game().stack.perchCount, 1);
-        ASSERT_EQ(level.game().stack.birds.size(), 1u);
+        ASSERT_EQ(probe(level).game().stack.perchCount, 1);
+        ASSERT_EQ(probe(level).game().stack.birds.size(), 1u);
         const SceneRect visible = shell->view().visibleSceneRect();
-        const int height = drawnHeight(*shell, *level.birdSprites().front());
+        const int height = drawnHeight(*shell, *probe(level).birdSprites().front());
         RecordProperty(std::string("bird px at ") + window.name, height);
         if (window.phone) {
             // The phone's own picture stays as it was: the whole scene, the bird as small as ever.
@@ -157,7 +158,7 @@ TEST_F(FramingTest, AtOnePerchTheBirdIsBigInLandscapeWindowsAndThePhoneIsUnchang
         EXPECT_GT(strikes->position().y, visible.y1 - 0.15 * visible.height());
         // So does the progress line at the foot of what is shown: framed on the tower, the
         // scene's own foot is below the picture.
-        EXPECT_TRUE(inside(frameInScene(*level.words().progressLine().plate(), level), visible));
+        EXPECT_TRUE(inside(frameInScene(*probe(level).words().progressLine().plate(), level), visible));
     }
 }
 
@@ -167,13 +168,13 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
         auto shell = playing("LevelTwelve", 12, window.pixels);
         ASSERT_NE(shell, nullptr);
         level::LevelScene& level = levelOf(*shell);
-        ASSERT_EQ(level.game().stack.perchCount, 12);
+        ASSERT_EQ(probe(level).game().stack.perchCount, 12);
         // A bird on every perch, as a player who has got this far has, and no day loop to drop
         // eggs of its own between the drops below.
         level.removeAllActions();
-        auto& birds = level.game().stack.birds;
-        while (birds.size() < 12) birds.emplace_back(level.definition().birdCandidates.front());
-        level.layOutPerches();
+        auto& birds = probe(level).game().stack.birds;
+        while (birds.size() < 12) birds.emplace_back(probe(level).definition().birdCandidates.front());
+        probe(level).layOutPerches();
         advance(*shell, 1.0);
         const SceneRect visible = shell->view().visibleSceneRect();
         if (window.phone) {
@@ -184,16 +185,16 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
         // two points below the scene's foot with its picture's empty margin, as it always has.
         constexpr double emptyMargin = 4.0;
         for (int i = 0; i < 12; ++i) {
-            EXPECT_TRUE(inside(frameInScene(*level.perchSprites()[i], level), visible, emptyMargin)) << "perch " << i;
-            EXPECT_TRUE(inside(frameInScene(*level.birdSprites()[i], level), visible, emptyMargin)) << "bird " << i;
+            EXPECT_TRUE(inside(frameInScene(*probe(level).perchSprites()[i], level), visible, emptyMargin)) << "perch " << i;
+            EXPECT_TRUE(inside(frameInScene(*probe(level).birdSprites()[i], level), visible, emptyMargin)) << "bird " << i;
         }
         // Drop after drop, whatever the top bird flings hovers in sight.
-        const auto& egg = level.eggSprites().back();
-        const auto& decoy = level.decoySprites().back();
+        const auto& egg = probe(level).eggSprites().back();
+        const auto& decoy = probe(level).decoySprites().back();
         int seen = 0;
         for (int drop = 0; drop < 40; ++drop) {
-            level.resetFallingSprites();
-            level.dropEggs(true);
+            probe(level).resetFallingSprites();
+            probe(level).dropEggs(true);
             advance(*shell, 0.8);  // flung out, hovering
             for (const auto* sprite : {egg.get(), decoy.get()}) {
                 if (sprite->alpha() <= 0.0) continue;
@@ -202,8 +203,8 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
             }
         }
         EXPECT_GE(seen, 40);
-        level.resetFallingSprites();
-        EXPECT_LT(level.strikes(), 6);
+        probe(level).resetFallingSprites();
+        EXPECT_LT(level.snapshot().strikes, 6);
     }
 }
 
@@ -217,7 +218,7 @@ TEST_F(FramingTest, TouchesLandWhereThingsAreDrawnAndZoomStillWorks) {
     scene::DrawList list;
     shell->buildDrawList(list);
     ASSERT_FALSE(list.layers.empty());
-    const Point bird = level.birdSprites().front()->convertPointToNode({0, 0}, level);
+    const Point bird = probe(level).birdSprites().front()->convertPointToNode({0, 0}, level);
     const Point pixel = scene::sceneToViewport(list.layers.back().framing, view.viewportSize()).apply(bird);
     const Point touched = view.sceneFromViewport(pixel);
     EXPECT_NEAR(touched.x, bird.x, 1e-6);
@@ -225,16 +226,16 @@ TEST_F(FramingTest, TouchesLandWhereThingsAreDrawnAndZoomStillWorks) {
     EXPECT_EQ(view.viewportFromScene(bird), pixel);
 
     // An egg touched at the pixel where it is drawn is caught.
-    level.resetFallingSprites();
-    level.dropEggs(true);
+    probe(level).resetFallingSprites();
+    probe(level).dropEggs(true);
     advance(*shell, 0.8);
-    const auto& egg = level.eggSprites().front();
+    const auto& egg = probe(level).eggSprites().front();
     ASSERT_GT(egg->alpha(), 0.0);
     const Point eggPixel = view.viewportFromScene(egg->convertPointToNode({0, 0}, level));
-    const std::size_t before = level.game().stack.birds.size();
+    const std::size_t before = probe(level).game().stack.birds.size();
     shell->touch(scene::TouchPhase::Began, 2, view.sceneFromViewport(eggPixel));
     shell->touch(scene::TouchPhase::Ended, 2, view.sceneFromViewport(eggPixel));
-    EXPECT_EQ(level.game().stack.birds.size(), before + 1);
+    EXPECT_EQ(probe(level).game().stack.birds.size(), before + 1);
     advance(*shell, 6.0);  // the new perch slides in and the framing follows
 
     // Dragging up and down zooms the tower between its limits; the framing stays where it is.
@@ -250,10 +251,10 @@ TEST_F(FramingTest, TouchesLandWhereThingsAreDrawnAndZoomStillWorks) {
         shell->touch(scene::TouchPhase::Ended, 3, at);
     };
     drag(8, 80);
-    EXPECT_DOUBLE_EQ(level.environment()->yScale(), 1.5);
+    EXPECT_DOUBLE_EQ(probe(level).environment()->yScale(), 1.5);
     EXPECT_EQ(view.visibleSceneRect(), framed);
     drag(-8, 80);
-    EXPECT_DOUBLE_EQ(level.environment()->yScale(), 0.5);
+    EXPECT_DOUBLE_EQ(probe(level).environment()->yScale(), 0.5);
     EXPECT_EQ(view.visibleSceneRect(), framed);
 }
 

@@ -184,6 +184,24 @@ TEST_F(RootControllerTest, TwoShellsLiveSideBySide) {
     EXPECT_EQ(second.services().documents().directory(), dir() / "second");
 }
 
+// The player's language is the program's: a second program in another language leaves the
+// first one's words as they were.
+TEST_F(RootControllerTest, TwoShellsSpeakTheirOwnLanguages) {
+    const std::string english = "Catch the eggs.";
+    Options inEnglish = fixtureOptions();
+    inEnglish.bundleDir = testing::kBuildBundle.string();
+    inEnglish.locale = "en";
+    inEnglish.dataDir = (dir() / "first").string();
+    Options inFrench = inEnglish;
+    inFrench.locale = "fr";
+    inFrench.dataDir = (dir() / "second").string();
+    Shell first(inEnglish, writer());
+    EXPECT_EQ(first.services().localized(english), english);
+    Shell second(inFrench, writer());
+    EXPECT_EQ(second.services().localized(english), "Attrape les \u0153ufs.");
+    EXPECT_EQ(first.services().localized(english), english) << "the first program still speaks English";
+}
+
 TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {
     Options options;
     options.bundleDir = "/some/where";

@@ -14,6 +14,7 @@
 #include "platform/scene/LabelNode.h"
 #include "platform/services/PlayerSettings.h"
 #include "scenes/level/LevelScene.h"
+#include "tests/level/LevelSceneProbe.h"
 
 namespace nestovo::app {
 namespace {
@@ -81,7 +82,7 @@ public:  // the cases below measure through these
         tap(*shell, "Start");
         wait(*shell, 8);  // the hand-over, then the start label fades in
         tap(*shell, "PerchMaximum");
-        EXPECT_TRUE(level(*shell).loopStarted());
+        EXPECT_TRUE(level(*shell).snapshot().loopStarted);
         return shell;
     }
     static level::LevelScene& level(Shell& shell) { return dynamic_cast<level::LevelScene&>(*shell.view().scene()); }
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.playingShell(settings);
              const double start = shell->virtualTime();
-             while (level(*shell).strikes() == 0 && shell->virtualTime() - start < 120) shell->advance(1.0 / 60.0);
+             while (level(*shell).snapshot().strikes == 0 && shell->virtualTime() - start < 120) shell->advance(1.0 / 60.0);
              return shell->virtualTime() - start;
          },
          [](double normal, double chosen) { EXPECT_NEAR(chosen - normal, PlayerSettings::kRelaxedExtraHover, 0.05); }},
@@ -240,11 +241,11 @@ TEST_F(SettingsTest, TheKeyboardTurnsZoomsChoosesAndCatches) {
     auto shell = playingShell({});
     level::LevelScene& scene = level(*shell);
     shell->key(Shell::Key::Right);  // the first turn also brings the rotation to the drag position
-    const int rotation = scene.game().stack.rotation;
+    const int rotation = probe(scene).game().stack.rotation;
     shell->key(Shell::Key::Right);
-    EXPECT_EQ(scene.game().stack.rotation, rotation + 2) << "20 points: two of the tower's steps";
+    EXPECT_EQ(probe(scene).game().stack.rotation, rotation + 2) << "20 points: two of the tower's steps";
     shell->key(Shell::Key::Left);
-    EXPECT_EQ(scene.game().stack.rotation, rotation);
+    EXPECT_EQ(probe(scene).game().stack.rotation, rotation);
     const scene::NodePtr environment = scene.findDescendant("Environment");
     ASSERT_TRUE(environment);
     const double zoom = environment->yScale();
@@ -261,7 +262,7 @@ TEST_F(SettingsTest, TheKeyboardTurnsZoomsChoosesAndCatches) {
     }
     ASSERT_TRUE(egg) << "an egg flies within a minute";
     wait(*shell, 0.5);  // the fling ends: the egg hovers
-    const std::size_t journal = scene.game().stack.journalTextures.size();
+    const std::size_t journal = probe(scene).game().stack.journalTextures.size();
     const scene::NodePtr eggNode = findVisibleNode(scene, "Egg");
     for (int presses = 0; presses < 8; ++presses) {
         shell->key(Shell::Key::Tab);
@@ -272,7 +273,7 @@ TEST_F(SettingsTest, TheKeyboardTurnsZoomsChoosesAndCatches) {
     commands(*shell);  // a frame is drawn
     EXPECT_TRUE(isVisible(*shell->keyboardPlay().root().findDescendant("FocusRing"))) << "the ring shows the choice";
     shell->key(Shell::Key::Space);
-    EXPECT_EQ(scene.game().stack.journalTextures.size(), journal + 1) << "Space caught the chosen egg";
+    EXPECT_EQ(probe(scene).game().stack.journalTextures.size(), journal + 1) << "Space caught the chosen egg";
     EXPECT_FALSE(shell->keyboardChoice()) << "the caught egg is no longer in the air";
 }
 
@@ -290,7 +291,7 @@ TEST_F(SettingsTest, SpaceStartsPlayWhileTheStartLabelFadesIn) {
     }
     ASSERT_TRUE(label && label->alpha() > 0.0 && label->alpha() < 1.0) << "the label is fading in";
     shell->key(Shell::Key::Space);
-    EXPECT_TRUE(scene->loopStarted());
+    EXPECT_TRUE(scene->snapshot().loopStarted);
 }
 
 TEST_F(SettingsTest, HeadlessScriptsSetAndReadTheSettings) {

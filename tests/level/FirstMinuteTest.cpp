@@ -23,7 +23,7 @@ protected:
     }
     static std::vector<std::string> birdTypes(const LevelScene& level) {
         std::vector<std::string> types;
-        for (const auto& bird : level.game().stack.birds) types.push_back(bird.type());
+        for (const auto& bird : probe(level).game().stack.birds) types.push_back(bird.type());
         return types;
     }
 };
@@ -33,11 +33,11 @@ protected:
 // a touch meant for the grid wiped it. Only the page outside the grid clears it.
 TEST_F(FirstMinute, TheJournalGridTakesTouchesOnEmptySlots) {
     auto level = presentSaved("LevelFive", {{"days", 3}, {"journalTextures", {"jay", "dove", "flicker"}}, {"perchCount", 2}});
-    ASSERT_TRUE(level->isReady());
-    level->curtain()->setAlpha(0.0);
-    level->showJournal();
+    ASSERT_TRUE(level->snapshot().ready);
+    probe(level).liftCurtain();
+    probe(level).showJournal();
     advance(2.1);
-    const auto slotAt = [&](int n) { return scenePoint(*level->journal()->childNodeWithName("Score-" + std::to_string(n))); };
+    const auto slotAt = [&](int n) { return scenePoint(*probe(level).journal()->childNodeWithName("Score-" + std::to_string(n))); };
     const Point betweenSlots{(slotAt(0).x + slotAt(1).x) / 2, slotAt(0).y};
     const struct {
         const char* what;
@@ -60,7 +60,7 @@ TEST_F(FirstMinute, TheJournalGridTakesTouchesOnEmptySlots) {
         frame();
         EXPECT_EQ(lines(console.text()), (std::vector<std::string>{c.line, c.line}));
         EXPECT_EQ(sounds("click.m4a") - clicks, c.clicks);
-        EXPECT_EQ(level->game().stack.journalTextures.size(), c.entriesAfter);
+        EXPECT_EQ(level->snapshot().journal.size(), c.entriesAfter);
     }
 }
 
@@ -82,16 +82,16 @@ TEST_F(FirstMinute, StartLinesSayTheLevelItsGoalAndHowToStart) {
         hub().setTouchScreen(c.touchScreen);
         auto level = present(c.level);
         advance(2.0);
-        const LevelWords& words = level->words();
-        EXPECT_EQ(level->percMaxCaption()->text(), c.label);
+        const LevelWords& words = probe(level).words();
+        EXPECT_EQ(probe(level).percMaxCaption()->text(), c.label);
         EXPECT_EQ(words.levelLine().text(), c.name);
         EXPECT_EQ(words.goalLine().text(), c.goal);
         EXPECT_EQ(words.actionLine().text(), c.action);
         // On the curtain, one under the other below the start label, and all within the scene.
-        double above = scenePoint(*level->percMaxCaption()).y;
+        double above = scenePoint(*probe(level).percMaxCaption()).y;
         for (const PlateLine* line : {&words.levelLine(), &words.goalLine(), &words.actionLine()}) {
             const auto& plate = *line->plate();
-            EXPECT_EQ(plate.parent(), level->curtain().get());
+            EXPECT_EQ(plate.parent(), probe(level).curtain().get());
             EXPECT_EQ(plate.alpha(), 1.0);
             const Point at = scenePoint(plate);
             EXPECT_LT(at.y + plate.size().height / 2, above);
@@ -112,16 +112,16 @@ TEST_F(FirstMinute, ATouchWhileTheStartFadesInStartsPlay) {
         std::function<Point(const LevelScene&)> where;
     } cases[] = {
         {"the curtain, at once", 0.1, [](const LevelScene&) { return kCurtainCorner; }},
-        {"the start label, half way", 1.0, [](const LevelScene& l) { return scenePoint(*l.percMaxCaption()); }},
-        {"how to start, half way", 1.0, [](const LevelScene& l) { return scenePoint(*l.words().actionLine().plate()); }},
+        {"the start label, half way", 1.0, [](const LevelScene& l) { return scenePoint(*probe(l).percMaxCaption()); }},
+        {"how to start, half way", 1.0, [](const LevelScene& l) { return scenePoint(*probe(l).words().actionLine().plate()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto level = present("LevelTwo");
         advance(c.after);
-        ASSERT_LT(level->percMaxCaption()->alpha(), 1.0);
+        ASSERT_LT(probe(level).percMaxCaption()->alpha(), 1.0);
         tap(c.where(*level));
-        EXPECT_TRUE(level->loopStarted());
+        EXPECT_TRUE(level->snapshot().loopStarted);
         view().presentScene(nullptr);
     }
 }
@@ -129,21 +129,21 @@ TEST_F(FirstMinute, ATouchWhileTheStartFadesInStartsPlay) {
 TEST_F(FirstMinute, TheProgressLineShowsBirdsOfTheMaximumAndStrikesLeft) {
     auto level = presentSaved("LevelTwo", {{"days", 3}, {"journalTextures", json::array()}, {"perchCount", 2},
                                             {"birds", {"cowbird", "jay"}}});
-    const auto& progress = level->words().progressLine();
+    const auto& progress = probe(level).words().progressLine();
     advance(2.0);
     EXPECT_EQ(progress.plate()->alpha(), 0.0) << "not before play";
     tap(kCurtainCorner);
     EXPECT_EQ(progress.text(), "Birds: 2/6     Strikes left: 6");
-    level->addStrikes(1);
+    probe(level).addStrikes(1);
     EXPECT_EQ(progress.text(), "Birds: 2/6     Strikes left: 5");
     advance(4.0);  // the strike markers fade away; the line stays
     EXPECT_EQ(progress.plate()->alpha(), 1.0);
     // Out of the way: drawn beneath the tower and its eggs, on the ground below the lowest perch.
-    EXPECT_LT(progress.plate()->zPosition(), level->environment()->zPosition());
+    EXPECT_LT(progress.plate()->zPosition(), probe(level).environment()->zPosition());
     const Point at = scenePoint(*progress.plate());
-    EXPECT_LT(at.y + progress.plate()->size().height / 2, scenePoint(*level->perchSprites()[0]).y - 60);
+    EXPECT_LT(at.y + progress.plate()->size().height / 2, scenePoint(*probe(level).perchSprites()[0]).y - 60);
     EXPECT_GT(at.y - progress.plate()->size().height / 2, -levels::schema::kSceneHeight / 2.0);
-    level->addStrikes(5);
+    probe(level).addStrikes(5);
     EXPECT_EQ(progress.plate()->alpha(), 0.0) << "the game-end page speaks now";
 }
 
@@ -176,20 +176,20 @@ TEST_F(FirstMinute, AGameEndKeepsTheLevelTheJournalAndTheAchievements) {
                                             {"perchCount", 3}, {"birds", {"cowbird", "jay", "jay"}}});
     advance(2.0);
     tap(kCurtainCorner);
-    level->addStrikes(6);
-    level->dayStep();
+    probe(level).addStrikes(6);
+    probe(level).dayStep();
 
     // The page says what happened; the curtain comes in beneath it without its start words.
-    const LevelWords& words = level->words();
+    const LevelWords& words = probe(level).words();
     EXPECT_EQ(words.gameEndTitle().text(), "Game over");
     EXPECT_EQ(words.gameEndCount().text(), "Eggs caught this run: 0");
     EXPECT_EQ(words.gameEndHint().text(), "Tap an egg to see its bird.");
     EXPECT_EQ(words.gameEndAction().text(), "Tap the page to clear the journal and play on.");
-    EXPECT_GT(level->gameEndedOverlay()->zPosition(), level->curtain()->zPosition());
+    EXPECT_GT(probe(level).gameEndedOverlay()->zPosition(), probe(level).curtain()->zPosition());
     advance(2.5);  // the curtain is in: the run restarts
-    EXPECT_EQ(level->percMaxCaption()->alpha(), 0.0);
+    EXPECT_EQ(probe(level).percMaxCaption()->alpha(), 0.0);
     EXPECT_EQ(words.actionLine().plate()->alpha(), 0.0);
-    EXPECT_EQ(level->gameEndedOverlay()->alpha(), 1.0);
+    EXPECT_EQ(probe(level).gameEndedOverlay()->alpha(), 1.0);
 
     const json saved = readSave();
     EXPECT_EQ(saved["currentScene"], "LevelTwo");
@@ -202,9 +202,9 @@ TEST_F(FirstMinute, AGameEndKeepsTheLevelTheJournalAndTheAchievements) {
     // A relaunch comes back to the level played, with what was earned.
     view().presentScene(nullptr);
     auto again = present("LevelTwo");
-    EXPECT_EQ(again->game().stack.currentScene, "LevelTwo");
-    EXPECT_EQ(again->game().stack.journalTextures, (std::vector<std::string>{"jay", "dove"}));
-    EXPECT_EQ(again->game().achievementIDs, (std::vector<std::string>{"0003"}));
+    EXPECT_EQ(again->snapshot().currentScene, "LevelTwo");
+    EXPECT_EQ(again->snapshot().journal, (std::vector<std::string>{"jay", "dove"}));
+    EXPECT_EQ(again->snapshot().achievementIDs, (std::vector<std::string>{"0003"}));
 }
 
 TEST_F(FirstMinute, TheBirdsOnTheTowerComeBackAfterARelaunch) {
@@ -224,7 +224,7 @@ TEST_F(FirstMinute, TheBirdsOnTheTowerComeBackAfterARelaunch) {
         auto level = presentSaved("LevelTwo", save);
         EXPECT_EQ(birdTypes(*level), c.shown);
         frame();
-        for (std::size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(level->birdSprites()[i]->alpha(), 1.0);
+        for (std::size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(probe(level).birdSprites()[i]->alpha(), 1.0);
         view().presentScene(nullptr);
     }
 }
@@ -234,7 +234,7 @@ TEST_F(FirstMinute, ACompletedLevelSaysSoBeforeTheNextOne) {
     auto level = presentSaved("LevelTwo", {{"days", 4}, {"journalTextures", json::array()}, {"perchCount", 6}, {"birds", full}});
     advance(2.0);
     tap(kCurtainCorner);
-    level->advanceToNextLevel();
+    probe(level).catchEgg({0, 0});  // a catch on the full tower
     // Saved at once, the next level with an empty tower.
     const json saved = readSave();
     EXPECT_EQ(saved["currentScene"], "LevelThree");
@@ -242,17 +242,17 @@ TEST_F(FirstMinute, ACompletedLevelSaysSoBeforeTheNextOne) {
     EXPECT_FALSE(saved.contains("birds"));
 
     advance(0.5);
-    const LevelWords& words = level->words();
+    const LevelWords& words = probe(level).words();
     EXPECT_GT(words.completeCard().alpha(), 0.0);
     EXPECT_EQ(words.completeTitle().text(), "Level 2 complete");
     EXPECT_EQ(words.completeBirds().text(), "6 birds gathered");
-    EXPECT_GT(words.completeCard().zPosition(), level->curtain()->zPosition());
+    EXPECT_GT(words.completeCard().zPosition(), probe(level).curtain()->zPosition());
     advance(1.8);
     EXPECT_EQ(shown(), level) << "the card is there to be read";
     advance(3.0);
     ASSERT_NE(shown(), nullptr);
-    EXPECT_EQ(shown()->definition().name, "LevelThree");
-    EXPECT_TRUE(shown()->game().stack.birds.empty());
+    EXPECT_EQ(probe(shown()).definition().name, "LevelThree");
+    EXPECT_TRUE(shown()->snapshot().birds.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The rules of a run without its scene: the day calendar, the tower's growth in both variants,
 // the grace period and the restart.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -52,7 +53,9 @@ TEST_F(LevelRunTest, DayCalendar) {
         game().stack.birds.clear();
         if (c.birds) game().stack.birds.emplace_back("dove");
         LevelRun run(row("LevelTwo"), game());
-        const DayEvents got = run.beginDay(c.curtainGone, c.journalShown);
+        if (c.curtainGone) run.curtainLifted();
+        if (c.journalShown) run.journalIn();
+        const DayEvents got = run.beginDay();
         EXPECT_EQ(got.starterAdded, c.want.starterAdded);
         EXPECT_EQ(got.clouds, c.want.clouds);
         EXPECT_EQ(got.night, c.want.night);
@@ -65,12 +68,85 @@ TEST_F(LevelRunTest, DayCalendar) {
 TEST_F(LevelRunTest, DaysCountUpSavingEveryTenthAndStopAtTheLargest) {
     LevelRun run(row("LevelTwo"), game());
     game().stack.days = 8;
-    EXPECT_FALSE(run.endDay());
-    EXPECT_TRUE(run.endDay());
+    const DayEnd ninth = run.endDay();
+    EXPECT_FALSE(ninth.tenthDay);
+    EXPECT_TRUE(ninth.due.empty());
+    const DayEnd tenth = run.endDay();
+    EXPECT_TRUE(tenth.tenthDay);
+    EXPECT_EQ(tenth.due.saves(), 1);
     EXPECT_EQ(game().stack.days, 10);
     game().stack.days = std::numeric_limits<int>::max();
     run.endDay();
     EXPECT_EQ(game().stack.days, std::numeric_limits<int>::max());
+}
+
+// The run asks for its saves and lines and makes none itself: the scene carries them out, in the
+// order they are due.
+TEST_F(LevelRunTest, TheRunWritesNeitherDiskNorConsole) {
+    LevelRun run(row("LevelTen"), game());  // the diagnostic variant, which has the most to say
+    console.clear();
+    run.enterLevel();
+    const Due first = run.adoptSavedProgress(true);
+    EXPECT_EQ(first.steps(), (std::vector<Due::Step>{{false, "Perch added"}, {true, ""}}));
+    run.curtainLifted();
+    game().stack.days = 1;
+    EXPECT_EQ(run.beginDay().due.lines(), std::vector<std::string>{"Added new starter"});
+    game().stack.days = 9;
+    EXPECT_EQ(run.endDay().due.saves(), 1);
+    Random random(5);
+    run.planDrop(random, true, 6, 4, 6);
+    const CatchOutcome caught = run.catchEgg(true);
+    ASSERT_EQ(caught.kind, Catch::BirdAdded);
+    // The tower grew (its save and line), then the catch is saved.
+    EXPECT_EQ(caught.due.steps(), (std::vector<Due::Step>{{false, "Perch added"}, {true, ""}, {true, ""}}));
+    EXPECT_EQ(run.restart().saves(), 1);
+    EXPECT_TRUE(console.text().empty());
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+}
+
+TEST_F(LevelRunTest, ASavedTowerIsFittedToTheLevel) {
+    const struct {
+        const char* what;
+        std::string savedScene;
+        bool opens;
+        int perches, birds;
+        std::string scene;
+        int wantPerches, wantBirds;
+        std::vector<std::string> lines;
+        int saves;
+    } cases[] = {
+        {"as saved", "LevelTwo", true, 3, 2, "LevelTwo", 3, 2, {}, 0},
+        {"a scene that does not open gives way", "LevelNowhere", false, 3, 3, "LevelTwo", 3, 3, {}, 0},
+        {"more perches than the level has", "LevelTwo", true, 9, 9, "LevelTwo", 6, 6,
+         {"LevelTwo: saved perch count 9 lowered to 6"}, 0},
+        {"more birds than perches", "LevelTwo", true, 2, 5, "LevelTwo", 2, 2, {}, 0},
+        {"no perch: one, saved", "LevelTwo", true, 0, 2, "LevelTwo", 1, 0, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelRun run(row("LevelTwo"), game());
+        game().stack.currentScene = c.savedScene;
+        game().stack.perchCount = c.perches;
+        game().stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
+        const Due due = run.adoptSavedProgress(c.opens);
+        EXPECT_EQ(game().stack.currentScene, c.scene);
+        EXPECT_EQ(game().stack.perchCount, c.wantPerches);
+        EXPECT_EQ(game().stack.birds.size(), static_cast<std::size_t>(c.wantBirds));
+        EXPECT_EQ(due.lines(), c.lines);
+        EXPECT_EQ(due.saves(), c.saves);
+    }
+}
+
+TEST_F(LevelRunTest, SidewaysDragsTurnTheTowerAroundItself) {
+    LevelRun run(row("LevelTwo"), game());
+    const struct {
+        int dx, posX, rotation;
+    } steps[] = {{0, 16, 1}, {20, 36, 3}, {-40, 706, 70}, {10, 6, 0}, {1500, 86, 8}, {-1500, 6, 0}};
+    for (const auto& step : steps) {
+        run.turn(step.dx);
+        EXPECT_EQ(run.stackPosX(), step.posX) << step.dx;
+        EXPECT_EQ(game().stack.rotation, step.rotation) << step.dx;
+    }
 }
 
 TEST_F(LevelRunTest, TowerGrowsByVariant) {
@@ -82,20 +158,23 @@ TEST_F(LevelRunTest, TowerGrowsByVariant) {
         game().stack.birds.clear();
         console.clear();
         LevelRun run(row(name), game());
-        run.giveFirstPerch();
+        Due due = run.giveFirstPerch();
         EXPECT_EQ(game().stack.perchCount, 1);
-        EXPECT_EQ(readSave()["perchCount"], 1);
+        EXPECT_EQ(due.saves(), 1);
 
-        // A catch grows the tower only while birds outnumber perches, up to the maximum.
+        // A catch grows the tower only while birds outnumber perches, up to the maximum, each
+        // growth saved.
         game().stack.birds = {birds::Bird("dove")};
-        run.caughtEgg();
+        EXPECT_TRUE(run.caughtEgg().empty());
         EXPECT_EQ(game().stack.perchCount, 1);
         for (int birds = 2; birds <= 8; ++birds) {
             game().stack.birds.emplace_back("dove");
-            run.caughtEgg();
+            due.append(run.caughtEgg());
         }
         EXPECT_EQ(game().stack.perchCount, 6);
-        EXPECT_EQ(countLines(console.text(), "Perch added"), diagnostic ? 6 : 0);
+        EXPECT_EQ(due.saves(), 6);
+        const std::vector<std::string> lines = due.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Perch added"), diagnostic ? 6 : 0);
     }
 }
 
@@ -119,7 +198,8 @@ TEST_F(LevelRunTest, DropPlans) {
         game().stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
         LevelRun run(row("LevelTwo"), game());
         Random random(11);
-        const DropPlan plan = run.planDrop(random, c.withEgg, c.journalShown, 6, 4, c.sprites);
+            if (c.journalShown) run.journalIn();
+        const DropPlan plan = run.planDrop(random, c.withEgg, 6, 4, c.sprites);
         EXPECT_EQ(plan.launches, c.launches);
         EXPECT_EQ(plan.flights.size(), c.flights);
         if (c.withEgg) EXPECT_TRUE(plan.includesEgg);
@@ -141,18 +221,25 @@ TEST_F(LevelRunTest, CatchesAddTheDropsSpeciesUntilTheStackIsFull) {
     LevelRun run(level, game());
     game().stack.birds = {birds::Bird("cowbird")};
     Random random(3);
-    const DropPlan plan = run.planDrop(random, true, false, 4, 2, 4);
+    const DropPlan plan = run.planDrop(random, true, 4, 2, 4);
     ASSERT_TRUE(plan.launches);
     const std::string species = level.birdCandidates[static_cast<std::size_t>(plan.candidate)];
     EXPECT_EQ(run.candidate(), plan.candidate);
     for (std::size_t birds = 2; birds <= 4; ++birds) {
-        EXPECT_EQ(run.catchEgg(), Catch::BirdAdded);
+        EXPECT_EQ(run.catchEgg(false).kind, Catch::BirdAdded);
         ASSERT_EQ(game().stack.birds.size(), birds);
         EXPECT_EQ(game().stack.birds.back().type(), species);
         EXPECT_EQ(game().stack.journalTextures.back(), species);
     }
-    EXPECT_EQ(run.catchEgg(), Catch::LevelComplete) << "a full stack completes the level";
-    EXPECT_EQ(game().stack.birds.size(), 4u);
+    const CatchOutcome complete = run.catchEgg(false);
+    EXPECT_EQ(complete.kind, Catch::LevelComplete) << "a full stack completes the level";
+    EXPECT_EQ(complete.birdsGathered, 4);
+    EXPECT_EQ(complete.due.lines(), std::vector<std::string>{"Maximum birds added"});
+    EXPECT_EQ(complete.due.saves(), 1);
+    // The save names the next level, with an empty tower.
+    EXPECT_EQ(game().stack.currentScene, level.nextScene);
+    EXPECT_EQ(game().stack.perchCount, 0);
+    EXPECT_TRUE(game().stack.birds.empty());
     EXPECT_EQ(game().stack.journalTextures.size(), 3u);
     EXPECT_EQ(run.catchesThisRun(), 3) << "the game-end page counts the run's catches";
     run.restart();

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelCatalogue.h"
+#include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/core/Random.h"
 #include "platform/scene/View.h"
@@ -25,6 +26,7 @@
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 #include "tests/level/LevelSceneFiles.h"
+#include "tests/level/LevelSceneProbe.h"
 #include "tests/shared/SceneHarness.h"
 
 namespace nestovo::level::testing_support {
@@ -55,13 +57,13 @@ inline const std::filesystem::path& fixtureBundle() {
 /// Stands in for the title scene, which the level engine knows only by its name.
 class TitleStandIn : public scene::Scene {
 public:
-    TitleStandIn() { setClassName("GameScene"); }
+    TitleStandIn() { setClassName(std::string(levels::schema::kTitleScene)); }
 };
 
 /// The thirteen levels, and a stand-in for the title, as scene classes of `runtime`.
 inline void registerLevels(testkit::ServicesForTest& runtime) {
     registerLevelScenes(runtime.engine.sceneClasses(), runtime.services);
-    runtime.engine.sceneClasses().add("GameScene", [] { return std::make_shared<TitleStandIn>(); });
+    runtime.engine.sceneClasses().add(std::string(levels::schema::kTitleScene), [] { return std::make_shared<TitleStandIn>(); });
 }
 
 /// A seed for the engine's random source under which `draws` (run on a copy) returns true.

@@ -19,42 +19,42 @@ class SetUp : public LevelTest {};
 TEST_F(SetUp, FirstLaunchWithoutSaveStartsOnePerchAndWritesTheSave) {
     auto level = present("LevelFive");
     ASSERT_TRUE(level);
-    ASSERT_TRUE(level->isReady());
-    EXPECT_EQ(level->game().stack.days, 0);
-    EXPECT_EQ(level->game().stack.perchCount, 1);
-    EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
+    ASSERT_TRUE(level->snapshot().ready);
+    EXPECT_EQ(level->snapshot().days, 0);
+    EXPECT_EQ(level->snapshot().perchCount, 1);
+    EXPECT_EQ(level->snapshot().currentScene, "LevelFive");
     const json saved = readSave();
     EXPECT_EQ(saved["days"], 0);
     EXPECT_EQ(saved["perchCount"], 1);
     EXPECT_EQ(saved["currentScene"], "LevelFive");
-    EXPECT_EQ(level->stackNode()->position().y, 0.0);
+    EXPECT_EQ(probe(level).stackNode()->position().y, 0.0);
 
     frame();  // set-texture actions apply on the first step
-    EXPECT_EQ(textureName(level->perchSprites()[0]), "cactus01-00");  // rotation 0 + offset 0
-    EXPECT_EQ(level->perchSprites()[0]->alpha(), 1.0);
+    EXPECT_EQ(textureName(probe(level).perchSprites()[0]), "cactus01-00");  // rotation 0 + offset 0
+    EXPECT_EQ(probe(level).perchSprites()[0]->alpha(), 1.0);
     for (int i = 1; i < 6; ++i) {
-        EXPECT_EQ(level->perchSprites()[i]->alpha(), 0.0) << i;
-        EXPECT_EQ(level->birdSprites()[i]->alpha(), 0.0) << i;
+        EXPECT_EQ(probe(level).perchSprites()[i]->alpha(), 0.0) << i;
+        EXPECT_EQ(probe(level).birdSprites()[i]->alpha(), 0.0) << i;
     }
-    EXPECT_TRUE(level->game().stack.birds.empty());
-    EXPECT_FALSE(level->loopStarted());
+    EXPECT_TRUE(level->snapshot().birds.empty());
+    EXPECT_FALSE(level->snapshot().loopStarted);
 }
 
 TEST_F(SetUp, SavedPerchCountPlacesTheStackAtOnce) {
     writeSave({{"days", 5}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 3}});
     auto level = present("LevelFive");
-    ASSERT_TRUE(level && level->isReady());
-    EXPECT_EQ(level->stackNode()->position().y, -90.0);  // before any time passes
-    EXPECT_EQ(level->game().stack.days, 5);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), i < 3 ? 1.0 : 0.0) << i;
-    for (int i = 3; i < 6; ++i) EXPECT_EQ(level->birdSprites()[i]->alpha(), 0.0) << i;
-    EXPECT_TRUE(level->game().stack.birds.empty());
+    ASSERT_TRUE(level && level->snapshot().ready);
+    EXPECT_EQ(probe(level).stackNode()->position().y, -90.0);  // before any time passes
+    EXPECT_EQ(level->snapshot().days, 5);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(probe(level).perchSprites()[i]->alpha(), i < 3 ? 1.0 : 0.0) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(probe(level).birdSprites()[i]->alpha(), 0.0) << i;
+    EXPECT_TRUE(level->snapshot().birds.empty());
 }
 
 TEST_F(SetUp, SaveNamingAnotherSceneReplacesTheOwnName) {
     writeSave({{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelNine"}, {"perchCount", 1}});
     auto level = present("LevelFive");
-    EXPECT_EQ(level->game().stack.currentScene, "LevelNine");
+    EXPECT_EQ(level->snapshot().currentScene, "LevelNine");
 }
 
 // The title starts LevelOne when the save names a scene it cannot open; the level then saves
@@ -66,12 +66,12 @@ TEST_F(SetUp, SaveNamingASceneTheBundleLacksKeepsTheOwnName) {
             << R"({"days":4,"journalTextures":["jay"],"currentScene":")" << saved << R"(","perchCount":2})";
         const auto before = std::filesystem::last_write_time(saveFile());
         auto level = present("LevelFive");
-        ASSERT_TRUE(level && level->isReady());
-        EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
-        EXPECT_EQ(level->game().stack.days, 4);
-        EXPECT_EQ(level->game().stack.perchCount, 2);
+        ASSERT_TRUE(level && level->snapshot().ready);
+        EXPECT_EQ(level->snapshot().currentScene, "LevelFive");
+        EXPECT_EQ(level->snapshot().days, 4);
+        EXPECT_EQ(level->snapshot().perchCount, 2);
         EXPECT_EQ(std::filesystem::last_write_time(saveFile()), before);  // not written by the set-up
-        level->game().save();
+        probe(level).game().save();
         EXPECT_EQ(readSave()["currentScene"], "LevelFive");
         EXPECT_EQ(readSave()["journalTextures"], json({"jay"}));
     }
@@ -80,9 +80,9 @@ TEST_F(SetUp, SaveNamingASceneTheBundleLacksKeepsTheOwnName) {
 TEST_F(SetUp, SavedPerchCountAboveTheLevelsPerchesIsLowered) {
     writeSave({{"days", 2}, {"journalTextures", json::array()}, {"currentScene", "LevelOne"}, {"perchCount", 9}});
     auto level = present("LevelOne");
-    ASSERT_TRUE(level && level->isReady());
-    EXPECT_EQ(level->game().stack.perchCount, 4);
-    EXPECT_EQ(level->stackNode()->position().y, -135.0);
+    ASSERT_TRUE(level && level->snapshot().ready);
+    EXPECT_EQ(level->snapshot().perchCount, 4);
+    EXPECT_EQ(probe(level).stackNode()->position().y, -135.0);
     EXPECT_EQ(countLines(console.text(), "LevelOne: saved perch count 9 lowered to 4"), 1);
 }
 
@@ -90,33 +90,33 @@ TEST_F(SetUp, SavedPerchCountAboveTheLevelsPerchesIsLowered) {
 // broken game.
 TEST_F(SetUp, StartLabelFadesInAndATouchMeanwhileStartsPlay) {
     auto level = present("LevelFive");
-    EXPECT_EQ(level->percMaxCaption()->text(), "6");
+    EXPECT_EQ(probe(level).percMaxCaption()->text(), "6");
     advance(1.0);
-    EXPECT_GT(level->percMaxCaption()->alpha(), 0.0);
-    EXPECT_LT(level->percMaxCaption()->alpha(), 1.0);
+    EXPECT_GT(probe(level).percMaxCaption()->alpha(), 0.0);
+    EXPECT_LT(probe(level).percMaxCaption()->alpha(), 1.0);
     tap(fixture::kCurtainTouch);
-    EXPECT_TRUE(level->loopStarted());
-    EXPECT_EQ(level->game().stack.days, 1);  // day 0 runs at once
+    EXPECT_TRUE(level->snapshot().loopStarted);
+    EXPECT_EQ(level->snapshot().days, 1);  // day 0 runs at once
     EXPECT_EQ(sounds("sunrise.m4a"), 0);     // the cue starts on the next frame
     frame();
     EXPECT_EQ(sounds("sunrise.m4a"), 1);
 
     tap(fixture::kCurtainTouch);  // a second touch starts nothing
     frame();
-    EXPECT_EQ(level->game().stack.days, 1);
+    EXPECT_EQ(level->snapshot().days, 1);
     EXPECT_EQ(sounds("sunrise.m4a"), 1);
 }
 
 TEST_F(SetUp, OnlyThePerchPositionsOfTheLevelAreBound) {
     auto level = present("LevelFive");
-    EXPECT_EQ(level->definition().perchTextureAssignments.size(), 12u);
-    EXPECT_EQ(level->game().stack.textures.size(), 6u);
-    EXPECT_EQ(level->perchSprites().size(), 6u);
-    EXPECT_EQ(level->birdSprites().size(), 6u);
-    EXPECT_EQ(level->eggSprites().size(), 6u);
-    EXPECT_EQ(level->decoySprites().size(), 6u);
-    EXPECT_EQ(level->cloudSprites().size(), 5u);
-    EXPECT_EQ(level->strikeSprites().size(), 6u);
+    EXPECT_EQ(probe(level).definition().perchTextureAssignments.size(), 12u);
+    EXPECT_EQ(probe(level).game().stack.textures.size(), 6u);
+    EXPECT_EQ(probe(level).perchSprites().size(), 6u);
+    EXPECT_EQ(probe(level).birdSprites().size(), 6u);
+    EXPECT_EQ(probe(level).eggSprites().size(), 6u);
+    EXPECT_EQ(probe(level).decoySprites().size(), 6u);
+    EXPECT_EQ(probe(level).cloudSprites().size(), 5u);
+    EXPECT_EQ(probe(level).strikeSprites().size(), 6u);
 }
 
 TEST(FrameNumber, WrapsWithPeriodSeventyOne) {
@@ -129,21 +129,21 @@ TEST(FrameNumber, WrapsWithPeriodSeventyOne) {
 TEST_F(SetUp, PerchAndBirdShowTheSameFrameAtEveryRotation) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 2}});
     auto level = present("LevelFive");
-    level->game().stack.birds = {birds::Bird("cowbird"), birds::Bird("jay")};
+    probe(level).game().stack.birds = {birds::Bird("cowbird"), birds::Bird("jay")};
     const struct {
         int rotation, perch0, perch1;
     } cases[] = {{60, 60, 25}, {0, 0, 36}, {35, 35, 71}, {36, 36, 1}};
     for (const auto& c : cases) {
-        level->game().stack.rotation = c.rotation;
-        level->layOutPerches();
+        probe(level).game().stack.rotation = c.rotation;
+        probe(level).layOutPerches();
         frame();
         char p0[32], p1[32];
         std::snprintf(p0, sizeof p0, "cactus01-%02d", c.perch0);
         std::snprintf(p1, sizeof p1, "cactus01-%02d", c.perch1);
-        EXPECT_EQ(textureName(level->perchSprites()[0]), p0) << c.rotation;
-        EXPECT_EQ(textureName(level->perchSprites()[1]), p1) << c.rotation;
-        EXPECT_EQ(textureName(level->birdSprites()[0]), birds::Bird("cowbird").rotationTextures()[c.perch0].name());
-        EXPECT_EQ(textureName(level->birdSprites()[1]), birds::Bird("jay").rotationTextures()[c.perch1].name());
+        EXPECT_EQ(textureName(probe(level).perchSprites()[0]), p0) << c.rotation;
+        EXPECT_EQ(textureName(probe(level).perchSprites()[1]), p1) << c.rotation;
+        EXPECT_EQ(textureName(probe(level).birdSprites()[0]), birds::Bird("cowbird").rotationTextures()[c.perch0].name());
+        EXPECT_EQ(textureName(probe(level).birdSprites()[1]), birds::Bird("jay").rotationTextures()[c.perch1].name());
     }
 }
 
@@ -159,27 +159,27 @@ TEST_F(SetUp, BirdsInTheirHiddenRunShowTheEmptyImage) {
                  {"jay", 47, "jay01-47"},   {"cardinal", 11, "cardinal01-11"}, {"cardinal", 12, "empty"},
                  {"cardinal", 45, "empty"}, {"cardinal", 46, "cardinal01-46"}};
     for (const auto& c : cases) {
-        level->game().stack.birds = {birds::Bird(c.type)};
-        level->game().stack.rotation = c.frame;  // perch 0 has offset 0
-        level->layOutPerches();
+        probe(level).game().stack.birds = {birds::Bird(c.type)};
+        probe(level).game().stack.rotation = c.frame;  // perch 0 has offset 0
+        probe(level).layOutPerches();
         frame();
-        EXPECT_EQ(textureName(level->birdSprites()[0]), c.image) << c.type << " " << c.frame;
-        EXPECT_EQ(level->birdSprites()[0]->alpha(), 1.0);
+        EXPECT_EQ(textureName(probe(level).birdSprites()[0]), c.image) << c.type << " " << c.frame;
+        EXPECT_EQ(probe(level).birdSprites()[0]->alpha(), 1.0);
     }
 }
 
 TEST_F(SetUp, LayoutWithMorePerchesThanBirds) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 2}});
     auto level = present("LevelFive");
-    level->game().stack.birds = {birds::Bird("jay")};
-    level->layOutPerches();
+    probe(level).game().stack.birds = {birds::Bird("jay")};
+    probe(level).layOutPerches();
     advance(4.0);
-    EXPECT_EQ(level->stackNode()->position().y, -45.0);
-    EXPECT_EQ(level->perchSprites()[0]->alpha(), 1.0);
-    EXPECT_EQ(level->perchSprites()[1]->alpha(), 1.0);
-    EXPECT_EQ(level->birdSprites()[0]->alpha(), 1.0);
-    EXPECT_EQ(level->birdSprites()[1]->alpha(), 0.0);  // within the perch count, beyond the birds: unchanged
-    for (int i = 2; i < 6; ++i) EXPECT_EQ(level->perchSprites()[i]->alpha(), 0.0);
+    EXPECT_EQ(probe(level).stackNode()->position().y, -45.0);
+    EXPECT_EQ(probe(level).perchSprites()[0]->alpha(), 1.0);
+    EXPECT_EQ(probe(level).perchSprites()[1]->alpha(), 1.0);
+    EXPECT_EQ(probe(level).birdSprites()[0]->alpha(), 1.0);
+    EXPECT_EQ(probe(level).birdSprites()[1]->alpha(), 0.0);  // within the perch count, beyond the birds: unchanged
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(probe(level).perchSprites()[i]->alpha(), 0.0);
 }
 
 TEST_F(SetUp, EveryLevelMakesItsTextureSet) {
@@ -192,19 +192,19 @@ TEST_F(SetUp, EveryLevelMakesItsTextureSet) {
                  {"LevelThirteen", 2, 1}};
     for (const auto& c : cases) {
         auto level = present(c.level);
-        ASSERT_TRUE(level && level->isReady()) << c.level;
-        EXPECT_EQ(level->cloudTextures().size(), 3u) << c.level;
-        EXPECT_EQ(level->decoyTextures().size(), static_cast<std::size_t>(c.decoys)) << c.level;
-        ASSERT_EQ(level->perchTextures().size(), static_cast<std::size_t>(c.families)) << c.level;
-        for (const auto& frames : level->perchTextures()) {
+        ASSERT_TRUE(level && level->snapshot().ready) << c.level;
+        EXPECT_EQ(probe(level).cloudTextures().size(), 3u) << c.level;
+        EXPECT_EQ(probe(level).decoyTextures().size(), static_cast<std::size_t>(c.decoys)) << c.level;
+        ASSERT_EQ(probe(level).perchTextures().size(), static_cast<std::size_t>(c.families)) << c.level;
+        for (const auto& frames : probe(level).perchTextures()) {
             ASSERT_EQ(frames.size(), 72u) << c.level;
             EXPECT_EQ(frames.front().name().substr(frames.front().name().size() - 3), "-00");
             EXPECT_EQ(frames.back().name().substr(frames.back().name().size() - 3), "-71");
         }
-        const auto& def = level->definition();
-        ASSERT_EQ(level->game().stack.textures.size(), static_cast<std::size_t>(def.perchMaximum));
+        const auto& def = probe(level).definition();
+        ASSERT_EQ(probe(level).game().stack.textures.size(), static_cast<std::size_t>(def.perchMaximum));
         for (int i = 0; i < def.perchMaximum; ++i)
-            EXPECT_EQ(level->game().stack.textures[i][0].name(), def.perchFamilies[def.perchTextureAssignments[i]] + "-00");
+            EXPECT_EQ(probe(level).game().stack.textures[i][0].name(), def.perchFamilies[def.perchTextureAssignments[i]] + "-00");
     }
 }
 
@@ -231,13 +231,13 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
     ASSERT_TRUE(level);
     view().presentScene(loaded);
 
-    EXPECT_FALSE(level->isReady());
+    EXPECT_FALSE(level->snapshot().ready);
     EXPECT_EQ(countLines(console.text(), c.line), 1) << console.text();
     EXPECT_FALSE(std::filesystem::exists(saveFile()));  // nothing past the missing node ran
 
     // The curtain tells the player, instead of standing blank for ever.
-    EXPECT_TRUE(level->showsMessage());
-    if (const auto curtain = level->childNodeWithName("Curtain")) EXPECT_EQ(curtain->alpha(), 1.0);
+    EXPECT_TRUE(level->snapshot().showsMessage);
+    if (const auto curtain = level->childNodeWithName(std::string(levels::schema::kCurtain))) EXPECT_EQ(curtain->alpha(), 1.0);
     const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
     const auto prompt = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("MessagePrompt"));
     ASSERT_TRUE(message && prompt);
@@ -252,8 +252,8 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
     moved({40, 0});
     ended({40, 0});
     advance(13.0);
-    EXPECT_FALSE(level->loopStarted());
-    EXPECT_EQ(level->game().stack.days, 0);
+    EXPECT_FALSE(level->snapshot().loopStarted);
+    EXPECT_EQ(level->snapshot().days, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetUp, OtherLevelsDoNotLookForAHint) {
     // LevelTen's generated file has no "Hint" at all and sets up fine.
     auto level = present("LevelTen");
-    EXPECT_TRUE(level->isReady());
+    EXPECT_TRUE(level->snapshot().ready);
 }
 
 }  // namespace
@@ -309,10 +309,10 @@ TEST_F(DamagedLevelFiles, ALevelStartedInPlaceOfADamagedOneSavesItself) {
     writeSave({{"days", 4}, {"journalTextures", {"jay"}}, {"currentScene", "LevelEight"}, {"perchCount", 2}});
     ASSERT_EQ(engine().loadScene("LevelEight"), nullptr);  // as the title tried it
     auto level = present("LevelFive");
-    ASSERT_TRUE(level && level->isReady());
-    EXPECT_EQ(level->game().stack.currentScene, "LevelFive");
-    EXPECT_EQ(level->game().stack.days, 4);
-    level->game().save();
+    ASSERT_TRUE(level && level->snapshot().ready);
+    EXPECT_EQ(level->snapshot().currentScene, "LevelFive");
+    EXPECT_EQ(level->snapshot().days, 4);
+    probe(level).game().save();
     EXPECT_EQ(readSave()["currentScene"], "LevelFive");
 }
 
@@ -324,7 +324,7 @@ TEST_F(DamagedLevelFiles, TheFirstLevelsDamagedFileShowsTheMessage) {
     auto level = std::dynamic_pointer_cast<LevelScene>(stand);
     ASSERT_TRUE(level);
     view().presentScene(stand);
-    EXPECT_TRUE(level->showsMessage());
+    EXPECT_TRUE(level->snapshot().showsMessage);
     const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text(), "This level could not be opened.");

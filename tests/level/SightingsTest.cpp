@@ -13,17 +13,17 @@ protected:
     std::shared_ptr<LevelScene> levelWith(const char* name, std::vector<std::string> types, std::vector<std::string> journal = {}) {
         writeSave({{"days", 3}, {"journalTextures", journal}, {"currentScene", name}, {"perchCount", 1}});
         auto level = present(name);
-        level->curtain()->setAlpha(0.0);
-        for (auto& type : types) level->game().stack.birds.emplace_back(type);
-        level->layOutPerches();
+        probe(level).liftCurtain();
+        for (auto& type : types) probe(level).game().stack.birds.emplace_back(type);
+        probe(level).layOutPerches();
         return level;
     }
     /// A drop whose candidate is number `candidate`, caught by touching its egg.
     void catchCandidate(LevelScene& level, int candidate) {
         engine().reseed(seedWhere([candidate](Random& r) { return r.below(2) == candidate; }));
-        level.dropEggs(true);
+        probe(level).dropEggs(true);
         advance(0.6);
-        for (const auto& egg : level.eggSprites()) {
+        for (const auto& egg : probe(level).eggSprites()) {
             if (egg->alpha() == 0.0) continue;
             const auto hit = level.nodeAtPoint(scenePoint(*egg));
             ASSERT_EQ(hit, egg) << hit->name() << " " << hit->className() << " at " << scenePoint(*egg).x << ","
@@ -45,34 +45,34 @@ TEST_F(Sightings, FirstCardinalThenASecondThenADove) {
     signIn();
     auto level = levelWith("LevelOne", {"cowbird"});
     catchCandidate(*level, 0);  // cardinal
-    EXPECT_EQ(level->caption()->text(), "Northern cardinal");
-    EXPECT_EQ(level->preview()->alpha(), 0.0);
+    EXPECT_EQ(probe(level).caption()->text(), "Northern cardinal");
+    EXPECT_EQ(probe(level).preview()->alpha(), 0.0);
     frame();
-    EXPECT_EQ(textureName(level->preview()), "cardinal-preview-00");
+    EXPECT_EQ(textureName(probe(level).preview()), "cardinal-preview-00");
     advance(0.5);
-    EXPECT_EQ(textureName(level->preview()), "cardinal-preview-09");
-    EXPECT_EQ(level->preview()->alpha(), 1.0);
-    EXPECT_EQ(level->caption()->alpha(), 1.0);
-    EXPECT_EQ(level->game().stack.journalTextures, std::vector<std::string>{"cardinal"});
-    EXPECT_EQ(level->game().achievementIDs, std::vector<std::string>{"0004"});
+    EXPECT_EQ(textureName(probe(level).preview()), "cardinal-preview-09");
+    EXPECT_EQ(probe(level).preview()->alpha(), 1.0);
+    EXPECT_EQ(probe(level).caption()->alpha(), 1.0);
+    EXPECT_EQ(level->snapshot().journal, std::vector<std::string>{"cardinal"});
+    EXPECT_EQ(level->snapshot().achievementIDs, std::vector<std::string>{"0004"});
     EXPECT_EQ(readSave()["achievementIDs"], json({"0004"}));
     EXPECT_EQ(achievementsRecorded(), std::vector<std::string>{"0004"});
     EXPECT_EQ(record().achievements()[0].percentComplete, 100.0);
     EXPECT_EQ(countLines(console.text(), "Achievement submitted to GameCenter"), 1);
     advance(6.1);  // fade in 0.5, hold 5, fade out 1
-    EXPECT_EQ(level->preview()->alpha(), 0.0);
+    EXPECT_EQ(probe(level).preview()->alpha(), 0.0);
 
     catchCandidate(*level, 0);  // a second cardinal
     frame();
-    EXPECT_EQ(level->caption()->text(), "Northern cardinal");
-    EXPECT_EQ(level->game().stack.journalTextures, (std::vector<std::string>{"cardinal", "cardinal"}));
+    EXPECT_EQ(probe(level).caption()->text(), "Northern cardinal");
+    EXPECT_EQ(level->snapshot().journal, (std::vector<std::string>{"cardinal", "cardinal"}));
     EXPECT_EQ(countLines(console.text(), "Achievement submitted to GameCenter"), 1);
 
     catchCandidate(*level, 1);  // a dove: no achievement
     frame();
-    EXPECT_EQ(level->caption()->text(), "Dove");
-    EXPECT_EQ(level->game().stack.journalTextures.back(), "dove");
-    EXPECT_EQ(level->game().achievementIDs, std::vector<std::string>{"0004"});
+    EXPECT_EQ(probe(level).caption()->text(), "Dove");
+    EXPECT_EQ(level->snapshot().journal.back(), "dove");
+    EXPECT_EQ(level->snapshot().achievementIDs, std::vector<std::string>{"0004"});
     EXPECT_EQ(achievementsRecorded(), std::vector<std::string>{"0004"});
 }
 
@@ -80,13 +80,13 @@ TEST_F(Sightings, AchievementsWaitWhileSignedOut) {
     auto level = levelWith("LevelTwo", {"cowbird"});
     catchCandidate(*level, 0);  // flicker, signed out
     frame();
-    EXPECT_TRUE(level->game().achievementIDs.empty());
+    EXPECT_TRUE(level->snapshot().achievementIDs.empty());
     EXPECT_TRUE(achievementsRecorded().empty());
 
     signIn();
     catchCandidate(*level, 1);  // jay: this pass reports both
     frame();
-    EXPECT_EQ(level->game().achievementIDs, (std::vector<std::string>{"0005", "0003"}));
+    EXPECT_EQ(level->snapshot().achievementIDs, (std::vector<std::string>{"0005", "0003"}));
     EXPECT_EQ(achievementsRecorded(), (std::vector<std::string>{"0005", "0003"}));
     EXPECT_EQ(countLines(console.text(), "Achievement submitted to GameCenter"), 2);
 }
@@ -96,12 +96,12 @@ TEST_F(Sightings, FailedReportIsNotSentAgain) {
     hub().localPlayer().signOut();  // the flag still says yes; the service says no
     auto level = levelWith("LevelTwo", {"cowbird", "flicker"});
     console.clear();
-    level->reportAchievements();
+    probe(level).reportAchievements();
     engine().mainQueue().drain();
-    EXPECT_EQ(level->game().achievementIDs, std::vector<std::string>{"0005"});
+    EXPECT_EQ(level->snapshot().achievementIDs, std::vector<std::string>{"0005"});
     EXPECT_EQ(countLines(console.text(), "Achievement submitted to GameCenter"), 0);
     EXPECT_EQ(lines(console.text()).size(), 1u);  // the error's description
-    level->reportAchievements();
+    probe(level).reportAchievements();
     engine().mainQueue().drain();
     EXPECT_EQ(lines(console.text()).size(), 1u);
 }
@@ -110,30 +110,30 @@ TEST_F(Sightings, JournalPageShowsAtMostOneHundredEightEggs) {
     std::vector<std::string> journal;
     for (int i = 0; i < 130; ++i) journal.push_back(i % 2 ? "jay" : "scissor-tailed-flycatcher");
     auto level = levelWith("LevelFive", {"cowbird"}, journal);
-    level->showJournal();
-    EXPECT_EQ(level->journal()->alpha(), 1.0);
+    probe(level).showJournal();
+    EXPECT_EQ(probe(level).journal()->alpha(), 1.0);
     advance(2.05);
-    EXPECT_EQ(level->gameEndedOverlay()->alpha(), 1.0);
+    EXPECT_EQ(probe(level).gameEndedOverlay()->alpha(), 1.0);
     for (int n = 0; n < 108; ++n) {
-        const auto slot = level->journal()->childNodeWithName("Score-" + std::to_string(n));
+        const auto slot = probe(level).journal()->childNodeWithName("Score-" + std::to_string(n));
         EXPECT_EQ(textureName(slot), journal[n] + "-egg") << n;
         EXPECT_EQ(slot->alpha(), 1.0) << n;
     }
 
     // A second page with a shorter journal hides the slots past its end.
-    level->game().stack.journalTextures = {"dove"};
-    level->showJournal();
-    EXPECT_EQ(level->journal()->childNodeWithName("Score-5")->alpha(), 0.0);
+    probe(level).game().stack.journalTextures = {"dove"};
+    probe(level).showJournal();
+    EXPECT_EQ(probe(level).journal()->childNodeWithName("Score-5")->alpha(), 0.0);
     advance(0.6);
-    EXPECT_EQ(textureName(level->journal()->childNodeWithName("Score-0")), "dove-egg");
-    EXPECT_EQ(level->journal()->childNodeWithName("Score-1")->alpha(), 0.0);
+    EXPECT_EQ(textureName(probe(level).journal()->childNodeWithName("Score-0")), "dove-egg");
+    EXPECT_EQ(probe(level).journal()->childNodeWithName("Score-1")->alpha(), 0.0);
 }
 
 TEST_F(Sightings, RevealAndClearJournalSlots) {
     auto level = levelWith("LevelFive", {"cowbird"}, {"jay", "dove", "flicker", "cardinal"});
-    level->showJournal();
+    probe(level).showJournal();
     advance(2.1);
-    const auto slot3 = level->journal()->childNodeWithName("Score-3");
+    const auto slot3 = probe(level).journal()->childNodeWithName("Score-3");
     EXPECT_EQ(textureName(slot3), "cardinal-egg");
 
     const struct {
@@ -151,13 +151,13 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
     };
     for (const auto& s : steps) {
         const int before = sounds("click.m4a");
-        level->revealJournalEntry(s.name);
+        probe(level).revealJournalEntry(s.name);
         frame();
         EXPECT_EQ(sounds("click.m4a") - before, s.clicks) << s.name;
         EXPECT_EQ(textureName(slot3), s.slot3Texture) << s.name;
     }
-    const auto slot1 = level->journal()->childNodeWithName("Score-1");
-    level->revealJournalEntry("Score-1");
+    const auto slot1 = probe(level).journal()->childNodeWithName("Score-1");
+    probe(level).revealJournalEntry("Score-1");
     frame();
     EXPECT_EQ(textureName(slot1), "dove-preview-09");
 
@@ -166,18 +166,18 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
     tap({340, -640});  // on the overlay, away from every slot
     frame();
     EXPECT_EQ(sounds("click.m4a") - clicks, 1);
-    EXPECT_TRUE(level->game().stack.journalTextures.empty());
+    EXPECT_TRUE(level->snapshot().journal.empty());
     advance(0.3);
-    EXPECT_EQ(level->gameEndedOverlay()->alpha(), 0.0);
+    EXPECT_EQ(probe(level).gameEndedOverlay()->alpha(), 0.0);
 
     // With the journal empty a slot does nothing, not even a sound.
-    level->revealJournalEntry("Score-0");
+    probe(level).revealJournalEntry("Score-0");
     frame();
     EXPECT_EQ(sounds("click.m4a") - clicks, 1);
 
-    level->showJournal();
+    probe(level).showJournal();
     advance(0.6);
-    EXPECT_EQ(level->journal()->childNodeWithName("Score-0")->alpha(), 0.0);
+    EXPECT_EQ(probe(level).journal()->childNodeWithName("Score-0")->alpha(), 0.0);
 }
 
 TEST_F(Sightings, MissingJournalSlotIsSkipped) {
@@ -185,14 +185,14 @@ TEST_F(Sightings, MissingJournalSlotIsSkipped) {
     auto loaded = scene::files::sceneFromJson(fixture::levelSceneDocument(*def, {"Journal/Score-2"}), "LevelFive", engine());
     auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
     view().presentScene(loaded);
-    ASSERT_TRUE(level->isReady());
-    level->game().stack.journalTextures = {"jay", "dove", "flicker", "cardinal"};
-    level->showJournal();
-    level->showJournal();
+    ASSERT_TRUE(level->snapshot().ready);
+    probe(level).game().stack.journalTextures = {"jay", "dove", "flicker", "cardinal"};
+    probe(level).showJournal();
+    probe(level).showJournal();
     EXPECT_EQ(countLines(console.text(), "LevelFive: scene file lacks node Journal/Score-2"), 1);
     advance(0.6);
-    EXPECT_EQ(textureName(level->journal()->childNodeWithName("Score-3")), "cardinal-egg");
-    level->revealJournalEntry("Score-2");
+    EXPECT_EQ(textureName(probe(level).journal()->childNodeWithName("Score-3")), "cardinal-egg");
+    probe(level).revealJournalEntry("Score-2");
     frame();
 }
 

@@ -41,11 +41,11 @@ TEST_F(Variants, StartLabelTexts) {
     } cases[] = {{"LevelOne", "Catch the eggs."}, {"LevelTen", "6"}, {"LevelFour", "10"}, {"LevelSeven", "4"}};
     for (const auto& c : cases) {
         auto level = present(c.level);
-        EXPECT_EQ(level->percMaxCaption()->text(), c.text) << c.level;
+        EXPECT_EQ(probe(level).percMaxCaption()->text(), c.text) << c.level;
     }
     MarkingLocalizer marking;
     hub().text().install(&marking);
-    EXPECT_EQ(present("LevelOne")->percMaxCaption()->text(), "[fr] Catch the eggs.");
+    EXPECT_EQ(probe(present("LevelOne")).percMaxCaption()->text(), "[fr] Catch the eggs.");
 }
 
 TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
@@ -53,11 +53,11 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
     hub().text().install(&marking);
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelOne"}, {"perchCount", 2}});
     auto level = present("LevelOne");
-    ASSERT_TRUE(level && level->isReady());
-    level->curtain()->setAlpha(0.0);
-    EXPECT_EQ(level->hint()->text(), "Watch the eggs");  // the scene file's text
-    level->game().stack.birds = {birds::Bird("cowbird"), birds::Bird("dove")};
-    level->layOutPerches();
+    ASSERT_TRUE(level && level->snapshot().ready);
+    probe(level).liftCurtain();
+    EXPECT_EQ(probe(level).hint()->text(), "Watch the eggs");  // the scene file's text
+    probe(level).game().stack.birds = {birds::Bird("cowbird"), birds::Bird("dove")};
+    probe(level).layOutPerches();
 
     // An egg falls uncaught.
     engine().reseed(seedWhere([](Random& r) {
@@ -65,26 +65,26 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
         for (int i = 0; i < 4; ++i) r.below(2);  // decoy looks
         return r.below(2) == 0;                  // the egg from bird 0, a decoy from bird 1
     }));
-    level->dropEggs(true);
+    probe(level).dropEggs(true);
     advance(5.7);
-    EXPECT_EQ(level->hint()->text(), "[fr] Oops.");
-    EXPECT_EQ(level->strikes(), 1);
+    EXPECT_EQ(probe(level).hint()->text(), "[fr] Oops.");
+    EXPECT_EQ(level->snapshot().strikes, 1);
 
     // A decoy is touched.
-    level->dropEggs(true);
+    probe(level).dropEggs(true);
     advance(0.6);
-    const auto& decoy = level->decoySprites()[1]->alpha() > 0 ? level->decoySprites()[1] : level->decoySprites()[0];
+    const auto& decoy = probe(level).decoySprites()[1]->alpha() > 0 ? probe(level).decoySprites()[1] : probe(level).decoySprites()[0];
     tap(scenePoint(*decoy));
-    EXPECT_EQ(level->hint()->text(), "[fr] That\u2019s not an egg.");
-    EXPECT_EQ(level->strikes(), 2);
+    EXPECT_EQ(probe(level).hint()->text(), "[fr] That\u2019s not an egg.");
+    EXPECT_EQ(level->snapshot().strikes, 2);
 
     // A catch leaves it.
-    level->dropEggs(true);
+    probe(level).dropEggs(true);
     advance(0.6);
-    for (const auto& egg : level->eggSprites())
+    for (const auto& egg : probe(level).eggSprites())
         if (egg->alpha() > 0) tap(scenePoint(*egg));
-    EXPECT_EQ(level->game().stack.birds.size(), 3u);
-    EXPECT_EQ(level->hint()->text(), "[fr] That\u2019s not an egg.");
+    EXPECT_EQ(level->snapshot().birds.size(), 3u);
+    EXPECT_EQ(probe(level).hint()->text(), "[fr] That\u2019s not an egg.");
     EXPECT_EQ(std::string(LevelScene::kTutorialDecoyText).size(), 20u);
 }
 
@@ -95,22 +95,22 @@ TEST_F(Variants, DiagnosticLines) {
         console.clear();
         auto level = present(name);
         EXPECT_EQ(countLines(console.text(), "Perch added"), diagnostic ? 1 : 0);
-        EXPECT_EQ(level->game().stack.perchCount, 1);
+        EXPECT_EQ(level->snapshot().perchCount, 1);
         EXPECT_EQ(readSave()["perchCount"], 1);
 
-        level->curtain()->setAlpha(0.0);
-        level->game().stack.days = 1;
+        probe(level).liftCurtain();
+        probe(level).game().stack.days = 1;
         console.clear();
-        level->dayStep();  // the starter
+        probe(level).dayStep();  // the starter
         EXPECT_EQ(countLines(console.text(), "Added new starter"), diagnostic ? 1 : 0);
 
-        level->game().stack.birds.emplace_back("dove");
+        probe(level).game().stack.birds.emplace_back("dove");
         console.clear();
-        level->dropEggs(true);
+        probe(level).dropEggs(true);
         const auto out = lines(console.text());
         int launched = -1;
         for (int i = 0; i < 2; ++i)
-            if (level->eggSprites()[i]->hasActions()) launched = i;
+            if (probe(level).eggSprites()[i]->hasActions()) launched = i;
         if (diagnostic) {
             ASSERT_EQ(out.size(), 2u);
             EXPECT_EQ(out[0], "Egg sprite index:");
@@ -120,9 +120,8 @@ TEST_F(Variants, DiagnosticLines) {
         }
 
         console.clear();
-        level->cloudWeather("Rain");
-        level->cloudWeather("Clouds");
-        EXPECT_EQ(countLines(console.text(), "Weather event"), diagnostic ? 2 : 0);
+        probe(level).cloudWeather();
+        EXPECT_EQ(countLines(console.text(), "Weather event"), diagnostic ? 1 : 0);
         view().presentScene(nullptr);
     }
 }
@@ -130,9 +129,9 @@ TEST_F(Variants, DiagnosticLines) {
 TEST_F(Variants, DropWithoutAnEggWritesNoIndex) {
     engine().reseed(seedWhere([](Random& r) { return !r.bit(); }));
     auto level = present("LevelTen");
-    level->game().stack.birds = {birds::Bird("cowbird")};
+    probe(level).game().stack.birds = {birds::Bird("cowbird")};
     console.clear();
-    level->dropEggs(false);
+    probe(level).dropEggs(false);
     EXPECT_EQ(countLines(console.text(), "Egg sprite index:"), 0);
 }
 
@@ -141,8 +140,8 @@ TEST_F(Variants, AddPerchKeepsToThePerchMaximum) {
     auto level = present("LevelTen");
     std::filesystem::remove(saveFile());
     console.clear();
-    level->addPerch();
-    EXPECT_EQ(level->game().stack.perchCount, 6);
+    probe(level).addPerch();
+    EXPECT_EQ(level->snapshot().perchCount, 6);
     EXPECT_TRUE(console.text().empty());
     EXPECT_FALSE(std::filesystem::exists(saveFile()));
 }
@@ -150,24 +149,24 @@ TEST_F(Variants, AddPerchKeepsToThePerchMaximum) {
 TEST_F(Variants, DiagnosticCatchesAddPerchesThroughAddPerch) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelTen"}, {"perchCount", 2}});
     auto level = present("LevelTen");
-    level->game().stack.birds = {birds::Bird("cowbird"), birds::Bird("dove")};
+    probe(level).game().stack.birds = {birds::Bird("cowbird"), birds::Bird("dove")};
     console.clear();
-    level->catchEgg({0, 0});  // 3 birds on 2 perches
-    EXPECT_EQ(level->game().stack.perchCount, 3);
+    probe(level).catchEgg({0, 0});  // 3 birds on 2 perches
+    EXPECT_EQ(level->snapshot().perchCount, 3);
     EXPECT_EQ(countLines(console.text(), "Perch added"), 1);
-    for (int i = 0; i < 3; ++i) level->catchEgg({0, 0});
-    EXPECT_EQ(level->game().stack.perchCount, 6);
+    for (int i = 0; i < 3; ++i) probe(level).catchEgg({0, 0});
+    EXPECT_EQ(level->snapshot().perchCount, 6);
     EXPECT_EQ(countLines(console.text(), "Perch added"), 4);
 }
 
 TEST_F(Variants, LevelTenAddsOnePerchAfterARestart) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelTen"}, {"perchCount", 4}});
     auto level = presentAndStart("LevelTen");
-    level->addStrikes(6);
+    probe(level).addStrikes(6);
     console.clear();
     advance(12.0 + 2.1);  // the ending day step, then the curtain's 2 s
     EXPECT_EQ(countLines(console.text(), "Perch added"), 1);
-    EXPECT_EQ(level->game().stack.perchCount, 1);
+    EXPECT_EQ(level->snapshot().perchCount, 1);
     EXPECT_EQ(readSave()["currentScene"], "LevelTen");
 }
 

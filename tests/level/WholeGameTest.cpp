@@ -17,12 +17,12 @@ public:
 
     void act() {
         auto level = std::dynamic_pointer_cast<LevelScene>(view_.sceneRef());
-        if (!level || view_.inTransition() || !level->isReady()) return;
-        if (!level->loopStarted()) {
-            if (level->percMaxCaption()->alpha() == 1.0) touch(*level, startPoint(*level));
+        if (!level || view_.inTransition() || !level->snapshot().ready) return;
+        if (!level->snapshot().loopStarted) {
+            if (probe(level).percMaxCaption()->alpha() == 1.0) touch(*level, startPoint(*level));
             return;
         }
-        for (const auto& egg : level->eggSprites()) {
+        for (const auto& egg : probe(level).eggSprites()) {
             // Hovering: fully in, at the end of its fling (y +20 in its bird's space), not falling.
             if (egg->alpha() != 1.0 || egg->position().y != 20.0) continue;
             const Point at = egg->convertPointToNode({0, 0}, *level);
@@ -42,7 +42,7 @@ public:
 private:
     /// The middle of the start label's text.
     static Point startPoint(LevelScene& level) {
-        const auto& label = *level.percMaxCaption();
+        const auto& label = *probe(level).percMaxCaption();
         const auto box = label.textBox();
         return label.convertPointToNode({box.x + box.width / 2, box.y + box.height / 2}, level);
     }
@@ -67,7 +67,7 @@ protected:
                 seen.push_back(level->className());
                 if (seen.size() == levels) break;
             }
-            if (level) strikes = std::max(strikes, level->strikes());
+            if (level) strikes = std::max(strikes, level->snapshot().strikes);
             frame();
             player.act();
         }
@@ -88,7 +88,7 @@ TEST_F(WholeGame, AutoplayerCompletesEveryLevelInPlayOrder) {
     EXPECT_EQ(strikes, 0);
     EXPECT_EQ(player.blockedEggs, 0);
     // Every touched egg was a catch: 90 birds joined the stacks and twelve catches completed levels.
-    const auto journal = shown()->game().stack.journalTextures;
+    const auto journal = shown()->snapshot().journal;
     EXPECT_EQ(static_cast<int>(journal.size()) + 12, player.eggsTouched);
     EXPECT_EQ(readSave()["currentScene"], "LevelTwo");
     EXPECT_EQ(sounds("bongos.m4a"), 12);

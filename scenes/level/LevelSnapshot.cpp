@@ -1,0 +1,89 @@
+// The copy of a level that automation, autoplay, the monkey and tests read.
+#include "scenes/level/LevelSnapshot.h"
+
+#include "scenes/level/LevelScene.h"
+
+namespace nestovo::level {
+
+namespace {
+
+bool shown(const scene::Node& node) {
+    for (const scene::Node* n = &node; n; n = n->parent())
+        if (n->isHidden() || !(n->alpha() > 0.0)) return false;
+    return true;
+}
+
+LevelSnapshot::Mark markOf(const scene::Node& node, const scene::Scene& scene) {
+    LevelSnapshot::Mark mark;
+    mark.position = node.position();
+    mark.at = node.parent() ? node.parent()->transformToScene().apply(node.position()) : node.position();
+    mark.alpha = node.alpha();
+    // A node taken out of the scene is not there to be touched.
+    mark.inScene = node.scene() == &scene;
+    mark.visible = mark.inScene && shown(node);
+    mark.moving = node.hasActions();
+    return mark;
+}
+
+LevelSnapshot::Line lineOf(const PlateLine& line) { return {line.text(), shown(*line.plate())}; }
+
+}  // namespace
+
+LevelSnapshot LevelScene::snapshot() const {
+    LevelSnapshot s;
+    s.ready = ready_;
+    s.handedOver = handedOver_;
+    s.showsMessage = showsMessage_;
+    s.strikes = run_.strikes();
+    s.gracePeriod = run_.gracePeriod();
+    s.loopStarted = run_.loopStarted();
+    s.stackPosX = run_.stackPosX();
+    s.candidate = run_.candidate();
+    s.curtainGone = run_.curtainGone();
+    s.journalShown = run_.journalShown();
+    s.level = definition_.name;
+    s.perchMaximum = definition_.perchMaximum;
+
+    const state::Stack& stack = game_.stack;
+    s.days = stack.days;
+    s.perchCount = stack.perchCount;
+    s.rotation = stack.rotation;
+    for (const auto& bird : stack.birds) s.birds.push_back(bird.type());
+    s.journal = stack.journalTextures;
+    s.achievementIDs = game_.achievementIDs;
+    s.currentScene = stack.currentScene;
+
+    s.curtain = markOf(*curtain_, *this);
+    s.startLabel = markOf(*percMaxCaption_, *this);
+    s.startLabelText = percMaxCaption_->text();
+    s.gameOver = markOf(*gameEndedOverlay_, *this);
+    s.journalPage = markOf(*journal_, *this);
+    for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
+    for (const auto& decoy : decoySprites_) s.decoys.push_back(markOf(*decoy, *this));
+
+    s.levelLine = lineOf(words_.levelLine());
+    s.goalLine = lineOf(words_.goalLine());
+    s.actionLine = lineOf(words_.actionLine());
+    s.progressLine = lineOf(words_.progressLine());
+    s.gameEndTitle = lineOf(words_.gameEndTitle());
+    s.gameEndCount = lineOf(words_.gameEndCount());
+    s.gameEndHint = lineOf(words_.gameEndHint());
+    s.gameEndAction = lineOf(words_.gameEndAction());
+    s.completeTitle = lineOf(words_.completeTitle());
+    s.completeBirds = lineOf(words_.completeBirds());
+    s.completeCardShown = words_.completeCard().alpha() > 0.0;
+    s.progressBirds = words_.progressBirds();
+    s.progressStrikesLeft = words_.progressStrikesLeft();
+    s.caughtThisRun = words_.caughtThisRun();
+    s.birdsGathered = words_.birdsGathered();
+    if (definition_.tutorial) s.hint = hint_->text();
+    return s;
+}
+
+std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene) {
+    const auto* level = dynamic_cast<const LevelScene*>(&scene);
+    if (!level) return std::nullopt;
+    return level->snapshot();
+}
+
+}  // namespace nestovo::level
