@@ -259,6 +259,11 @@ void BoardClient::run() {}
 bool BoardClient::sendQueue() { return false; }
 void BoardClient::refreshStanding() {}
 
+// A page's timers run late while its frames are slow, so an answer that came in time may only be
+// taken after the timer that gives up on it: the page gives the board longer than a thread does.
+// (A join given up on is sent again and finds its own name taken.)
+constexpr int kPageTimeoutSeconds = 6 * BoardClient::kTimeoutSeconds;
+
 // One step at a time, each frame: the answer of the request in flight when it has come, then the
 // next request that is due (the join, the oldest queued submission, the standing after a
 // submission was accepted), so the page's frames never wait for the board.
@@ -284,7 +289,7 @@ void BoardClient::pump() {
             case Asked::Me:
                 meAnswer_ = answerOf(*answer);
                 asked_ = Asked::Top;
-                fetch_ = startPageFetch(url_ + "/v1/top?count=10", "", "", kTimeoutSeconds);
+                fetch_ = startPageFetch(url_ + "/v1/top?count=10", "", "", kPageTimeoutSeconds);
                 return;
             case Asked::Top:
                 takeStanding(meAnswer_, answerOf(*answer));
@@ -308,7 +313,7 @@ void BoardClient::pump() {
         if (!due) return;
         asked_ = Asked::Join;
         askedName_ = *joinName_;
-        fetch_ = startPageFetch(url_ + "/v1/players", "", Json{{"name", askedName_}}.dump(), kTimeoutSeconds);
+        fetch_ = startPageFetch(url_ + "/v1/players", "", Json{{"name", askedName_}}.dump(), kPageTimeoutSeconds);
         return;
     }
     if (key_.empty()) return;
@@ -318,13 +323,13 @@ void BoardClient::pump() {
             // The board replays the recording before it answers: it may take a while.
             asked_ = Asked::Submission;
             askedFile_ = queued.front();
-            fetch_ = startPageFetch(url_ + "/v1/submissions", key_, readFile(askedFile_), kTimeoutSeconds * 6);
+            fetch_ = startPageFetch(url_ + "/v1/submissions", key_, readFile(askedFile_), 2 * kPageTimeoutSeconds);
             return;
         }
     }
     if (standingDue_ || !standingKnown_) {
         asked_ = Asked::Me;
-        fetch_ = startPageFetch(url_ + "/v1/me", key_, "", kTimeoutSeconds);
+        fetch_ = startPageFetch(url_ + "/v1/me", key_, "", kPageTimeoutSeconds);
     }
 }
 
