@@ -2,6 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
+#include "app/SettingsCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
@@ -41,6 +43,7 @@ nlohmann::ordered_json where(const std::string& name) {
     if (!target) target = findVisibleNode(attached->overlay().root(), name);
     if (!target) target = findVisibleNode(attached->keyboardPlay().root(), name);
     if (!target) target = findVisibleNode(attached->pauseCard().root(), name);
+    if (!target) target = findVisibleNode(attached->settingsCard().root(), name);
     if (!target) return error("where: no visible node named " + name);
     const Point at = scenePosition(*target);
     const Point pixel = attached->view().viewportFromScene(at);
@@ -57,6 +60,11 @@ nlohmann::ordered_json answer(const std::string& line) {
     if (command == "state") {
         // No cue counter runs beside the browser's audio: "sounds" stays empty here.
         auto state = describeState(scene, attached->services(), {});
+        const scene::View& view = attached->view();
+        const Size size = view.viewportSize();
+        const scene::View::VisibleRect visible = view.visibleSceneRect();
+        state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
+                             {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
         state["paused"] = attached->isPaused();
         // As headless with --board: the board as of its last answer.
         if (const BoardStatus* board = attached->overlay().boardStatus(); board && board->enabled)
@@ -68,6 +76,7 @@ nlohmann::ordered_json answer(const std::string& line) {
         if (!node) node = findNode(attached->overlay().root(), rest);
         if (!node) node = findNode(attached->keyboardPlay().root(), rest);
         if (!node) node = findNode(attached->pauseCard().root(), rest);
+        if (!node) node = findNode(attached->settingsCard().root(), rest);
         return node ? describeNode(*node) : error("node: no node named " + rest);
     }
     if (command == "where") return where(rest);
