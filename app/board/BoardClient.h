@@ -88,8 +88,6 @@ private:
     std::string key_;
     BoardStatus status_;
     bool changed_ = false;
-    bool busy_ = false;
-    std::uint64_t passes_ = 0;
     bool stopping_ = false;
     std::uint64_t sequence_ = 0;
     std::chrono::steady_clock::time_point retryAt_{};
@@ -105,6 +103,8 @@ private:
     bool standingKnown_ = false;
     bool standingDue_ = false;
 #else
+    bool busy_ = false;           // the thread is on a pass
+    std::uint64_t passes_ = 0;    // the passes it finished
     std::thread thread_;
 #endif
 };
