@@ -19,6 +19,9 @@
 
 #include "app/DesktopSettings.h"
 #include "app/Runners.h"
+#ifdef __EMSCRIPTEN__
+#include "app/PageHook.h"
+#endif
 #include "app/Shell.h"
 #include "app/automation/InputRecorder.h"
 #include "app/automation/Monkey.h"
@@ -190,6 +193,15 @@ public:
         shell_ = std::make_unique<Shell>(options_, writer_);
         if (!shell_->start()) return 1;
         if (board_) board_->attach(*shell_);
+#ifdef __EMSCRIPTEN__
+        // A page may be closed without an end once hidden: the play so far goes to the queue
+        // (and the browser's storage) then, so the next visit chains on it.
+        if (board_)
+            setPageHiddenAction([this] {
+                board_->queuePlaySoFar();
+                board_->update();
+            });
+#endif
         shell_->setPlayerSettings(settings_.player);
         if (!options_.recordFile.empty() && !(recorder_ = InputRecorder::start(*shell_, options_.recordFile))) return 2;
         if (options_.monkeyMinutes > 0.0) monkey_.emplace(shell_->options().seed.value_or(0), options_.monkeyMinutes);

@@ -2,6 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -9,10 +10,13 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
+#include "app/SettingsCard.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
+#include "app/board/BoardSession.h"
 #include "platform/services/Documents.h"
 
 namespace nestovo::app {
@@ -20,6 +24,7 @@ namespace nestovo::app {
 namespace {
 
 Shell* attached = nullptr;
+std::function<void()> pageHidden;
 
 nlohmann::ordered_json error(const std::string& message) { return {{"error", message}}; }
 
@@ -36,7 +41,9 @@ nlohmann::ordered_json where(const std::string& name) {
     scene::NodePtr target;
     if (const scene::Scene* scene = attached->view().scene()) target = findVisibleNode(*scene, name);
     if (!target) target = findVisibleNode(attached->overlay().root(), name);
+    if (!target) target = findVisibleNode(attached->keyboardPlay().root(), name);
     if (!target) target = findVisibleNode(attached->pauseCard().root(), name);
+    if (!target) target = findVisibleNode(attached->settingsCard().root(), name);
     if (!target) return error("where: no visible node named " + name);
     const Point at = scenePosition(*target);
     const Point pixel = attached->view().viewportFromScene(at);
@@ -53,13 +60,23 @@ nlohmann::ordered_json answer(const std::string& line) {
     if (command == "state") {
         // No cue counter runs beside the browser's audio: "sounds" stays empty here.
         auto state = describeState(scene, attached->services(), {});
+        const scene::View& view = attached->view();
+        const Size size = view.viewportSize();
+        const scene::View::VisibleRect visible = view.visibleSceneRect();
+        state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
+                             {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
         state["paused"] = attached->isPaused();
+        // As headless with --board: the board as of its last answer.
+        if (const BoardStatus* board = attached->overlay().boardStatus(); board && board->enabled)
+            state["board"] = BoardSession::statusJson(*board);
         return state;
     }
     if (command == "node") {
         scene::NodePtr node = scene ? findNode(*scene, rest) : nullptr;
         if (!node) node = findNode(attached->overlay().root(), rest);
+        if (!node) node = findNode(attached->keyboardPlay().root(), rest);
         if (!node) node = findNode(attached->pauseCard().root(), rest);
+        if (!node) node = findNode(attached->settingsCard().root(), rest);
         return node ? describeNode(*node) : error("node: no node named " + rest);
     }
     if (command == "where") return where(rest);
@@ -87,6 +104,18 @@ void attachToPage(Shell& shell) {
     });
 }
 
+void setPageHiddenAction(std::function<void()> action) {
+    pageHidden = std::move(action);
+    // Beside SDL's own listener (which pauses the game): a page may be closed once hidden.
+    EM_ASM({
+        if (Module.nestovoHiddenListener) return;
+        Module.nestovoHiddenListener = true;
+        document.addEventListener('visibilitychange', function() {
+            if (document.visibilityState === 'hidden') Module.ccall('nestovo_page_hidden', null, [], []);
+        });
+    });
+}
+
 void detachFromPage(const Shell& shell) {
     if (attached != &shell) return;
     attached = nullptr;
@@ -94,6 +123,11 @@ void detachFromPage(const Shell& shell) {
 }
 
 }  // namespace nestovo::app
+
+/// The page was hidden: what the runner asked to happen then.
+extern "C" EMSCRIPTEN_KEEPALIVE void nestovo_page_hidden() {
+    if (nestovo::app::pageHidden) nestovo::app::pageHidden();
+}
 
 /// The page's query hook: one line (`state`, `settings`, `node NAME`, `where NAME`) in, one JSON object out.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nestovo_query(const char* line) {

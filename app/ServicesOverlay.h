@@ -43,6 +43,7 @@ public:
     void setNotice(const std::string& text);
     /// The shared board's status to show on the dashboard (not owned; nullptr: no board).
     void setBoardStatus(const BoardStatus* status) { board_ = status; }
+    const BoardStatus* boardStatus() const { return board_; }
     /// Runs when the dashboard closes (Done, or after Sign Out).
     void setDashboardFinished(std::function<void()> finished) { dashboardFinished_ = std::move(finished); }
 

@@ -41,7 +41,7 @@ target_link_options(nestovo PRIVATE
   -lidbfs.js
   # The page starts the game once its data has arrived and the saved documents are read back.
   -sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','addRunDependency','removeRunDependency']
-  -sEXPORTED_FUNCTIONS=['_main','_nestovo_query']
+  -sEXPORTED_FUNCTIONS=['_main','_nestovo_query','_nestovo_page_hidden']
   # SDL's browser audio calls autoResumeAudioContext (which tries once, on the first touchstart:
   # too early for a browser, so web/pre.js tries again on every touchend, click and key), and
   # calls back into the program through dynCall; neither is kept unless named (in a file: their

@@ -138,6 +138,28 @@
     return list.join(':');
   }
 
+  // The shared board the page plays for, as the game's --board and --board-name: `?board=URL`
+  // (relative to the page: `?board=/` is a board served beside it) and `?boardName=NAME` to
+  // join it. The game keeps the board in its settings, so later visits need no parameter.
+  function board() {
+    var asked = new URLSearchParams(location.search);
+    var address = asked.get('board');
+    var args = [];
+    if (address) {
+      try {
+        var url = new URL(address, location.href);
+        if (url.protocol === 'http:' || url.protocol === 'https:') {
+          args.push('--board', (url.origin + url.pathname).replace(/\/+$/, ''));
+        }
+      } catch (e) {
+        console.warn('Nestovo: not a board address: ' + address);
+      }
+    }
+    var name = asked.get('boardName');
+    if (name) args.push('--board-name', name);
+    return args;
+  }
+
   // The game draws at the canvas's own pixel size, which follows the screen's pixel ratio. Beyond
   // 2 (3 on many phones: more than twice the pixels of 2) the picture looks no sharper, while the
   // drawing costs more and the phone warms: every reader of the ratio on this page sees at most 2.
@@ -182,6 +204,7 @@
     var args = ['--bundle', '/bundle', '--data-dir', '/data'];
     var locale = languages();
     if (locale) args.push('--locale', locale);
+    board().forEach(function (arg) { args.push(arg); });
     window.Module = {
       canvas: canvas,
       arguments: args,

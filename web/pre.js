@@ -38,20 +38,26 @@ Module['preRun'].push(function () {
   };
   Module['nestovoStoring'] = function () { return storing || again; };
 
-  // The time each frame of the game takes in the browser (ms), the latest 600. The title's
-  // first frame is drawn before the frame loop starts, so its first pass finds it on screen.
+  // The time each frame of the game takes in the browser (ms), the latest 600.
   var frameStart = 0;
   var shown = false;
   Module['nestovoFrameTimes'] = [];
-  Module['preMainLoop'] = function () { frameStart = performance.now(); };
+  Module['preMainLoop'] = function () {
+    if (!shown) {
+      // The title's first frame was drawn before the frame loop started, and this is the
+      // browser's first chance to paint it. The frame loop's first pass waits for the next one:
+      // run now, its work (the title's clock catching up with the whole start) would hold the
+      // paint back, and the player would look at the full bar meanwhile.
+      shown = true;
+      if (Module['nestovoShown']) Module['nestovoShown']();
+      return false;
+    }
+    frameStart = performance.now();
+  };
   Module['postMainLoop'] = function () {
     var times = Module['nestovoFrameTimes'];
     times.push(performance.now() - frameStart);
     if (times.length > 600) times.shift();
-    if (!shown) {
-      shown = true;
-      if (Module['nestovoShown']) Module['nestovoShown']();
-    }
   };
 })();
 

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "app/board/PageFetch.h"
+#else
 #include <httplib.h>
 #endif
 
@@ -53,18 +55,10 @@ std::vector<std::filesystem::path> queuedFiles(const std::filesystem::path& queu
     return files;
 }
 
-struct Reply {
-    int status = 0;
-    std::string body;
-};
-
+#ifndef __EMSCRIPTEN__
 // One request to the board; nothing when it could not be reached. `body` empty: a GET.
-std::optional<Reply> request(const std::string& url, const std::string& path, const std::string& key,
-                             const std::string& body, int timeoutSeconds) {
-#ifdef __EMSCRIPTEN__
-    // The page has no client for the board yet: the queue waits.
-    return std::nullopt;
-#else
+std::optional<BoardClient::Reply> request(const std::string& url, const std::string& path, const std::string& key,
+                                          const std::string& body, int timeoutSeconds) {
     httplib::Client http(url);
     http.set_connection_timeout(BoardClient::kTimeoutSeconds, 0);
     http.set_read_timeout(timeoutSeconds, 0);
@@ -72,14 +66,14 @@ std::optional<Reply> request(const std::string& url, const std::string& path, co
     if (!key.empty()) headers.emplace("Authorization", "Bearer " + key);
     const auto result = body.empty() ? http.Get(path, headers) : http.Post(path, headers, body, "application/json");
     if (!result) return std::nullopt;
-    return Reply{result->status, result->body};
-#endif
+    return BoardClient::Reply{result->status, result->body};
 }
+#endif
 
-std::string errorOf(const std::optional<Reply>& result) {
-    const Json body = Json::parse(result->body, nullptr, false);
+std::string errorOf(int status, const std::string& answer) {
+    const Json body = Json::parse(answer, nullptr, false);
     if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"];
-    return "status " + std::to_string(result->status);
+    return "status " + std::to_string(status);
 }
 
 }  // namespace
@@ -97,7 +91,9 @@ BoardClient::BoardClient(std::string url, std::filesystem::path folder) : url_(s
     status_.url = url_;
     status_.queued = static_cast<int>(queuedFiles(folder_ / "queue").size());
     changed_ = true;
+#ifndef __EMSCRIPTEN__
     thread_ = std::thread([this] { run(); });
+#endif
 }
 
 BoardClient::~BoardClient() {
@@ -106,7 +102,13 @@ BoardClient::~BoardClient() {
         stopping_ = true;
     }
     wake_.notify_all();
+#ifdef __EMSCRIPTEN__
+    // What was handed over reaches the queue; the board hears of it at the next start.
+    for (const auto& snapshot : snapshots_) writeSnapshot(snapshot);
+    snapshots_.clear();
+#else
     thread_.join();  // an answer in flight ends within kTimeoutSeconds
+#endif
 }
 
 void BoardClient::join(const std::string& name) {
@@ -127,11 +129,16 @@ void BoardClient::submit(Snapshot snapshot) {
 
 void BoardClient::waitForAnswers(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
+    retryAt_ = {};  // someone is waiting: try now rather than at the next retry
+#ifdef __EMSCRIPTEN__
+    // A page cannot wait: its answers come while the frames go on.
+    (void)limit;
+#else
     // One whole pass after this call: the one under way (if any) may have missed what was asked.
     const std::uint64_t after = passes_ + (busy_ ? 1 : 0);
-    retryAt_ = {};  // someone is waiting: try now rather than at the next retry
     wake_.notify_all();
     idle_.wait_for(lock, limit, [&] { return stopping_ || (passes_ > after && !busy_ && snapshots_.empty()); });
+#endif
 }
 
 std::optional<BoardStatus> BoardClient::takeStatus() {
@@ -145,69 +152,6 @@ void BoardClient::publish() {
     std::lock_guard lock(mutex_);
     status_.queued = static_cast<int>(queuedFiles(folder_ / "queue").size());
     changed_ = true;
-}
-
-void BoardClient::run() {
-    std::unique_lock lock(mutex_);
-    bool standingKnown = false;
-    while (!stopping_) {
-        wake_.wait_for(lock, std::chrono::seconds(1), [&] {
-            return stopping_ || !snapshots_.empty() ||
-                   (std::chrono::steady_clock::now() >= retryAt_ && (joinName_ || (status_.queued > 0 && !key_.empty())));
-        });
-        if (stopping_) {
-            // The game is ending: what it handed over reaches the queue, the board hears of it later.
-            std::deque<Snapshot> last;
-            last.swap(snapshots_);
-            lock.unlock();
-            for (const auto& snapshot : last) writeSnapshot(snapshot);
-            break;
-        }
-        busy_ = true;
-        std::deque<Snapshot> snapshots;
-        snapshots.swap(snapshots_);
-        const std::optional<std::string> joinName = joinName_;
-        lock.unlock();
-
-        for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
-        bool joinAnswered = !joinName || !key_.empty();
-        if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_) {
-            const auto result = request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds);
-            std::lock_guard guard(mutex_);
-            status_.reachable = static_cast<bool>(result);
-            joinAnswered = result && result->status != 429 && result->status < 500;
-            if (!joinAnswered) {
-                retryAt_ = std::chrono::steady_clock::now() + backoff_;
-                backoff_ = std::min(backoff_ * 2, kLongestBackoff);
-            }
-            if (result && result->status == 201) {
-                const Json body = Json::parse(result->body, nullptr, false);
-                if (body.is_object() && body.value("key", Json()).is_string()) {
-                    key_ = body["key"];
-                    status_.player = body.value("name", *joinName);
-                    Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
-                    if (!players.is_object()) players = Json::object();
-                    players[url_] = {{"name", status_.player}, {"key", key_}};
-                    writePrivately(folder_ / "player.json", players.dump());
-                }
-            } else if (result) {
-                status_.lastRefusal = errorOf(result);
-            }
-            changed_ = true;
-        }
-        const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
-        if (!key_.empty() && (sent || !standingKnown)) {
-            refreshStanding();
-            standingKnown = true;
-        }
-        publish();
-
-        lock.lock();
-        if (joinAnswered && joinName_ == joinName) joinName_.reset();
-        busy_ = false;
-        ++passes_;
-        idle_.notify_all();
-    }
 }
 
 void BoardClient::writeSnapshot(const Snapshot& snapshot) {
@@ -238,35 +182,54 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
         }
 }
 
-bool BoardClient::sendQueue() {
-    bool sentAny = false;
-    for (const auto& file : queuedFiles(folder_ / "queue")) {
-        // The board replays the recording before it answers: it may take a while.
-        const auto result = request(url_, "/v1/submissions", key_, readFile(file), kTimeoutSeconds * 6);
-        std::lock_guard guard(mutex_);
-        status_.reachable = static_cast<bool>(result);
-        changed_ = true;
-        if (!result || result->status == 429 || result->status >= 500) {
-            // Offline or busy: the file stays, and the next try comes later and later.
-            retryAt_ = std::chrono::steady_clock::now() + backoff_;
-            backoff_ = std::min(backoff_ * 2, kLongestBackoff);
-            if (result) status_.lastRefusal = errorOf(result);
-            return sentAny;
-        }
-        backoff_ = std::chrono::seconds(1);
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        if (result->status == 200)
-            sentAny = true;
-        else
-            status_.lastRefusal = errorOf(result);  // refused for good: kept no longer
-    }
-    return sentAny;
+// Where the board cannot be reached, or is busy, the next try comes later and later.
+void BoardClient::waitLonger() {
+    retryAt_ = std::chrono::steady_clock::now() + backoff_;
+    backoff_ = std::min(backoff_ * 2, kLongestBackoff);
 }
 
-void BoardClient::refreshStanding() {
-    const auto me = request(url_, "/v1/me", key_, "", kTimeoutSeconds);
-    const auto top = request(url_, "/v1/top?count=10", "", "", kTimeoutSeconds);
+bool BoardClient::takeJoinAnswer(const std::string& name, const std::optional<Reply>& result) {
+    std::lock_guard guard(mutex_);
+    status_.reachable = static_cast<bool>(result);
+    const bool answered = result && result->status != 429 && result->status < 500;
+    if (!answered) waitLonger();
+    if (result && result->status == 201) {
+        const Json body = Json::parse(result->body, nullptr, false);
+        if (body.is_object() && body.value("key", Json()).is_string()) {
+            key_ = body["key"];
+            status_.player = body.value("name", name);
+            Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+            if (!players.is_object()) players = Json::object();
+            players[url_] = {{"name", status_.player}, {"key", key_}};
+            writePrivately(folder_ / "player.json", players.dump());
+        }
+    } else if (result) {
+        status_.lastRefusal = errorOf(result->status, result->body);
+    }
+    changed_ = true;
+    return answered;
+}
+
+BoardClient::Delivery BoardClient::takeSubmissionAnswer(const std::filesystem::path& file,
+                                                        const std::optional<Reply>& result) {
+    std::lock_guard guard(mutex_);
+    status_.reachable = static_cast<bool>(result);
+    changed_ = true;
+    if (!result || result->status == 429 || result->status >= 500) {
+        // Offline or busy: the file stays.
+        waitLonger();
+        if (result) status_.lastRefusal = errorOf(result->status, result->body);
+        return Delivery::Later;
+    }
+    backoff_ = std::chrono::seconds(1);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (result->status == 200) return Delivery::Accepted;
+    status_.lastRefusal = errorOf(result->status, result->body);  // refused for good: kept no longer
+    return Delivery::Refused;
+}
+
+void BoardClient::takeStanding(const std::optional<Reply>& me, const std::optional<Reply>& top) {
     std::lock_guard guard(mutex_);
     status_.reachable = me.has_value() && top.has_value();
     changed_ = true;
@@ -289,5 +252,151 @@ void BoardClient::refreshStanding() {
         }
     }
 }
+
+#ifdef __EMSCRIPTEN__
+
+void BoardClient::run() {}
+bool BoardClient::sendQueue() { return false; }
+void BoardClient::refreshStanding() {}
+
+// A page's timers run late while its frames are slow, so an answer that came in time may only be
+// taken after the timer that gives up on it: the page gives the board longer than a thread does.
+// (A join given up on is sent again and finds its own name taken.)
+constexpr int kPageTimeoutSeconds = 6 * BoardClient::kTimeoutSeconds;
+
+// One step at a time, each frame: the answer of the request in flight when it has come, then the
+// next request that is due (the join, the oldest queued submission, the standing after a
+// submission was accepted), so the page's frames never wait for the board.
+void BoardClient::pump() {
+    const auto answerOf = [](const PageAnswer& answer) {
+        return answer.status == 0 ? std::optional<Reply>() : std::optional<Reply>(Reply{answer.status, answer.body});
+    };
+    bool filesChanged = false;
+    if (asked_ != Asked::Nothing) {
+        const std::optional<PageAnswer> answer = takePageAnswer(fetch_);
+        if (!answer) return;
+        const Asked asked = asked_;
+        asked_ = Asked::Nothing;
+        switch (asked) {
+            case Asked::Join:
+                if (takeJoinAnswer(askedName_, answerOf(*answer)) && joinName_ == askedName_) joinName_.reset();
+                filesChanged = true;
+                break;
+            case Asked::Submission:
+                if (takeSubmissionAnswer(askedFile_, answerOf(*answer)) == Delivery::Accepted) standingDue_ = true;
+                filesChanged = true;
+                break;
+            case Asked::Me:
+                meAnswer_ = answerOf(*answer);
+                asked_ = Asked::Top;
+                fetch_ = startPageFetch(url_ + "/v1/top?count=10", "", "", kPageTimeoutSeconds);
+                return;
+            case Asked::Top:
+                takeStanding(meAnswer_, answerOf(*answer));
+                standingKnown_ = true;
+                standingDue_ = false;
+                break;
+            case Asked::Nothing: break;
+        }
+        publish();
+    }
+    if (!snapshots_.empty()) {
+        for (const auto& snapshot : snapshots_) writeSnapshot(snapshot);
+        snapshots_.clear();
+        filesChanged = true;
+        publish();
+    }
+    if (filesChanged) keepPageFiles();
+
+    const bool due = std::chrono::steady_clock::now() >= retryAt_;
+    if (joinName_ && key_.empty()) {
+        if (!due) return;
+        asked_ = Asked::Join;
+        askedName_ = *joinName_;
+        fetch_ = startPageFetch(url_ + "/v1/players", "", Json{{"name", askedName_}}.dump(), kPageTimeoutSeconds);
+        return;
+    }
+    if (key_.empty()) return;
+    if (due) {
+        const auto queued = queuedFiles(folder_ / "queue");
+        if (!queued.empty()) {
+            // The board replays the recording before it answers: it may take a while.
+            asked_ = Asked::Submission;
+            askedFile_ = queued.front();
+            fetch_ = startPageFetch(url_ + "/v1/submissions", key_, readFile(askedFile_), 2 * kPageTimeoutSeconds);
+            return;
+        }
+    }
+    if (standingDue_ || !standingKnown_) {
+        asked_ = Asked::Me;
+        fetch_ = startPageFetch(url_ + "/v1/me", key_, "", kPageTimeoutSeconds);
+    }
+}
+
+#else
+
+void BoardClient::pump() {}
+
+void BoardClient::run() {
+    std::unique_lock lock(mutex_);
+    bool standingKnown = false;
+    while (!stopping_) {
+        wake_.wait_for(lock, std::chrono::seconds(1), [&] {
+            return stopping_ || !snapshots_.empty() ||
+                   (std::chrono::steady_clock::now() >= retryAt_ && (joinName_ || (status_.queued > 0 && !key_.empty())));
+        });
+        if (stopping_) {
+            // The game is ending: what it handed over reaches the queue, the board hears of it later.
+            std::deque<Snapshot> last;
+            last.swap(snapshots_);
+            lock.unlock();
+            for (const auto& snapshot : last) writeSnapshot(snapshot);
+            break;
+        }
+        busy_ = true;
+        std::deque<Snapshot> snapshots;
+        snapshots.swap(snapshots_);
+        const std::optional<std::string> joinName = joinName_;
+        lock.unlock();
+
+        for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
+        bool joinAnswered = !joinName || !key_.empty();
+        if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_)
+            joinAnswered = takeJoinAnswer(*joinName, request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds));
+        const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
+        if (!key_.empty() && (sent || !standingKnown)) {
+            refreshStanding();
+            standingKnown = true;
+        }
+        publish();
+
+        lock.lock();
+        if (joinAnswered && joinName_ == joinName) joinName_.reset();
+        busy_ = false;
+        ++passes_;
+        idle_.notify_all();
+    }
+}
+
+bool BoardClient::sendQueue() {
+    bool sentAny = false;
+    for (const auto& file : queuedFiles(folder_ / "queue")) {
+        // The board replays the recording before it answers: it may take a while.
+        switch (takeSubmissionAnswer(file, request(url_, "/v1/submissions", key_, readFile(file), kTimeoutSeconds * 6))) {
+            case Delivery::Later: return sentAny;
+            case Delivery::Accepted: sentAny = true; break;
+            case Delivery::Refused: break;
+        }
+    }
+    return sentAny;
+}
+
+void BoardClient::refreshStanding() {
+    const auto me = request(url_, "/v1/me", key_, "", kTimeoutSeconds);
+    const auto top = request(url_, "/v1/top?count=10", "", "", kTimeoutSeconds);
+    takeStanding(me, top);
+}
+
+#endif
 
 }  // namespace nestovo::app

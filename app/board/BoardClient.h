@@ -15,10 +15,12 @@
 
 namespace nestovo::app {
 
-/// Talks to the shared board off the frame, on a thread of its own. Submissions wait as files in
-/// the data directory's "board/queue" folder until the board answers, so nothing is lost while
-/// offline or when the game ends: the next launch sends them. The player's key (issued by the
-/// board when the player joins) is kept in "board/player.json", readable by the player alone.
+/// Talks to the shared board off the frame: on a thread of its own in a window or headless, and on
+/// a page (which has no threads) through the browser's own requests, started and collected by
+/// `pump` at each frame without waiting for any. Submissions wait as files in the data directory's
+/// "board/queue" folder until the board answers, so nothing is lost while offline or when the game
+/// ends: the next launch sends them. The player's key (issued by the board when the player joins)
+/// is kept in "board/player.json", readable by the player alone.
 class BoardClient {
 public:
     /// One snapshot of a session's recording to submit: the recording file as it stands, ended at
@@ -50,13 +52,31 @@ public:
     void waitForAnswers(std::chrono::milliseconds limit);
     /// The newest status, when it changed since the last call (main thread).
     std::optional<BoardStatus> takeStatus();
+    /// On a page: takes the answer of the request in flight, if the browser has it, and starts
+    /// the next one that is due; never waits. Elsewhere the client's thread does this: nothing.
+    void pump();
+
+    /// One answer of the board: its HTTP status and body.
+    struct Reply {
+        int status = 0;
+        std::string body;
+    };
 
 private:
+    /// What became of one queued submission.
+    enum class Delivery { Accepted, Refused, Later };
+
     void run();
     void writeSnapshot(const Snapshot& snapshot);
     bool sendQueue();
     void refreshStanding();
     void publish();
+    // What each answer changes, whichever way it came (the thread's requests or the page's); each
+    // takes the lock itself. An answer that is nothing: the board could not be reached.
+    bool takeJoinAnswer(const std::string& name, const std::optional<Reply>& result);
+    Delivery takeSubmissionAnswer(const std::filesystem::path& file, const std::optional<Reply>& result);
+    void takeStanding(const std::optional<Reply>& me, const std::optional<Reply>& top);
+    void waitLonger();
 
     std::string url_;
     std::filesystem::path folder_;
@@ -68,13 +88,25 @@ private:
     std::string key_;
     BoardStatus status_;
     bool changed_ = false;
-    bool busy_ = false;
-    std::uint64_t passes_ = 0;
     bool stopping_ = false;
     std::uint64_t sequence_ = 0;
     std::chrono::steady_clock::time_point retryAt_{};
     std::chrono::seconds backoff_{1};
+#ifdef __EMSCRIPTEN__
+    // The page's one request in flight and what it is for.
+    enum class Asked { Nothing, Join, Submission, Me, Top };
+    Asked asked_ = Asked::Nothing;
+    int fetch_ = 0;
+    std::string askedName_;
+    std::filesystem::path askedFile_;
+    std::optional<Reply> meAnswer_;
+    bool standingKnown_ = false;
+    bool standingDue_ = false;
+#else
+    bool busy_ = false;           // the thread is on a pass
+    std::uint64_t passes_ = 0;    // the passes it finished
     std::thread thread_;
+#endif
 };
 
 }  // namespace nestovo::app

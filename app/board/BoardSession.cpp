@@ -97,11 +97,16 @@ void BoardSession::watchScores() {
 }
 
 void BoardSession::update() {
+    client_->pump();  // a page's turn to talk to the board (a thread does it elsewhere)
     auto status = client_->takeStatus();
     if (!status) return;
     if (!status->lastRefusal.empty() && status->lastRefusal != status_.lastRefusal)
         Console::line("The board refused a submission: " + Console::echo(status->lastRefusal));
     status_ = std::move(*status);
+}
+
+void BoardSession::queuePlaySoFar() {
+    if (shell_) client_->submit(snapshot());
 }
 
 void BoardSession::finish() {

@@ -30,12 +30,16 @@ public:
 
     /// Listens to the shell's accepted scores; joins the board as `--board-name` asks.
     void attach(Shell& shell);
-    /// Takes the board's newest answer into `status` (main thread, any frame).
+    /// Takes the board's newest answer into `status` (main thread, every frame: on a page this
+    /// is also when requests to the board start and their answers are taken).
     void update();
     /// The board as of its last answer.
     const BoardStatus& status() const { return status_; }
     /// The recording is closed: its last snapshot goes to the queue.
     void finish();
+    /// The play so far goes to the queue, though the recording goes on: a page that is hidden
+    /// may be closed without an end, and the board must know where its save came from.
+    void queuePlaySoFar();
     BoardClient& client() { return *client_; }
 
     /// The board fields of the headless `state` answer.

@@ -141,14 +141,33 @@ async function waitForTitle(page) {
   return until('the start button', 30, () => pagePoint(page, 'Start'));
 }
 
+// The start card of the level on screen (the start label and the lines under it, as the game
+// reports them), once its words are all there.
+async function startCard(page) {
+  return until('the start card', 40, async () => {
+    const state = await query(page, 'state');
+    const prompt = state && state.prompt;
+    return prompt && prompt.level && prompt.goal && prompt.action ? prompt : null;
+  });
+}
+
+// The start card says which level, what it asks and what a touch or click does.
+function checkStartCard(prompt, action) {
+  if (prompt.action !== action) throw new Error('the start card says ' + JSON.stringify(prompt.action) + ', not ' + action);
+  if (!prompt.level.trim()) throw new Error('the start card names no level: ' + JSON.stringify(prompt));
+  if (prompt.goal.trim().split(/\s+/).length < 3) throw new Error('the start card\'s goal is not in words: ' + JSON.stringify(prompt));
+}
+
 // Start is tapped (unless that was done already), LevelOne opens and its start label starts play.
-async function startLevel(page, touch, tapStart = true) {
+// `onCard(prompt)` sees the start card before the touch that starts play.
+async function startLevel(page, touch, tapStart = true, onCard = null) {
   if (tapStart) {
     const start = await waitForTitle(page);
     await sleep(500);
     await press(page, start, touch);
   }
   await sceneIs(page, 'LevelOne', 30);
+  if (onCard) await onCard(await startCard(page));
   await until('play to start', 40, async () => {
     const label = await query(page, 'node PerchMaximum');
     if (!label || label.error || label.alpha !== 1) return null;
@@ -178,6 +197,221 @@ function timesNote(times) {
   const since = (step) => (times[step] - times.downloaded).toFixed(0) + ' ms';
   return 'from the full bar to the title ' + since('title') + ' (the game\'s scripts at ' + since('scripts') +
     ', the program and its files ready at ' + since('runtime') + ')';
+}
+
+// Taps hovering eggs until the journal holds `count` entries.
+async function catchByTap(page, count, seconds) {
+  return until(count + ' eggs caught', seconds, async () => {
+    const state = await query(page, 'state');
+    if (state && state.journal && state.journal.length >= count) return state;
+    const first = await pagePoint(page, 'Egg');
+    if (!first) return null;
+    await sleep(120);
+    const second = await pagePoint(page, 'Egg');
+    // Tapped once it hovers: the fling that brings it out is over.
+    if (second && Math.abs(first.x - second.x) < 1 && Math.abs(first.y - second.y) < 1) {
+      await press(page, second, true);
+      await sleep(300);
+    }
+    return null;
+  });
+}
+
+// A page of its own browser context: no saves, settings or offline worker of the other pages.
+async function freshPage(browser, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on('console', (message) => consoleLines.push(message.text()));
+  page.on('pageerror', (error) => consoleLines.push('page error: ' + error.message));
+  await page.setViewport(viewport);
+  return page;
+}
+
+const landscapePhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// Relaxed mode, set on the title's settings card with real taps, as a player sets it.
+async function relaxThroughSettings(page) {
+  await waitForTitle(page);
+  await sleep(500);
+  await press(page, await until('the settings button', 10, () => pagePoint(page, 'TitleSettings')), true);
+  const relaxed = await until('the settings card', 10, () => pagePoint(page, 'Relaxed'));
+  await press(page, relaxed, true);
+  await until('relaxed mode on', 10, async () => {
+    const answer = await query(page, 'settings');
+    return answer && answer.settings && answer.settings.relaxed;
+  });
+  await sleep(300);
+  await screenshot(page, 'landscape-settings');
+  await press(page, await pagePoint(page, 'SettingsDone'), true);
+  await until('the settings card to close', 10, async () => !(await pagePoint(page, 'Relaxed')));
+}
+
+// A key as the keyboard sends it (a real key event, not a call into the page).
+async function key(page, name) {
+  await page.keyboard.press(name);
+  await sleep(80);
+}
+
+// Two scene points within a few points of each other (the ring is drawn around its sprite).
+function near(a, b) { return a && b && Math.abs(a[0] - b[0]) < 12 && Math.abs(a[1] - b[1]) < 12; }
+
+// Tab until the focus ring is on the hovering egg (not a decoy), then Space catches it.
+async function catchWithKeyboard(page, seconds) {
+  return until('an egg caught with the keyboard', seconds, async () => {
+    const state = await query(page, 'state');
+    if (state && state.journal && state.journal.length > 0) return state;
+    const egg = await query(page, 'where Egg');
+    if (!egg || egg.error) return null;
+    for (let turn = 0; turn < 6; turn++) {
+      await key(page, 'Tab');
+      const ring = await query(page, 'where FocusRing');
+      const now = await query(page, 'where Egg');
+      if (ring && !ring.error && now && !now.error && near(ring.at, now.at)) {
+        await screenshot(page, 'landscape-keyboard-focus');
+        await key(page, 'Space');
+        await sleep(300);
+        return null;
+      }
+    }
+    return null;
+  });
+}
+
+// A landscape phone page, relaxed mode set on the settings card, LevelOne played with the keys:
+// Space starts play, the arrows turn the tower and zoom, Tab chooses the hovering egg and Space
+// catches it.
+async function keyboardChecks(browser) {
+  const page = await freshPage(browser, landscapePhone);
+  try {
+    await page.goto(url, { waitUntil: 'load' });
+    await check('landscape phone: relaxed mode is set on the settings card with taps', () => relaxThroughSettings(page));
+    await check('landscape phone: the start card says relaxed mode is on; Space starts play', async () => {
+      await press(page, await waitForTitle(page), true);
+      await sceneIs(page, 'LevelOne', 30);
+      checkStartCard(await startCard(page), 'Tap to start');
+      await until('the relaxed-mode note on the start card', 40, () => pagePoint(page, 'RelaxedNote'));
+      await until('play to start by the keyboard', 40, async () => {
+        await key(page, 'Space');
+        await sleep(300);
+        const state = await query(page, 'state');
+        return state && state.loopStarted;
+      });
+    });
+    await check('landscape phone: the arrows turn the tower and zoom', async () => {
+      const before = await query(page, 'state');
+      await key(page, 'ArrowLeft');
+      await key(page, 'ArrowLeft');
+      const turned = await until('the tower to turn', 10, async () => {
+        const state = await query(page, 'state');
+        return state && state.rotation !== before.rotation ? state : null;
+      });
+      // The level starts at its closest zoom: Down draws back.
+      await key(page, 'ArrowDown');
+      await key(page, 'ArrowDown');
+      await until('the view to zoom', 10, async () => {
+        const state = await query(page, 'state');
+        return state && JSON.stringify(state.viewport.visible) !== JSON.stringify(turned.viewport.visible);
+      });
+    });
+    await check('landscape phone: Tab chooses the hovering egg and Space catches it', async () => {
+      const caught = await catchWithKeyboard(page, 150);
+      note('caught with the keyboard: journal ' + JSON.stringify(caught.journal));
+      await sleep(1000);
+      await screenshot(page, 'landscape-keyboard');
+    });
+  } finally {
+    await page.browserContext().close();
+  }
+}
+
+// A phone page that plays for a shared board served beside it (scripts/serve-web --board): it
+// joins, catches two eggs (a score needs two journal entries), reports its first score (day 10)
+// while the board cannot be reached (it waits in the queue) and sends it once the board can be
+// (the board replays the page's recording before it accepts); the rank shows in `state`. Left to
+// itself the game then ends (the game-end page), and the dashboard shows the verified rank.
+async function boardChecks(browser) {
+  const page = await freshPage(browser, { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  // The board's requests straight to the network, where the test can cut them off.
+  await page.setBypassServiceWorker(true);
+  const network = await page.createCDPSession();
+  let offline = false;
+  network.on('Fetch.requestPaused', (event) => {
+    const answer = offline ? network.send('Fetch.failRequest', { requestId: event.requestId, errorReason: 'InternetDisconnected' })
+                           : network.send('Fetch.continueRequest', { requestId: event.requestId });
+    answer.catch(() => {});
+  });
+  await network.send('Fetch.enable', { patterns: [{ urlPattern: '*/v1/*' }] });
+  const board = async () => {
+    const state = await query(page, 'state');
+    return state && state.board ? state : null;
+  };
+  try {
+    await page.goto(url + '?board=/&boardName=Wren', { waitUntil: 'load' });
+    await check('board: the page joins the board it was given', async () => {
+      await waitForTitle(page);
+      await until('the board to know the player', 90, async () => {
+        const state = await board();
+        return state && state.board.player === 'Wren' && state.board.reachable;
+      });
+    });
+    await check('board: the page plays and catches two eggs (a score needs two journal entries)', async () => {
+      await startLevel(page, true);
+      const two = await catchByTap(page, 2, 200);
+      note('board page: journal ' + JSON.stringify(two.journal) + ' on day ' + two.days);
+      // From here the board cannot be reached: the score of day 10 must wait in the queue.
+      offline = true;
+    });
+    await check('board: a score reported while the board cannot be reached waits in the queue', async () => {
+      const waiting = await until('a score in the queue', 300, async () => {
+        const state = await board();
+        return state && state.gameCenter.scores.length > 0 && state.board.queued > 0 && !state.board.reachable ? state : null;
+      });
+      note('offline: scores ' + JSON.stringify(waiting.gameCenter.scores) + ', ' + waiting.board.queued + ' queued, day ' + waiting.days);
+    });
+    await check('board: back online, the board verifies the queued score and the rank shows', async () => {
+      offline = false;
+      await network.send('Fetch.disable');
+      const ranked = await until('a verified rank', 240, async () => {
+        const state = await board();
+        return state && state.board.queued === 0 && state.board.rank !== null && state.board.verified ? state : null;
+      });
+      note('board: ' + JSON.stringify(ranked.board));
+      const top = ranked.board.top;
+      if (!top.length || top[0].name !== 'Wren' || !top[0].verified) throw new Error('the top ten: ' + JSON.stringify(top));
+      const best = Math.max(...ranked.gameCenter.scores);
+      if (ranked.board.best !== best) throw new Error('the board keeps ' + ranked.board.best + ', the game reported ' + best);
+    });
+    await check('the game-end page says "Game over", the eggs caught and what a touch does', async () => {
+      const ended = await until('the game to end', 300, async () => {
+        const state = await query(page, 'state');
+        return state && state.gameEnd ? state : null;
+      });
+      const end = ended.gameEnd;
+      note('game-end page: ' + JSON.stringify(end));
+      if (end.title !== 'Game over') throw new Error('the page is titled ' + JSON.stringify(end.title));
+      if (end.caught !== 2) throw new Error('two eggs were caught, the page says ' + end.caught);
+      if (!end.lines.some((line) => line.includes(String(end.caught)))) throw new Error('no line says how many eggs: ' + JSON.stringify(end.lines));
+      if (!end.lines.some((line) => /\btap\b/i.test(line))) throw new Error('no line says what a tap does: ' + JSON.stringify(end.lines));
+      if (ended.prompt && ended.prompt.action) throw new Error('the start words show over the journal: ' + JSON.stringify(ended.prompt));
+      await sleep(1500);
+      await screenshot(page, 'phone-game-end');
+    });
+    await check('board: the dashboard shows the top ten and the rank, marked verified', async () => {
+      await press(page, await until('the access point', 20, () => pagePoint(page, 'AccessPoint')), true);
+      const rank = await until('the rank on the dashboard', 10, async () => {
+        const line = await query(page, 'node BoardRank');
+        return line && !line.error && line.alpha > 0 && /Wren/.test(line.text) ? line.text : null;
+      });
+      const first = await query(page, 'node Board-1');
+      note('dashboard: ' + JSON.stringify(rank) + '; ' + JSON.stringify(first && first.text));
+      if (!/rank 1\b/.test(rank) || !/verified/.test(rank)) throw new Error('the dashboard says ' + JSON.stringify(rank));
+      if (!first || !/Wren/.test(first.text) || !/verified/.test(first.text)) throw new Error('the first line: ' + JSON.stringify(first));
+      await sleep(500);
+      await screenshot(page, 'phone-board');
+    });
+  } finally {
+    await page.browserContext().close();
+  }
 }
 
 async function main() {
@@ -222,6 +456,8 @@ async function main() {
            ((Date.now() - loadStart) / 1000).toFixed(1) + ' s; ' + timesNote(times));
       const steps = consoleLines.find((line) => line.startsWith('Startup:'));
       if (steps) note('the game\'s own start: ' + steps);
+      const firstFrames = await read(page, () => Module.nestovoFrameTimes.slice(0, 3).map((t) => Math.round(t)));
+      note('the frame loop\'s first passes after the title: ' + firstFrames.join(', ') + ' ms');
       await sleep(4000);  // the start button's dots finish drawing
       await screenshot(page, 'phone-title');
     });
@@ -253,24 +489,21 @@ async function main() {
       if (!asked.includes('touchend')) throw new Error('the audio was asked to start only in ' + JSON.stringify(asked));
     });
 
-    await check('Start opened LevelOne and a tap starts play', () => startLevel(page, true, false));
+    await check('Start opened LevelOne; its start card names the level, the goal and "Tap to start"; a tap starts play', () =>
+      startLevel(page, true, false, async (prompt) => {
+        checkStartCard(prompt, 'Tap to start');
+        note('start card: ' + JSON.stringify(prompt));
+        await until('the start label to show', 40, async () => {
+          const label = await query(page, 'node PerchMaximum');
+          return label && label.alpha === 1;
+        });
+        await sleep(500);
+        await screenshot(page, 'phone-start-card');
+      }));
 
     let caught;
     await check('a tap on a hovering egg catches it', async () => {
-      caught = await until('an egg caught', 150, async () => {
-        const state = await query(page, 'state');
-        if (state && state.journal && state.journal.length > 0) return state;
-        const first = await pagePoint(page, 'Egg');
-        if (!first) return null;
-        await sleep(120);
-        const second = await pagePoint(page, 'Egg');
-        // Tapped once it hovers: the fling that brings it out is over.
-        if (second && Math.abs(first.x - second.x) < 1 && Math.abs(first.y - second.y) < 1) {
-          await press(page, second, true);
-          await sleep(300);
-        }
-        return null;
-      });
+      caught = await catchByTap(page, 1, 150);
       note('caught: journal ' + JSON.stringify(caught.journal) + ', ' + caught.birds.length + ' birds');
     });
 
@@ -329,6 +562,8 @@ async function main() {
       if (state.currentScene !== 'LevelOne') throw new Error('current scene after the reload: ' + state.currentScene);
     });
 
+    await page.close();  // done with: its frames would only slow the pages after it
+
     const desktop = await browser.newPage();
     desktop.on('console', (message) => consoleLines.push(message.text()));
     await desktop.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
@@ -338,7 +573,7 @@ async function main() {
       if (await pagePoint(desktop, 'PauseButton')) throw new Error('a pause button where Esc and P pause');
       await sleep(4000);
       await screenshot(desktop, 'desktop-title');
-      await startLevel(desktop, false);
+      await startLevel(desktop, false, true, async (prompt) => checkStartCard(prompt, 'Click to start'));
       await sleep(6000);
       await screenshot(desktop, 'desktop-level');
     });
@@ -394,6 +629,13 @@ async function main() {
       await waitForTitle(desktop);
       await desktop.setOfflineMode(false);
     });
+    await desktop.close();
+
+    // Pages of their own browser storage (the offline emulation above stays with the first one's
+    // worker), one at a time: each plays for minutes in real time.
+    await keyboardChecks(browser);
+    if (process.env.NESTOVO_WEB_BOARD === '1') await boardChecks(browser);
+    else note('skipped: the board (NESTOVO_WEB_BOARD unset)');
 
   } finally {
     await browser.close();
