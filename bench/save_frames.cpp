@@ -7,6 +7,8 @@
 //   ... --minutes M      virtual minutes of play (default 10)
 //   ... --journal N      starts from a save in LevelTwelve whose journal holds N entries (the cap
 //                        is 100000): every save and every level set-up then carries that journal
+//   ... --boards N       starts from a game-services record holding N other leaderboards besides
+//                        the game's own (10000 at most are kept): every score report carries them
 //
 // Prints one line: "saves N, longest frame around a save X ms (CPU C ms), saves that waited W,
 // longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all, set-ups S,
@@ -34,6 +36,7 @@
 #include "platform/core/Console.h"
 #include "platform/scene/DrawList.h"
 #include "platform/services/DocumentWriter.h"
+#include "platform/services/GameServicesRecord.h"
 #include "state/SaveFile.h"
 
 namespace {
@@ -67,11 +70,13 @@ int main(int argc, char** argv) {
     double minutes = 10.0;
     bool onTheFrame = false;
     long journal = -1;
+    long boards = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--on-the-frame") onTheFrame = true;
         if (arg == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
         if (arg == "--journal" && i + 1 < argc) journal = std::atol(argv[++i]);
+        if (arg == "--boards" && i + 1 < argc) boards = std::atol(argv[++i]);
     }
     const auto data = std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
@@ -85,6 +90,12 @@ int main(int argc, char** argv) {
         start.perchCount = 1;
         start.achievementIDs = std::vector<std::string>{};
         std::ofstream(data / "nestovo20.json", std::ios::binary) << nestovo::state::serializeSaveFile(start);
+    }
+
+    if (boards > 0) {
+        nestovo::services::GameServicesRecord record;
+        for (long i = 0; i < boards; ++i) record.addScore("other.board." + std::to_string(i), i, 0);
+        record.save(nestovo::services::GameServicesRecord::pathIn(data));
     }
 
     nestovo::app::Options options;

@@ -5,9 +5,7 @@
 namespace nestovo::state {
 
 SaveDocument::SaveDocument(SaveData data) : data_(std::move(data)) {
-    auto& journal = data_.journalTextures;
-    if (journal.size() > kMaxJournalEntries)
-        journal.erase(journal.begin(), journal.end() - static_cast<std::ptrdiff_t>(kMaxJournalEntries));
+    data_.journalTextures.keepNewest(kMaxJournalEntries);
 }
 
 std::string SaveDocument::bytes() const {

@@ -41,6 +41,16 @@ std::optional<std::vector<std::string>> stringsFrom(const json& value) {
     return strings;
 }
 
+std::optional<Journal> journalFrom(const json& value) {
+    if (!value.is_array()) return std::nullopt;
+    Journal journal;
+    for (const json& entry : value) {
+        if (!entry.is_string()) return std::nullopt;
+        journal.push_back(entry.get_ref<const std::string&>());
+    }
+    return journal;
+}
+
 // Every member is checked before anything is handed back, so a damaged save is never applied
 // half-way. A perch count outside 0 … 12 rejects the whole save: no level has more perches, so
 // such a file was not written by the game, and clamping would only hide the damage.
@@ -53,7 +63,7 @@ std::optional<SaveData> checkedSave(const json& document) {
     if (days == document.end() || journal == document.end()) return std::nullopt;
     const auto dayCount = intFrom(*days);
     if (journal->is_array() && journal->size() > kMaxJournalEntries) return std::nullopt;
-    auto journalTextures = stringsFrom(*journal);
+    auto journalTextures = journalFrom(*journal);
     if (!dayCount || !journalTextures) return std::nullopt;
     // Negative days were never written by the game, which only counts up from a reset's 0.
     if (*dayCount < 0) return std::nullopt;
@@ -114,13 +124,11 @@ SaveParseResult parseSaveFile(const std::string& bytes) {
 }
 
 std::string serializeSaveFile(const SaveData& data) {
-    const auto& journal = data.journalTextures;
-    const std::size_t dropped = journal.size() > kMaxJournalEntries ? journal.size() - kMaxJournalEntries : 0;
+    Journal journal = data.journalTextures;
+    journal.keepNewest(kMaxJournalEntries);
     json document = {
         {"days", data.days},
-        {"journalTextures", dropped ? std::vector<std::string>(journal.begin() + static_cast<std::ptrdiff_t>(dropped),
-                                                               journal.end())
-                                    : journal},
+        {"journalTextures", journal},
         {"achievementIDs", data.achievementIDs.value_or(std::vector<std::string>{})},
         {"currentScene", data.currentScene.value_or(std::string{})},
         {"perchCount", data.perchCount.value_or(0)},

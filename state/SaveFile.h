@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "state/Journal.h"
+
 namespace nestovo::state {
 
 /// The highest perch count a save may hold: the tallest tower has twelve perches.
@@ -20,7 +22,7 @@ inline constexpr std::size_t kMaxSaveValues = 250000;
 /// The values a save file carries, checked but not yet applied. Optional members were absent.
 struct SaveData {
     int days = 0;
-    std::vector<std::string> journalTextures;
+    Journal journalTextures;
     std::optional<std::vector<std::string>> achievementIDs;
     std::optional<std::string> currentScene;
     std::optional<int> perchCount;

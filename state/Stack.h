@@ -5,6 +5,7 @@
 
 #include "birds/Bird.h"
 #include "platform/scene/Texture.h"
+#include "state/Journal.h"
 
 namespace nestovo::state {
 
@@ -15,7 +16,7 @@ public:
     /// Days survived (saved as "days").
     int days = 0;
     /// Type strings of every accepted catch, oldest first (saved as "journalTextures").
-    std::vector<std::string> journalTextures;
+    Journal journalTextures;
     /// The tower's rotation step (not saved).
     int rotation = 0;
     /// Name of the level being played (saved as "currentScene").
