@@ -10,6 +10,10 @@
 
 namespace nestovo::sdl {
 
+namespace {
+constexpr Uint32 kWindowLayout = SDL_PIXELFORMAT_ARGB8888;
+}  // namespace
+
 ImagePrefetch::~ImagePrefetch() { discardRest(); }
 
 void ImagePrefetch::discardRest() {
@@ -51,7 +55,16 @@ void ImagePrefetch::start(std::vector<std::pair<std::string, std::filesystem::pa
         workers_.emplace_back([this, share = std::move(share)] {
             for (std::size_t i : share) {
                 std::string problem;
-                decoded_[i] = loadPngFile(images_[i].second.string(), problem);
+                SDL_Surface* surface = loadPngFile(images_[i].second.string(), problem);
+                // In the layout a window's pixels usually have, so the texture is a plain copy
+                // rather than a conversion on the main thread.
+                if (surface && surface->format->format != kWindowLayout) {
+                    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kWindowLayout, 0)) {
+                        SDL_FreeSurface(surface);
+                        surface = converted;
+                    }
+                }
+                decoded_[i] = surface;
             }
         });
     }

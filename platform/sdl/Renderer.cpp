@@ -32,6 +32,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::draw(const scene::DrawList& list, Size pixels) {
+    target_ = pixels;
     texts_.beginFrame();
     textures_.beginFrame();
     lastTextureKnown_ = false;  // the cache may have let it go since the last frame
@@ -124,6 +125,9 @@ void Renderer::drawCommand(const scene::DrawCommand& command, const Affine& toPi
                 command.modulation, alphaFactor);
         return;
     }
+    // A sprite wholly outside the target is not drawn, and its picture not even read: the world's
+    // edges (the wide landscape, far clouds) are off screen in most windows.
+    if (!onTarget(command, localToPixels)) return;
     // Runs of one texture are the common case (particles, a bird's frames): look it up once a run.
     if (command.texture.id() != lastTextureId_ || !lastTextureKnown_) {
         lastTexture_ = textures_.get(command.texture);
@@ -150,14 +154,35 @@ bool Renderer::drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* t
     int sourceWidth = 0, sourceHeight = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &sourceWidth, &sourceHeight);
     if (width == sourceWidth && height == sourceHeight) return false;  // already its own size
-    SDL_Texture* sized = textures_.atDrawnSize(command.texture, static_cast<int>(width), static_cast<int>(height));
-    if (!sized) return false;
     // On whole pixels, exactly the copy's size: the software renderer then copies it as it is.
-    const double left = std::round(topLeft.x), top = std::round(topLeft.y);
-    const Affine toPixels{1, 0, 0, -1, left, top + static_cast<double>(height)};
-    addQuad(sized, blend, toPixels, 0, 0, static_cast<double>(width), static_cast<double>(height), command.modulation,
-            alphaFactor);
+    const long left = std::lround(topLeft.x), top = std::lround(topLeft.y);
+    // Only what the target shows of it is kept: a veil over the whole world is a window's worth.
+    const long targetWidth = std::lround(target_.width), targetHeight = std::lround(target_.height);
+    const long shownLeft = std::clamp(left, 0L, targetWidth), shownRight = std::clamp(left + width, 0L, targetWidth);
+    const long shownTop = std::clamp(top, 0L, targetHeight), shownBottom = std::clamp(top + height, 0L, targetHeight);
+    if (shownRight <= shownLeft || shownBottom <= shownTop) return true;  // nothing of it shows
+    const TextureCache::Part part{static_cast<int>(shownLeft - left), static_cast<int>(shownTop - top),
+                                  static_cast<int>(shownRight - shownLeft), static_cast<int>(shownBottom - shownTop)};
+    SDL_Texture* sized = textures_.atDrawnSize(command.texture, static_cast<int>(width), static_cast<int>(height), &part);
+    if (!sized) return false;
+    const Affine toPixels{1, 0, 0, -1, static_cast<double>(shownLeft), static_cast<double>(shownBottom)};
+    addQuad(sized, blend, toPixels, 0, 0, static_cast<double>(part.width), static_cast<double>(part.height),
+            command.modulation, alphaFactor);
     return true;
+}
+
+bool Renderer::onTarget(const scene::DrawCommand& command, const Affine& localToPixels) const {
+    double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+    for (const Point corner : {Point{command.x, command.y}, Point{command.x + command.width, command.y},
+                               Point{command.x, command.y + command.height},
+                               Point{command.x + command.width, command.y + command.height}}) {
+        const Point p = localToPixels.apply(corner);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return right > 0.0 && bottom > 0.0 && left < target_.width && top < target_.height;
 }
 
 void Renderer::addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w,

@@ -49,6 +49,8 @@ private:
     void drawCommand(const scene::DrawCommand& command, const Affine& toPixels, double alphaFactor);
     bool drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend, const Affine& localToPixels,
                          double alphaFactor);
+    /// Whether any of the command's rectangle lies on the target.
+    bool onTarget(const scene::DrawCommand& command, const Affine& localToPixels) const;
     void addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w,
                  double h, const Color& color, double alphaFactor);
     void flush();
@@ -69,6 +71,7 @@ private:
     SDL_Texture* layerTarget_ = nullptr;
     int layerTargetWidth_ = 0, layerTargetHeight_ = 0;
     std::size_t lastCommandCount_ = 0;
+    Size target_;  // the size of what the frame draws into, in pixels
 };
 
 }  // namespace nestovo::sdl

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlLibraries.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -9,10 +11,20 @@
 namespace nestovo::sdl {
 namespace {
 bool imageAndFontsReady = false;
+
+// The game reads keys and never typed text, so X's input method has nothing to compose; left to
+// itself it reads the locale's whole compose table when the video starts, a third of the work
+// before the first frame. A compose file the player chose is kept.
+void skipTheComposeTable() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
 }
+}  // namespace
 
 bool SdlLibraries::ensure(bool withVideo, std::string* error) {
     const Uint32 wanted = SDL_INIT_EVENTS | (withVideo ? SDL_INIT_VIDEO : 0u);
+    if (withVideo) skipTheComposeTable();
     if (SDL_WasInit(wanted) != wanted && SDL_InitSubSystem(wanted) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -35,6 +47,7 @@ bool SdlLibraries::hasDisplay() {
 #ifdef __EMSCRIPTEN__
     return true;  // the page is the display
 #else
+    skipTheComposeTable();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -1,6 +1,7 @@
 #include "platform/sdl/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -28,8 +29,8 @@ ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle) {
     return [&bundle](std::string_view name) { return bundle.imagePath(name); };
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes)
-    : renderer_(renderer), locator_(std::move(locator)), budget_(budgetBytes) {
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes, std::size_t workingBytes)
+    : renderer_(renderer), locator_(std::move(locator)), budget_(budgetBytes), working_(workingBytes) {
     SDL_RendererInfo info{};
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr) {
@@ -68,22 +69,34 @@ SDL_Texture* TextureCache::get(const scene::Texture& texture) {
 void TextureCache::beginFrame() {
     ++frame_;
     keepWithinBudget(0);
+    if (bytes_ > working_) letIdleGo();
     if (!atSizes_.empty()) dropUnusedSizes();
 }
 
-SDL_Texture* TextureCache::atDrawnSize(const scene::Texture& texture, int width, int height) {
+std::size_t TextureCache::SizeKeyHash::operator()(const SizeKey& key) const {
+    std::uint64_t h = key.id;
+    for (const int v : {key.width, key.height, key.part.x, key.part.y, key.part.width, key.part.height})
+        h = h * 0x100000001b3ull ^ static_cast<std::uint32_t>(v);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+SDL_Texture* TextureCache::atDrawnSize(const scene::Texture& texture, int width, int height, const Part* part) {
     if (!software_ || texture.isNull() || width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+    const Part whole{0, 0, width, height};
+    const Part shown = part ? *part : whole;
+    if (shown.width <= 0 || shown.height <= 0 || shown.x < 0 || shown.y < 0 || shown.x + shown.width > width ||
+        shown.y + shown.height > height)
+        return nullptr;
     SDL_Texture* source = get(texture);
     if (!source || source == placeholder_) return nullptr;
-    const std::uint64_t key = (std::uint64_t(texture.id()) << 32) | (std::uint64_t(width) << 16) | std::uint64_t(height);
-    AtSize& entry = atSizes_[key];
+    AtSize& entry = atSizes_[SizeKey{texture.id(), width, height, shown}];
     const bool drawnLastFrame = entry.lastFrame + 1 == frame_;
     entry.lastFrame = frame_;
     if (entry.texture || !drawnLastFrame) return entry.texture;
     // Sprites at their drawn size take at most a quarter of the budget; past it, they stretch.
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    const std::size_t bytes = std::size_t(shown.width) * std::size_t(shown.height) * 4;
     if (atSizeBytes_ + bytes > budget_ / 4) return nullptr;
-    entry.texture = stretched(source, width, height);
+    entry.texture = stretched(source, width, height, shown);
     if (entry.texture) {
         entry.bytes = bytes;
         atSizeBytes_ += bytes;
@@ -105,7 +118,7 @@ void TextureCache::dropUnusedSizes() {
     }
 }
 
-SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height) {
+SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height, const Part& part) {
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return nullptr;
@@ -113,10 +126,18 @@ SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height)
     int pitch = 0;
     if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return nullptr;
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, part.width, part.height, 32, format);
+    // The source's pixels under the part, rounded to whole pixels as SDL's own clipped stretch
+    // rounds them.
+    const double sx = static_cast<double>(w) / width, sy = static_cast<double>(h) / height;
+    SDL_Rect under{std::min(static_cast<int>(std::lround(part.x * sx)), w - 1),
+                   std::min(static_cast<int>(std::lround(part.y * sy)), h - 1), 0, 0};
+    under.w = std::clamp(static_cast<int>(std::lround((part.x + part.width) * sx)) - under.x, 1, w - under.x);
+    under.h = std::clamp(static_cast<int>(std::lround((part.y + part.height) * sy)) - under.y, 1, h - under.y);
     SDL_Texture* made = nullptr;
     // The same linear filter SDL's software renderer stretches with, once instead of every frame.
-    if (from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0) made = makeTexture(to);
+    if (from && to && SDL_SoftStretchLinear(from, &under, to, nullptr) == 0)
+        made = makeTexture(to);
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     SDL_UnlockTexture(source);
@@ -162,6 +183,20 @@ void TextureCache::keepWithinBudget(std::size_t incoming) {
         reportedBudget_ = true;
         Console::line("Images need more than the " + std::to_string(budget_ / (1024 * 1024)) +
                       " MB kept in memory (large override images?): the least recently drawn are let go and read again when needed");
+    }
+}
+
+void TextureCache::letIdleGo() {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> idle;
+    for (const auto& [id, kept] : textures_)
+        if (kept.bytes > 0 && kept.lastFrame + kIdleFrames <= frame_) idle.emplace_back(kept.lastFrame, id);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [lastFrame, id] : idle) {
+        if (bytes_ <= working_) break;
+        const auto it = textures_.find(id);
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
     }
 }
 

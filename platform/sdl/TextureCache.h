@@ -37,8 +37,15 @@ class TextureCache {
 public:
     /// What the decoded images may take, in bytes (4 bytes a pixel).
     static constexpr std::size_t kDefaultBudgetBytes = 128u * 1024 * 1024;
+    /// What they take in play: past it, images not drawn for kIdleFrames are let go, the least
+    /// recently drawn first (the title's pictures once a level shows, the turning tower's frames
+    /// it has turned past), quietly: they are read again if drawn again. One scene's frame needs
+    /// well under this.
+    static constexpr std::size_t kDefaultWorkingBytes = 24u * 1024 * 1024;
+    static constexpr std::uint64_t kIdleFrames = 60;
 
-    TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes = kDefaultBudgetBytes);
+    TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes = kDefaultBudgetBytes,
+                 std::size_t workingBytes = kDefaultWorkingBytes);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -51,12 +58,21 @@ public:
     /// The shared checker texture.
     SDL_Texture* placeholder();
 
+    /// A part of a picture drawn `width` × `height` pixels large: its left and top edge and its
+    /// size, in those pixels.
+    struct Part {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Part&) const = default;
+    };
     /// On SDL's software renderer, the image stretched once to `width` × `height` pixels, so that
     /// drawing it at that size is a plain copy rather than a stretch every frame. Made only once
     /// the image has been drawn at that size two frames running (a size that changes every frame,
     /// an animated scale, is not worth it); let go when a frame does not draw it at that size (a
     /// resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
-    SDL_Texture* atDrawnSize(const scene::Texture& texture, int width, int height);
+    /// With `part`, only that part of the stretched picture is kept (what the window shows of a
+    /// picture larger than the window, such as a veil over the whole world): the copy is the
+    /// part's size.
+    SDL_Texture* atDrawnSize(const scene::Texture& texture, int width, int height, const Part* part = nullptr);
     /// Whether atDrawnSize can ever give a texture (the renderer draws in software).
     bool keepsDrawnSizes() const { return software_; }
 
@@ -77,6 +93,15 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
     };
+    struct SizeKey {
+        std::uint32_t id;
+        int width, height;
+        Part part;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct SizeKeyHash {
+        std::size_t operator()(const SizeKey& key) const;
+    };
     struct AtSize {
         SDL_Texture* texture = nullptr;  // nullptr: asked for, not made yet
         std::size_t bytes = 0;
@@ -84,20 +109,22 @@ private:
     };
     SDL_Texture* load(const scene::Texture& texture);
     SDL_Texture* makeTexture(SDL_Surface* surface);
-    SDL_Texture* stretched(SDL_Texture* source, int width, int height);
+    SDL_Texture* stretched(SDL_Texture* source, int width, int height, const Part& part);
     void keepWithinBudget(std::size_t incoming);
+    void letIdleGo();
     void dropUnusedSizes();
 
     SDL_Renderer* renderer_;
     ImageLocator locator_;
     std::size_t budget_;
+    std::size_t working_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     bool reportedBudget_ = false;
     std::unordered_map<std::uint32_t, Kept> textures_;
     bool software_ = false;
     std::uint32_t windowFormat_ = 0;  // the format a software window's pixels are in; 0: any
-    std::unordered_map<std::uint64_t, AtSize> atSizes_;  // by image id and size
+    std::unordered_map<SizeKey, AtSize, SizeKeyHash> atSizes_;  // by image id, size and part
     std::size_t atSizeBytes_ = 0;
     ImagePrefetch* prefetch_ = nullptr;
     std::unordered_set<std::uint32_t> missing_;

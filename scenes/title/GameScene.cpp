@@ -9,8 +9,10 @@
 #include "levels/HexColor.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/SceneSchema.h"
+#include "levels/TitleFrames.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Transition.h"
 #include "platform/scene/View.h"
 #include "scenes/shared/Cues.h"
@@ -21,7 +23,6 @@ namespace schema = levels::schema;
 
 namespace {
 
-constexpr int kDottedLineFrames = 12;
 constexpr double kLaunchTimePerFrame = 0.125;   // 13 frames: 1.625 s
 constexpr double kStartTimePerFrame = 0.0125;   // 13 frames: 0.1625 s
 constexpr double kEggFadeInSeconds = 2.0;
@@ -57,8 +58,9 @@ void GameScene::didMoveToView(scene::View& view) {
 
     launchTextures_.clear();
     launchTextures_.push_back(scene::Texture::named("empty"));
-    for (int frame = 0; frame < kDottedLineFrames; ++frame)
-        launchTextures_.push_back(scene::Texture::named("dottedLine-" + std::to_string(frame)));
+    const std::string word = startWord(view);
+    for (int frame = 0; frame < levels::kStartButtonFrames; ++frame)
+        launchTextures_.push_back(scene::Texture::named(levels::startButtonFrame(word, frame)));
     startTextures_ = launchTextures_;
     std::reverse(startTextures_.begin(), startTextures_.end());
 
@@ -71,6 +73,23 @@ void GameScene::didMoveToView(scene::View& view) {
     startButton_->runAction(std::move(launchAnimation), [this] {
         runAfterDelay(kResetButtonDelay, [this] { fadeInResetButton(); });
     });
+}
+
+std::string GameScene::startWord(scene::View& view) const {
+    const std::string english(levels::kStartButtonWord);
+    const std::string word = services_.localized(english);
+    if (word == english || word.empty()) return english;
+    // The button's frames are pictures drawn with the word: a translation the bundle has no
+    // drawing of (a catalogue newer than the art, a word with letters the dots cannot draw)
+    // shows the English button rather than a broken one.
+    const bool plain = std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    if (!plain) return english;
+    const scene::ResourceBundle& bundle = view.engine().bundle();
+    for (int frame = 0; frame < levels::kStartButtonFrames; ++frame)
+        if (!bundle.imagePath(levels::startButtonFrame(word, frame))) return english;
+    return word;
 }
 
 void GameScene::bindNodes() {

@@ -68,6 +68,9 @@ public:
     const std::vector<scene::Texture>& startTextures() const { return startTextures_; }
 
 private:
+    /// The word the start button is drawn with: the player's language's, when the bundle has
+    /// that drawing, otherwise the English one.
+    std::string startWord(scene::View& view) const;
     void bindNodes();
     void takeSavedScene();
     void resetGame();

@@ -94,6 +94,19 @@ public:
         SDL_FreeSurface(s);
     }
 
+    /// images/<name>.png: red rising from left to right, green from top to bottom.
+    void addGradientImage(const std::string& name, int width, int height) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const SDL_Rect pixel{x, y, 1, 1};
+                SDL_FillRect(s, &pixel, SDL_MapRGBA(s->format, static_cast<Uint8>(255 * x / width),
+                                                    static_cast<Uint8>(255 * y / height), 80, 255));
+            }
+        IMG_SavePNG(s, (root_ / "images" / (name + ".png")).string().c_str());
+        SDL_FreeSurface(s);
+    }
+
     /// sounds/<stem>.wav: a short 16-bit mono tone.
     void addTone(const std::string& stem, double seconds = 0.5) {
         const int rate = 22050;

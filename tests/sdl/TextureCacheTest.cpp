@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,50 @@ TEST_F(TextureCacheBudget, ASizeThatHoldsIsStretchedOnce) {
     }
 }
 
+// In play the cache keeps a working set: past it, what has not been drawn for a while (the
+// title's pictures once a level shows) goes quietly; what was drawn lately stays even past it.
+TEST_F(TextureCacheBudget, PastTheWorkingSetWhatLiesIdleGoesQuietly) {
+    ConsoleCapture console;
+    TextureCache cache(sdlRenderer, bundle.images(), 100 * kImageBytes, 2 * kImageBytes);
+    auto drawFrames = [&](std::uint64_t frames, std::vector<const char*> names) {
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            cache.beginFrame();
+            for (const char* name : names) cache.get(scene::Texture::named(name));
+        }
+    };
+    drawFrames(1, {"budget-a", "budget-b", "budget-c"});  // the title: three pictures
+    drawFrames(TextureCache::kIdleFrames - 2, {"budget-c"});
+    EXPECT_EQ(cache.size(), 3u) << "over the working set, but nothing has been idle long enough";
+    drawFrames(2, {"budget-c", "budget-d"});  // the next scene shows
+    EXPECT_EQ(cache.size(), 2u) << "a and b, idle, are let go; c and d, drawn, stay";
+    EXPECT_LE(cache.bytes(), 2 * kImageBytes);
+    drawFrames(TextureCache::kIdleFrames + 1, {"budget-a", "budget-c", "budget-d"});
+    EXPECT_EQ(cache.size(), 3u) << "what is drawn stays, even past the working set";
+    EXPECT_EQ(console.text(), "") << "nothing for the player to hear about";
+}
+
+// A picture far larger than the window (a veil over the whole world) keeps only the part the
+// window shows at its drawn size, and that part is what the whole stretch shows there.
+TEST_F(TextureCacheBudget, APartOfTheDrawnSizeIsKeptAtThePartsSize) {
+    bundle.addSolidImage("veil", 32, 32, 200, 40, 10);
+    TextureCache cache(sdlRenderer, bundle.images());
+    const scene::Texture veil = scene::Texture::named("veil");
+    const TextureCache::Part shown{300, 200, 90, 160};
+    for (int frame = 0; frame < 2; ++frame) {
+        cache.beginFrame();
+        SDL_Texture* sized = cache.atDrawnSize(veil, 1000, 1000, &shown);
+        if (frame == 0) continue;
+        ASSERT_NE(sized, nullptr);
+        int w = 0, h = 0;
+        SDL_QueryTexture(sized, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 90);
+        EXPECT_EQ(h, 160);
+    }
+    const TextureCache::Part outside{950, 0, 100, 100};
+    cache.beginFrame();
+    EXPECT_EQ(cache.atDrawnSize(veil, 1000, 1000, &outside), nullptr) << "a part beyond the picture";
+}
+
 // The picture is the same whether the renderer stretches the sprite or draws the kept copy.
 TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
@@ -128,6 +173,51 @@ TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
         // Edges may move by under a pixel onto whole pixels: one row and one column at most.
         EXPECT_LE(differing, 4 * (70 + 50 + 2)) << "of " << pictures[0].size() << " channel values";
     }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(target);
+}
+
+// A sprite larger than the window, reaching past its edges, draws the same picture from the kept
+// part as from the stretch; one wholly off the window is not drawn, and its picture not read.
+TEST_F(TextureCacheBudget, ASpritePastTheWindowKeepsWhatShowsAndOneOffItIsNotRead) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(software, nullptr);
+    // A gradient, so that a part taken from the wrong place would show.
+    bundle.addGradientImage("wide", 64, 16);
+    ConsoleCapture console;
+    {
+        Renderer renderer(software, bundle.images());
+        scene::DrawList list;
+        scene::DrawLayer& layer = list.layers.emplace_back();
+        layer.framing = scene::Framing::whole({120, 120});
+        layer.background = {0, 0, 0, 1};
+        scene::DrawCommand& sprite = layer.commands.emplace_back();
+        sprite.texture = scene::Texture::named("wide");
+        sprite.x = -150;
+        sprite.y = -20;
+        sprite.width = 400;
+        sprite.height = 100;
+        sprite.modulation = {1, 1, 1, 1};
+        scene::DrawCommand& away = layer.commands.emplace_back(sprite);
+        away.texture = scene::Texture::named("not-in-the-bundle");
+        away.x = 130;
+        std::vector<std::vector<Uint8>> pictures;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.draw(list, {120, 120});
+            const auto* pixels = static_cast<const Uint8*>(target->pixels);
+            pictures.emplace_back(pixels, pixels + target->pitch * target->h);
+        }
+        // The part is stretched from the source pixels under it, rounded to whole pixels as SDL's
+        // own clipped stretch rounds them: the sampling may move by under a source pixel (this
+        // gradient steps by 16 a source row), never a part taken from elsewhere.
+        int largest = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i)
+            largest = std::max(largest, std::abs(pictures[0][i] - pictures[2][i]));
+        EXPECT_LE(largest, 12);
+        EXPECT_LE(renderer.textures().bytes(), std::size_t(64 * 16 * 4)) << "the picture itself, and no more";
+    }
+    EXPECT_EQ(console.text(), "") << "the sprite off the window is never looked up";
     SDL_DestroyRenderer(software);
     SDL_FreeSurface(target);
 }

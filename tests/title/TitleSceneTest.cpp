@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
+#include "platform/services/MoFileLocalizer.h"
+#include "levels/TitleFrames.h"
 #include "scenes/title/GameScene.h"
 #include "scenes/title/Registration.h"
 #include "tests/shared/SceneHarness.h"
@@ -466,6 +469,84 @@ TEST(BakedTitleScene, BindsEveryNodeAndItsButtonsCanBeTouched) {
     advance(view, 4.5);
     EXPECT_EQ(view.scene()->className(), "LevelOne");
     EXPECT_EQ(services.audio.count("bongos.m4a"), 1);
+}
+
+/// A catalogue of one entry: the start button's word.
+class OneWordLocalizer : public services::Localizer {
+public:
+    explicit OneWordLocalizer(std::string word) : word_(std::move(word)) {}
+    std::string localizedString(const std::string& english) const override {
+        return english == levels::kStartButtonWord ? word_ : english;
+    }
+
+private:
+    std::string word_;
+};
+
+std::vector<std::string> textureNames(const std::vector<scene::Texture>& textures) {
+    std::vector<std::string> names;
+    for (const auto& texture : textures) names.push_back(texture.name());
+    return names;
+}
+
+// The start button reads in the player's language: every catalogue the bundle holds has its own
+// drawing of the button, and the title animates that one, ending on the translated word.
+TEST(BakedTitleScene, DrawsTheStartButtonInThePlayersLanguage) {
+    const std::filesystem::path bundle = NESTOVO_BUILD_BUNDLE_DIR;
+    if (!std::filesystem::exists(bundle / "scenes" / "GameScene.json")) GTEST_SKIP() << "no baked bundle at " << bundle;
+    std::vector<std::string> languages{""};  // "": no catalogue, English
+    for (const auto& entry : std::filesystem::directory_iterator(bundle / "locale")) languages.push_back(entry.path().filename());
+    ASSERT_GE(languages.size(), 3u) << "the bundle's catalogues (de and fr at least)";
+
+    std::set<std::string> lastFrames;
+    for (const std::string& language : languages) {
+        SCOPED_TRACE(language.empty() ? "English" : language);
+        testkit::ServicesForTest runtime{bundle, "baked-title-" + language};
+        registerSceneClasses(runtime);
+        services::MoFileLocalizer catalogue(runtime.engine.bundle().localeDirectory(), language.empty() ? "en" : language);
+        if (!language.empty()) runtime.services.text().install(&catalogue);
+        const std::string word = runtime.services.localized(std::string(levels::kStartButtonWord));
+        if (!language.empty()) {
+            EXPECT_NE(word, levels::kStartButtonWord) << "the catalogue translates the button's word";
+        }
+
+        scene::View view{runtime.engine};
+        auto titleScene = std::dynamic_pointer_cast<title::GameScene>(runtime.engine.loadScene("GameScene"));
+        ASSERT_NE(titleScene, nullptr);
+        view.presentScene(titleScene);
+        std::vector<std::string> expected{"empty"};
+        for (int k = 0; k < levels::kStartButtonFrames; ++k) {
+            expected.push_back(levels::startButtonFrame(word, k));
+            EXPECT_TRUE(runtime.engine.bundle().imagePath(expected.back())) << expected.back();
+        }
+        EXPECT_EQ(textureNames(titleScene->launchTextures()), expected);
+        advance(view, 1.7);
+        EXPECT_EQ(textureOf(titleScene->startButton()), expected.back());
+        // Each language's finished button is a drawing of its own word.
+        const auto finished = runtime.engine.bundle().imagePath(expected.back());
+        ASSERT_TRUE(finished);
+        std::ifstream file(*finished, std::ios::binary);
+        lastFrames.insert(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    }
+    EXPECT_EQ(lastFrames.size(), languages.size());
+}
+
+// A translation the bundle has no drawing of (a catalogue newer than the art, or a word the dots
+// cannot draw) shows the English button, never missing pictures.
+TEST_F(TitleSceneTest, AStartWordWithoutItsDrawingShowsTheEnglishButton) {
+    for (const char* word : {"Spielen", "Dé/marrer", ""}) {
+        SCOPED_TRACE(word);
+        OneWordLocalizer catalogue(word);
+        services.services.text().install(&catalogue);
+        scene::View each{services.engine};
+        auto titleScene = std::dynamic_pointer_cast<title::GameScene>(services.engine.loadScene("GameScene"));
+        ASSERT_NE(titleScene, nullptr);
+        each.presentScene(titleScene);
+        ASSERT_EQ(titleScene->launchTextures().size(), 13u);
+        EXPECT_EQ(titleScene->launchTextures()[1].name(), "dottedLine-0");
+        EXPECT_EQ(titleScene->launchTextures()[12].name(), "dottedLine-11");
+        services.services.text().install(nullptr);
+    }
 }
 
 }  // namespace

@@ -72,6 +72,19 @@ const Glyph* glyphFor(char c) {
 
 }  // namespace
 
+std::string BitmapFont::upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool BitmapFont::draws(std::string_view text) {
+    for (const char c : text)
+        if (c != ' ' && !glyphFor(c)) return false;
+    return true;
+}
+
 float BitmapFont::textWidth(std::string_view text, float cell) {
     if (text.empty()) return 0.0f;
     return (static_cast<float>(text.size()) * kAdvance - 1) * cell;

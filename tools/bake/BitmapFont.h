@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
         float x, y;
     };
 
+    /// `text` with its ASCII letters in upper case (how the font draws them).
+    static std::string upperCase(std::string_view text);
+    /// Whether every character of `text` has a glyph (a space is a blank column of its own).
+    static bool draws(std::string_view text);
     /// Width in pixels of `text` drawn with square cells of `cell` pixels.
     static float textWidth(std::string_view text, float cell);
     /// Draws `text` with its top-left corner at (x, y), one square of `cell` pixels per dot.

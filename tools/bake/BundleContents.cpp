@@ -6,6 +6,7 @@
 #include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
+#include "levels/TitleFrames.h"
 #include "tools/bake/FlatArt.h"
 #include "tools/bake/art3d/Art3D.h"
 
@@ -24,7 +25,7 @@ int decoyNumber(const std::string& name) {
 }  // namespace
 
 std::string eggImage(std::string_view type) { return std::string(type) + "-egg"; }
-std::string titleFrameImage(int k) { return "dottedLine-" + std::to_string(k); }
+std::string titleFrameImage(int k) { return levels::startButtonFrame(levels::kStartButtonWord, k); }
 std::string decoyImage(int k) { return std::string(kDecoyPrefix) + std::to_string(k); }
 
 std::vector<std::string> eggTypes() {
@@ -46,7 +47,7 @@ std::string titleEggImage() {
 }
 
 
-std::vector<ImageJob> imageJobs() {
+std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords) {
     std::vector<ImageJob> jobs;
     std::set<std::string> names;
     auto add = [&](std::string name, std::function<Image()> paint) {
@@ -54,7 +55,11 @@ std::vector<ImageJob> imageJobs() {
     };
 
     add(std::string(kEmptyImage), art::empty);
-    for (int k = 0; k < art::kTitleFrameCount; ++k) add(titleFrameImage(k), [k] { return art::titleFrame(k); });
+    std::vector<std::string> words{std::string(levels::kStartButtonWord)};
+    words.insert(words.end(), startWords.begin(), startWords.end());
+    for (const std::string& word : words)
+        for (int k = 0; k < art::kTitleFrameCount; ++k)
+            add(levels::startButtonFrame(word, k), [k, word] { return art::titleFrame(k, word); });
     add(std::string(art::kTitleNameImage), art::titleName);
     for (int k = 0; k < static_cast<int>(levels::cloudNames().size()); ++k)
         add(levels::cloudNames()[static_cast<std::size_t>(k)], [k] { return art::cloud(k); });

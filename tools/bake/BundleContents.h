@@ -22,14 +22,15 @@ struct ImageJob {
     std::function<Image()> paint;
 };
 
-/// Every image of the bundle, each name once, in a fixed order.
-std::vector<ImageJob> imageJobs();
+/// Every image of the bundle, each name once, in a fixed order; the start button is drawn with
+/// the English word and with each of `startWords` (its translations).
+std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords = {});
 
 /// Species type strings that get an egg: the whole species catalogue and every level's candidates.
 std::vector<std::string> eggTypes();
 /// "<type>-egg".
 std::string eggImage(std::string_view type);
-/// "dottedLine-k".
+/// "dottedLine-k": the start button's frame k with the English word.
 std::string titleFrameImage(int k);
 /// "decoy-k".
 std::string decoyImage(int k);

@@ -1,5 +1,6 @@
 #include "tools/bake/BundleWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <fstream>
@@ -10,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelCatalogue.h"
+#include "levels/TitleFrames.h"
 #include "platform/core/Console.h"
 #include "tools/bake/BundleContents.h"
 #include "tools/bake/FlatArt.h"
 #include "tools/bake/ParticleFiles.h"
 #include "tools/bake/SceneLayout.h"
 #include "tools/bake/Sounds.h"
+#include "tools/bake/Translations.h"
 #include "tools/bake/Wav.h"
 
 namespace nestovo::bake {
@@ -54,10 +57,27 @@ bool freshFolder(const fs::path& folder, Failures& failures) {
     return !error;
 }
 
-void writeImages(const fs::path& root, int workers, Failures& failures) {
+/// The translations of the start button's word, each once; those the button cannot show are
+/// failures.
+std::vector<std::string> startWords(const fs::path& localeDirectory, Failures& failures) {
+    std::vector<std::string> words;
+    if (localeDirectory.empty()) return words;
+    for (const auto& [language, word] : translationsOf(localeDirectory, levels::kStartButtonWord)) {
+        if (!art::fitsStartButton(word)) {
+            failures.add("the " + language + " translation of \"" + std::string(levels::kStartButtonWord) + "\", \"" +
+                         word + "\", cannot be drawn on the start button (letters A to Z only, short enough for the ring)");
+            continue;
+        }
+        if (word != levels::kStartButtonWord && std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
+    }
+    return words;
+}
+
+void writeImages(const fs::path& root, int workers, const fs::path& localeDirectory, Failures& failures) {
     const fs::path folder = root / "images";
     if (!freshFolder(folder, failures)) return;
-    const std::vector<ImageJob> jobs = imageJobs();
+    const std::vector<ImageJob> jobs = imageJobs(startWords(localeDirectory, failures));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
@@ -125,7 +145,7 @@ bool BundleParts::selectOnly(const std::string& part) {
     return true;
 }
 
-bool writeBundle(const fs::path& root, const BundleParts& parts, int workers) {
+bool writeBundle(const fs::path& root, const BundleParts& parts, int workers, const fs::path& localeDirectory) {
     Failures failures;
     std::error_code error;
     fs::create_directories(root, error);
@@ -137,7 +157,7 @@ bool writeBundle(const fs::path& root, const BundleParts& parts, int workers) {
     if (parts.sounds) writeSounds(root, failures);
     if (parts.particles) writeParticles(root, failures);
     if (parts.scenes) writeScenes(root, failures);
-    if (parts.images) writeImages(root, workers, failures);
+    if (parts.images) writeImages(root, workers, localeDirectory, failures);
     return !failures.any();
 }
 

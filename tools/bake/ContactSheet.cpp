@@ -71,7 +71,7 @@ std::vector<Section> selection() {
     sections.push_back(std::move(turn));
 
     Section title{"TITLE FRAMES AND CLOUDS", {}};
-    for (int k = 0; k < art::kTitleFrameCount; ++k) title.items.push_back({titleFrameImage(k), art::titleFrame(k)});
+    for (int k = 0; k < art::kTitleFrameCount; ++k) title.items.push_back({titleFrameImage(k), art::titleFrame(k, levels::kStartButtonWord)});
     for (int k = 0; k < art::kCloudCount; ++k)
         title.items.push_back({levels::cloudNames()[static_cast<std::size_t>(k)], art::cloud(k)});
     sections.push_back(std::move(title));

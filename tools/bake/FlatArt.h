@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "levels/TitleFrames.h"
 #include "tools/bake/Image.h"
 
 // The baker's flat (not turning) art: title frames, clouds, particle textures and the interface
@@ -10,7 +11,7 @@
 namespace nestovo::bake::art {
 
 /// Frames of the title's start button.
-inline constexpr int kTitleFrameCount = 12;
+inline constexpr int kTitleFrameCount = levels::kStartButtonFrames;
 inline constexpr int kTitleFrameSize = 420;
 inline constexpr int kCloudCount = 3;
 inline constexpr int kCloudWidth = 240;
@@ -18,9 +19,12 @@ inline constexpr int kCloudHeight = 120;
 
 /// A fully transparent picture ("empty").
 Image empty();
-/// Title frame k (0…11) of the start button: a dotted circle, a nest and the word START drawn dot
-/// by dot; frame 11 is the finished button.
-Image titleFrame(int k);
+/// Title frame k (0…11) of the start button: a dotted circle, a nest and `word` (the player's
+/// language's "Start", in capitals) drawn dot by dot; frame 11 is the finished button.
+Image titleFrame(int k, std::string_view word);
+/// Whether the start button can show `word`: letters A to Z only (in either case), short enough
+/// to fit inside the ring at the smallest size.
+bool fitsStartButton(std::string_view word);
 /// The game's name as the title scene shows it in its sky.
 inline constexpr std::string_view kGameName = "Nestovo";
 inline constexpr std::string_view kTitleNameImage = "title-name";
@@ -29,6 +33,9 @@ inline constexpr int kTitleNameWidth = 360;
 inline constexpr int kTitleNameHeight = 70;
 /// The name drawn dot by dot in the start ring's white.
 Image titleName();
+/// The title's landscape: the spring hills at kTitleHillsScale pixels a point.
+inline constexpr std::string_view kTitleHillsImage = "title-hills";
+inline constexpr float kTitleHillsScale = 0.5f;
 /// Cloud k (0…2): a soft grey-white rain cloud.
 Image cloud(int k);
 

@@ -110,26 +110,31 @@ Image gameOverOverlay() {
 }
 
 // A strip of land at the bottom of a level: two rows of soft hills in the season's colours, as
-// wide as the world; the playfield's 750 points are its middle.
-Image backdrop(const char* far, const char* near, const char* tint) {
-    const int w = layout::kBackdropWidth, h = layout::kBackdropHeight;
+// wide as the world; the playfield's 750 points are its middle. Painted at `scale` pixels a point.
+Image backdrop(const char* far, const char* near, const char* tint, float scale = 1.0f) {
+    const float w = layout::kBackdropWidth, h = layout::kBackdropHeight;
     const float middle = (w - layout::kSceneWidth) / 2.0f;
-    Canvas c(w, h);
+    Canvas c(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
+    const float iw = static_cast<float>(c.width()), ih = static_cast<float>(c.height());
     // A warm haze low in the sky behind the hills: a soft glow by day, and the first light that
     // comes back at dawn, when the land brightens before the sky has lost its night colour.
-    c.fill(0, 0, static_cast<float>(w), static_cast<float>(h), [](float, float) { return -1000.0f; }, [](float, float y) {
+    c.fill(0, 0, iw, ih, [](float, float) { return -1000.0f; }, [scale](float, float py) {
+        const float y = py / scale;
         const float t = std::clamp((y - 20.0f) / 250.0f, 0.0f, 1.0f);
         return mix(rgb("#ffe0b0"), rgb("#ffa868"), t).withAlpha(0.8f * t * t);
     });
     auto hills = [&](float baseY, float height, int seed, Rgba top, Rgba bottom) {
-        c.fill(0, 0, w, h,
-               [=](float x, float y) {
-                   const float sx = x - middle;
+        c.fill(0, 0, iw, ih,
+               [=](float px, float py) {
+                   const float sx = px / scale - middle, y = py / scale;
                    const float ridge = baseY - height * (0.55f + 0.45f * std::sin(sx / 130.0f + seed)) -
                                        18.0f * valueNoise(sx / 70.0f, 0.5f, seed);
-                   return ridge - y;
+                   return (ridge - y) * scale;
                },
-               [=](float, float y) { return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f)); },
+               [=](float, float py) {
+                   const float y = py / scale;
+                   return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f));
+               },
                2.0f);
     };
     hills(260, 90, 3, rgb(far).withAlpha(0.8f), rgb(tint).withAlpha(0.9f));
@@ -153,6 +158,14 @@ SeasonColours seasonColours(int season) {
 Image seasonBackdrop(int season) {
     const SeasonColours c = seasonColours(season);
     return backdrop(c.far, c.near, c.tint);
+}
+
+// The title's hills: the spring landscape at the title's own resolution. It is the first
+// picture the game shows, and decoding it is most of the time to the first frame; the title's
+// landscape lies behind everything else and is soft, so fewer pixels do.
+Image titleHills() {
+    const SeasonColours c = seasonColours(levels::kSpring);
+    return backdrop(c.far, c.near, c.tint, kTitleHillsScale);
 }
 
 Image backdropWinter() { return seasonBackdrop(levels::kWinter); }
@@ -224,7 +237,7 @@ Image resetButton() {
     return c.toImage();
 }
 
-constexpr std::array<NamedArt, 13> kInterface{{
+constexpr std::array<NamedArt, 14> kInterface{{
     {"strike", strike},
     {"curtain", curtain},
     {"overlay-gameover", gameOverOverlay},
@@ -233,6 +246,7 @@ constexpr std::array<NamedArt, 13> kInterface{{
     {"backdrop-spring", backdropSpring},
     {"backdrop-summer", backdropSummer},
     {"backdrop-autumn", backdropAutumn},
+    {kTitleHillsImage, titleHills},
     {"button-reset", resetButton},
     {"icon", icon},
     {"speaker-on", speakerOn},

@@ -53,8 +53,8 @@ json label(std::string_view name, double fontSize, double x, double y, double z,
 
 // The hills, with the plain ground under them reaching below the scene's foot (into the margin
 // of a tall window). The ground is the hills' own foot colour.
-json backdrop(int season) {
-    json node = sprite("Backdrop", backdropImage(season), kBackdropWidth, kBackdropHeight, 0,
+json backdrop(int season, std::string_view image) {
+    json node = sprite("Backdrop", std::string(image), kBackdropWidth, kBackdropHeight, 0,
                        -kHalfHeight + kBackdropHeight / 2.0, kBackdropZ, 1.0);
     json ground = sprite("", nullptr, kBackdropWidth, kGroundDepth, 0, -(kBackdropHeight + kGroundDepth) / 2.0 + 1, 0, 1.0);
     ground["color"] = art::backdropGroundColor(season);
@@ -183,7 +183,7 @@ const char* backdropImage(int season) {
 json titleScene() {
     json scene = sceneDocument(std::string(schema::kTitleScene), "#b0d6dd");
     auto& children = scene["children"];
-    children.push_back(backdrop(levels::kSpring));
+    children.push_back(backdrop(levels::kSpring, art::kTitleHillsImage));
     children.push_back(sprite("", levels::cloudNames()[0], art::kCloudWidth, art::kCloudHeight, -215, 520, -5, 0.9));
     children.push_back(sprite("", levels::cloudNames()[1], art::kCloudWidth, art::kCloudHeight, 225, 430, -5, 0.8));
     json start = sprite(schema::kStartButton, "dottedLine-0", art::kTitleFrameSize, art::kTitleFrameSize, 0, 110, 10, 1.0);
@@ -203,7 +203,7 @@ json titleScene() {
 json levelScene(const levels::LevelDefinition& level) {
     json scene = sceneDocument(level.name, level.levelColorHex);
     auto& children = scene["children"];
-    children.push_back(backdrop(level.levelSeason));
+    children.push_back(backdrop(level.levelSeason, backdropImage(level.levelSeason)));
     children.push_back(environment(level));
     children.push_back(preview());
     children.push_back(strikes(level.tutorial));

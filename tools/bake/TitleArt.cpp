@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/bake/BitmapFont.h"
@@ -13,6 +15,18 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+constexpr float kLargestWordCell = 7.0f;
+constexpr float kSmallestWordCell = 3.0f;
+constexpr float kWordMiddle = 324.5f;  // under the nest, above the ring's foot
+// Inside the ring's dots (radius 186, dots of radius 6) with a little air.
+constexpr float kRingInside = 176.0f;
+
+bool wordFitsInRing(float width, float cell) {
+    const float c = kTitleFrameSize / 2.0f;
+    const float foot = kWordMiddle + BitmapFont::kGlyphHeight * cell / 2 - c;
+    return width / 2 <= std::sqrt(std::max(0.0f, kRingInside * kRingInside - foot * foot));
+}
+
 struct PenDot {
     float x, y, radius;
     Rgba colour;
@@ -20,10 +34,10 @@ struct PenDot {
 
 // Everything the start button is made of, in the order the pen draws it: the ring from the top,
 // clockwise; the nest, left to right in two weaves; then the word, letter by letter.
-std::vector<PenDot> penPath() {
+std::vector<PenDot> penPath(std::string_view word) {
     std::vector<PenDot> path;
     const float c = kTitleFrameSize / 2.0f;
-    const Rgba ring = rgb("#ffffff"), nest = rgb("#7a5334"), word = rgb("#35525e");
+    const Rgba ring = rgb("#ffffff"), nest = rgb("#7a5334"), ink = rgb("#35525e");
     constexpr int ringDots = 64;
     for (int i = 0; i < ringDots; ++i) {
         const float a = -kPi / 2 + 2 * kPi * i / ringDots;
@@ -39,17 +53,30 @@ std::vector<PenDot> penPath() {
             path.push_back({c + rx * std::cos(a), cy + ry * std::sin(a), weave == 0 ? 5.5f : 4.5f, nest});
         }
     }
-    const float cell = 7.0f;
-    const float wordX = c - BitmapFont::textWidth("START", cell) / 2;
-    for (const auto& dot : BitmapFont::dots("START", wordX, 300.0f, cell))
-        path.push_back({dot.x, dot.y, 3.3f, word});
+    // The word under the nest, as large as fits inside the ring (English's five letters at the
+    // full size): its lower corners are what meet the ring first.
+    const std::string upper = BitmapFont::upperCase(word);
+    float cell = kLargestWordCell;
+    while (cell > kSmallestWordCell && !wordFitsInRing(BitmapFont::textWidth(upper, cell), cell)) cell -= 0.25f;
+    const float wordX = c - BitmapFont::textWidth(upper, cell) / 2;
+    const float wordTop = kWordMiddle - BitmapFont::kGlyphHeight * cell / 2;
+    for (const auto& dot : BitmapFont::dots(upper, wordX, wordTop, cell))
+        path.push_back({dot.x, dot.y, 3.3f * cell / kLargestWordCell, ink});
     return path;
 }
 
 }  // namespace
 
-Image titleFrame(int k) {
-    const std::vector<PenDot> path = penPath();
+bool fitsStartButton(std::string_view word) {
+    const std::string upper = BitmapFont::upperCase(word);
+    if (upper.empty() || !BitmapFont::draws(upper)) return false;
+    for (const char c : upper)
+        if (c < 'A' || c > 'Z') return false;
+    return wordFitsInRing(BitmapFont::textWidth(upper, kSmallestWordCell), kSmallestWordCell);
+}
+
+Image titleFrame(int k, std::string_view word) {
+    const std::vector<PenDot> path = penPath(word);
     const int shown = static_cast<int>(std::ceil(path.size() * (k + 1) / static_cast<double>(kTitleFrameCount)));
     Canvas canvas(kTitleFrameSize, kTitleFrameSize);
     const float c = kTitleFrameSize / 2.0f;

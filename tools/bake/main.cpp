@@ -15,13 +15,14 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Bakes the Nestovo resource bundle"};
-    std::string out, sheet, only, measured;
+    std::string out, sheet, only, measured, locale;
     int workers = 2;
     app.add_option("--out", out, "bundle folder to write");
     app.add_option("--contact-sheet", sheet, "write a labelled review picture of the art to this PNG");
     app.add_option("--only", only, "write one part of the bundle")
         ->check(CLI::IsMember({"scenes", "sounds", "particles", "images"}));
     app.add_option("--measure", measured, "print the loudness and silhouette tables of a baked bundle folder");
+    app.add_option("--locale", locale, "folder of the game's translation catalogues (<ll>.po): words drawn into pictures");
     app.add_option("--jobs", workers, "threads painting pictures")->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     if (!out.empty()) {
         nestovo::bake::BundleParts parts;
         if (!only.empty()) parts.selectOnly(only);
-        ok = nestovo::bake::writeBundle(out, parts, workers) && ok;
+        ok = nestovo::bake::writeBundle(out, parts, workers, locale) && ok;
     }
     if (!sheet.empty()) {
         if (!nestovo::bake::writePng(nestovo::bake::contactSheet(), sheet)) {
