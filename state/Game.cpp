@@ -21,7 +21,7 @@ bool audioAllowedBy(services::AudioSession& session) {
     return !session.secondaryAudioShouldBeSilencedHint();
 }
 
-Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(std::move(store)) {
+Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(store) {
     assert(store_.documents && store_.writer && store_.status && store_.damaged && "a game needs all of its save store");
 }
 
@@ -124,12 +124,11 @@ void Game::save() {
     });
 }
 
-bool Game::reset() {
+void Game::reset() {
     stack.days = 0;
     stack.currentScene = "LevelOne";
     stack.perchCount = 0;
     save();
-    return true;
 }
 
 }  // namespace nestovo::state

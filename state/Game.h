@@ -40,8 +40,8 @@ public:
     void save();
 
     /// Starts a new game on disk: days 0, "LevelOne", perch count 0 (journal and achievements
-    /// kept), then saves. Always true.
-    bool reset();
+    /// kept), then saves.
+    void reset();
 
     /// Where the save file lives: the documents directory + "nestovo20.json".
     std::filesystem::path saveFileURL() const { return store_.file(); }

@@ -300,9 +300,13 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     for (int i = 0; i < kPlayers; i += 7) {
         const Answer me = send(*board, "GET", "/v1/me", {}, keys[i]);
         EXPECT_EQ(me.body["rank"], i % 2 ? kPlayers / 2 + 1 : 1);
-        if (second) EXPECT_EQ(send(*second, "GET", "/v1/me", {}, keys[i]).body, me.body);
+        if (second) {
+            EXPECT_EQ(send(*second, "GET", "/v1/me", {}, keys[i]).body, me.body);
+        }
     }
-    if (second) EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
+    if (second) {
+        EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),

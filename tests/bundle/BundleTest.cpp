@@ -340,7 +340,9 @@ TEST_F(SceneFiles, EveryLevelHoldsTheNodeTableForItsPerches) {
         auto expectNode = [&](const std::string& path, const std::string& kind) {
             const auto found = kinds.find(path);
             ASSERT_NE(found, kinds.end()) << path;
-            if (!kind.empty()) EXPECT_EQ(found->second, kind) << path;
+            if (!kind.empty()) {
+                EXPECT_EQ(found->second, kind) << path;
+            }
         };
         expectNode("/Curtain", "");
         expectNode("/Curtain/PerchMaximum", "label");

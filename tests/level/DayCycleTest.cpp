@@ -65,14 +65,24 @@ TEST_F(DayCycle, DayKinds) {
         SCOPED_TRACE(c.day);
         EXPECT_EQ(level->snapshot().days, c.day + 1);
         EXPECT_EQ(level->snapshot().birds.size(), c.cowbird ? 1u : static_cast<std::size_t>(c.birdsBefore));
-        if (c.cowbird) EXPECT_EQ(level->snapshot().birds[0], "cowbird");
+        if (c.cowbird) {
+            EXPECT_EQ(level->snapshot().birds[0], "cowbird");
+        }
         EXPECT_EQ(sounds("check-in.m4a") - checkInsBefore, c.drop ? 1 : 0);
-        if (c.certainEgg) EXPECT_EQ(launchedEggs(*level), 1);
-        if (c.drop) EXPECT_EQ(launchedEggs(*level) + launchedDecoys(*level), c.birdsBefore);
-        if (!c.drop) EXPECT_EQ(launchedEggs(*level) + launchedDecoys(*level), 0);
+        if (c.certainEgg) {
+            EXPECT_EQ(launchedEggs(*level), 1);
+        }
+        if (c.drop) {
+            EXPECT_EQ(launchedEggs(*level) + launchedDecoys(*level), c.birdsBefore);
+        }
+        if (!c.drop) {
+            EXPECT_EQ(launchedEggs(*level) + launchedDecoys(*level), 0);
+        }
         EXPECT_EQ(level->childNodeWithName("Night") != nullptr, c.night);
         EXPECT_EQ(level->childNodeWithName("Rain") != nullptr, c.rain);
-        if (!c.cloudWeather) EXPECT_EQ(movingClouds(*level), 0);
+        if (!c.cloudWeather) {
+            EXPECT_EQ(movingClouds(*level), 0);
+        }
         // Only the plain-day drop clears the caption of the latest sighting.
         EXPECT_EQ(probe(level).caption()->alpha(), c.certainEgg ? 0.0 : 1.0);
         view().presentScene(nullptr);

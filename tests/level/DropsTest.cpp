@@ -80,12 +80,16 @@ TEST_F(Drops, DrawsComeInTheirOrderAndShapeTheLaunch) {
             EXPECT_EQ(sprite->alpha(), 1.0) << i;
             EXPECT_EQ(sprite->xScale(), 1.0) << i;
             EXPECT_EQ(other->alpha(), 0.0) << i;
-            if (isEgg) EXPECT_EQ(textureName(sprite), probe(level).definition().birdCandidates[plan.candidate] + "-egg");
+            if (isEgg) {
+                EXPECT_EQ(textureName(sprite), probe(level).definition().birdCandidates[plan.candidate] + "-egg");
+            }
         }
         advance(3.0);  // the spin is done
         for (int i = 0; i < 3; ++i) {
             const auto& sprite = i == plan.eggPosition ? probe(level).eggSprites()[i] : probe(level).decoySprites()[i];
-            if (sprite->hasActions()) EXPECT_DOUBLE_EQ(sprite->zRotation(), plan.launches[i].a) << i;
+            if (sprite->hasActions()) {
+                EXPECT_DOUBLE_EQ(sprite->zRotation(), plan.launches[i].a) << i;
+            }
         }
         view().presentScene(nullptr);
     }

@@ -202,7 +202,9 @@ TEST_F(LevelRunTest, DropPlans) {
         const DropPlan plan = run.planDrop(random, c.withEgg, 6, 4, c.sprites);
         EXPECT_EQ(plan.launches, c.launches);
         EXPECT_EQ(plan.flights.size(), c.flights);
-        if (c.withEgg) EXPECT_TRUE(plan.includesEgg);
+        if (c.withEgg) {
+            EXPECT_TRUE(plan.includesEgg);
+        }
         if (!plan.launches) {
             EXPECT_TRUE(plan.decoyLooks.empty());
             continue;

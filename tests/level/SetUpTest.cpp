@@ -237,7 +237,9 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
 
     // The curtain tells the player, instead of standing blank for ever.
     EXPECT_TRUE(level->snapshot().showsMessage);
-    if (const auto curtain = level->childNodeWithName(std::string(levels::schema::kCurtain))) EXPECT_EQ(curtain->alpha(), 1.0);
+    if (const auto curtain = level->childNodeWithName(std::string(levels::schema::kCurtain))) {
+        EXPECT_EQ(curtain->alpha(), 1.0);
+    }
     const auto message = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("Message"));
     const auto prompt = std::dynamic_pointer_cast<scene::LabelNode>(level->childNodeWithName("MessagePrompt"));
     ASSERT_TRUE(message && prompt);

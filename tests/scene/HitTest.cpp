@@ -105,7 +105,9 @@ TEST_F(NodeAtPoint, FindsTheDeepestTopmostVisibleNode) {
         const NodePtr hit = scene->nodeAtPoint(c.at);
         ASSERT_NE(hit, nullptr);
         EXPECT_EQ(hit->name(), c.expected) << "at (" << c.at.x << ", " << c.at.y << ")";
-        if (*c.expected == '\0') EXPECT_EQ(hit.get(), scene.get());
+        if (*c.expected == '\0') {
+            EXPECT_EQ(hit.get(), scene.get());
+        }
     }
 }
 

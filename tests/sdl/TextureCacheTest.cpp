@@ -94,7 +94,9 @@ TEST_F(TextureCacheBudget, ASizeThatHoldsIsStretchedOnce) {
         SDL_QueryTexture(sized, nullptr, nullptr, &w, &h);
         EXPECT_EQ(w, f.width);
         EXPECT_EQ(h, f.height);
-        if (previous && f.width == 100) EXPECT_EQ(sized, previous) << "kept, not made again";
+        if (previous && f.width == 100) {
+            EXPECT_EQ(sized, previous) << "kept, not made again";
+        }
         previous = sized;
     }
 }

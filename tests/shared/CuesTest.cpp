@@ -62,7 +62,9 @@ TEST_F(CuesTest, EachCueIsOneSharedActionThatPlaysItsFileAndEndsAtOnce) {
 TEST_F(CuesTest, TheSevenCuesAreDistinctActions) {
     for (const auto& a : kCues)
         for (const auto& b : kCues)
-            if (&a != &b) EXPECT_NE(a.accessor().get(), b.accessor().get()) << a.name << " / " << b.name;
+            if (&a != &b) {
+                EXPECT_NE(a.accessor().get(), b.accessor().get()) << a.name << " / " << b.name;
+            }
 }
 
 TEST_F(CuesTest, PlayCueSoundsOnlyWhileTheScenesGameAllowsAudio) {

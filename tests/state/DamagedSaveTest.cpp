@@ -65,7 +65,9 @@ TEST_F(DamagedSave, ASaveThatFailedToLoadIsMovedAsideBeforeTheFirstSave) {
                   std::string::npos)
             << console.text();
         EXPECT_EQ(std::filesystem::status(aside()).type(), before);
-        if (before == std::filesystem::file_type::regular) EXPECT_EQ(std::filesystem::file_size(aside()), size);
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_EQ(std::filesystem::file_size(aside()), size);
+        }
         EXPECT_EQ(nlohmann::json::parse(readSave()).at("days"), 4);
         // Kept once: the next save simply replaces the new file.
         console.clear();

@@ -166,7 +166,7 @@ TEST_F(SaveFile, SaveWritesFiveMembersCompactly) {
 TEST_F(SaveFile, ResetKeepsTheJournalAndAchievements) {
     Game game = markedGame();
     ConsoleCapture console;
-    EXPECT_TRUE(game.reset());
+    game.reset();
     EXPECT_EQ(console.text(), "Saving game state: 0\n");
     EXPECT_EQ(nlohmann::json::parse(readSave()),
               nlohmann::json::parse(

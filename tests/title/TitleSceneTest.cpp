@@ -321,7 +321,9 @@ TEST_F(TitleSceneTest, ResetAsksOnceMoreAndAnythingElseTakesTheQuestionBack) {
         touch(kResetPoint);
         EXPECT_EQ(titleScene->resetSelected(), c.erased);
         EXPECT_EQ(readSave()["days"], c.erased ? 0 : 4);
-        if (!c.erased) EXPECT_TRUE(titleScene->confirmingReset()) << "the touch after a cancel asks again";
+        if (!c.erased) {
+            EXPECT_TRUE(titleScene->confirmingReset()) << "the touch after a cancel asks again";
+        }
         view.presentScene(nullptr);
     }
 }
@@ -358,7 +360,9 @@ TEST_F(TitleSceneTest, ASavedLevelThatCannotBeOpenedStartsLevelOne) {
         EXPECT_TRUE(view.inTransition());
         EXPECT_EQ(sceneClass(), "LevelOne");
         EXPECT_EQ(titleScene->nextSceneName(), "LevelOne");
-        if (*c.presentLine) EXPECT_EQ(countLines(console.text(), c.presentLine), 1) << console.text();
+        if (*c.presentLine) {
+            EXPECT_EQ(countLines(console.text(), c.presentLine), 1) << console.text();
+        }
         std::ifstream after(saveFile(), std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
         advance(view, 2.5);

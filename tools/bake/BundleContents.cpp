@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "birds/BirdFrames.h"
 #include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
@@ -24,7 +25,6 @@ int decoyNumber(const std::string& name) {
 
 }  // namespace
 
-std::string eggImage(std::string_view type) { return std::string(type) + "-egg"; }
 std::string titleFrameImage(int k) { return levels::startButtonFrame(levels::kStartButtonWord, k); }
 std::string decoyImage(int k) { return std::string(kDecoyPrefix) + std::to_string(k); }
 
@@ -43,7 +43,7 @@ std::vector<std::string> eggTypes() {
 std::string titleEggImage() {
     const levels::LevelDefinition* first = levels::findLevel(levels::kFirstLevel);
     if (!first || first->birdCandidates.empty()) throw std::runtime_error("the first level has no bird candidates");
-    return eggImage(first->birdCandidates.front());
+    return birds::eggImageName(first->birdCandidates.front());
 }
 
 
@@ -72,7 +72,7 @@ std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords) {
     for (const std::string& name : levels::allDecoyNames()) decoys.insert(decoyNumber(name));
     for (int k : decoys) add(decoyImage(k), [k] { return art3d::renderDecoy(k); });
 
-    for (const std::string& type : eggTypes()) add(eggImage(type), [type] { return art3d::renderEgg(type); });
+    for (const std::string& type : eggTypes()) add(birds::eggImageName(type), [type] { return art3d::renderEgg(type); });
 
     // Birds: every named rotation frame and every preview frame of each frame set.
     // A species without its own frames shows the cowbird's, painted with the cowbird.

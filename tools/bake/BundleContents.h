@@ -28,8 +28,6 @@ std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords = {})
 
 /// Species type strings that get an egg: the whole species catalogue and every level's candidates.
 std::vector<std::string> eggTypes();
-/// "<type>-egg".
-std::string eggImage(std::string_view type);
 /// "dottedLine-k": the start button's frame k with the English word.
 std::string titleFrameImage(int k);
 /// "decoy-k".

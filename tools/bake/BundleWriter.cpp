@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelCatalogue.h"
+#include "levels/SceneSchema.h"
 #include "levels/TitleFrames.h"
 #include "platform/core/Console.h"
 #include "tools/bake/BundleContents.h"
@@ -126,7 +127,7 @@ void writeScenes(const fs::path& root, Failures& failures) {
             failures.add("cannot write scene file " + name);
     };
     try {
-        write("GameScene", layout::titleScene());
+        write(std::string(levels::schema::kTitleScene), layout::titleScene());
         for (const levels::LevelDefinition& level : levels::levelCatalogue()) write(level.name, layout::levelScene(level));
     } catch (const std::exception& error) {
         failures.add(std::string("cannot lay out the scenes: ") + error.what());

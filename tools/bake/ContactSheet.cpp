@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "birds/BirdFrames.h"
 #include "birds/Catalogue.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelTextures.h"
@@ -46,7 +47,7 @@ std::vector<Section> selection() {
     sections.push_back(std::move(birdFrames));
 
     Section eggs{"EGGS", {}};
-    for (const std::string& type : eggTypes()) eggs.items.push_back({eggImage(type), art3d::renderEgg(type)});
+    for (const std::string& type : eggTypes()) eggs.items.push_back({birds::eggImageName(type), art3d::renderEgg(type)});
     sections.push_back(std::move(eggs));
 
     Section decoys{"DECOYS", {}};

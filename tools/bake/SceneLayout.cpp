@@ -54,7 +54,7 @@ json label(std::string_view name, double fontSize, double x, double y, double z,
 // The hills, with the plain ground under them reaching below the scene's foot (into the margin
 // of a tall window). The ground is the hills' own foot colour.
 json backdrop(int season, std::string_view image) {
-    json node = sprite("Backdrop", std::string(image), kBackdropWidth, kBackdropHeight, 0,
+    json node = sprite(levels::schema::kBackdrop, std::string(image), kBackdropWidth, kBackdropHeight, 0,
                        -kHalfHeight + kBackdropHeight / 2.0, kBackdropZ, 1.0);
     json ground = sprite("", nullptr, kBackdropWidth, kGroundDepth, 0, -(kBackdropHeight + kGroundDepth) / 2.0 + 1, 0, 1.0);
     ground["color"] = art::backdropGroundColor(season);
