@@ -51,14 +51,14 @@ struct DayEvents {
     /// The ordinary drop: an egg and decoys.
     bool eggDrop = false;
     /// The diagnostic variant's line about the starter.
-    Due due;
+    Due due = {};
 };
 
 /// The end of a day.
 struct DayEnd {
     /// Every tenth day: the progress is saved (in `due`) and the score is due to be submitted.
     bool tenthDay = false;
-    Due due;
+    Due due = {};
 };
 
 /// One sprite's flight in a drop: flung 100 + `distance` points to one side, spinning to `spin`
@@ -111,7 +111,7 @@ struct CatchOutcome {
     /// For a bird added: the tower's growth (its save, and "Perch added" in the diagnostic
     /// variant), then the save of the catch. For a completed level: "Maximum birds added", then
     /// the save that names the next level.
-    Due due;
+    Due due = {};
     /// For a bird added: the achievements to report, taken when the catch asked for them.
     std::vector<std::string> achievements;
     /// For a completed level: the birds gathered on its tower.

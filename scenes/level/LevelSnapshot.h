@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "state/Journal.h"
 
 namespace nestovo::level {
 
@@ -59,7 +60,7 @@ struct LevelSnapshot {
     int perchCount = 0;
     int rotation = 0;
     std::vector<std::string> birds;
-    std::vector<std::string> journal;
+    state::Journal journal;  // shares the game's sealed blocks: a snapshot a frame copies no entries
     std::vector<std::string> achievementIDs;
     std::string currentScene;
 

@@ -27,8 +27,15 @@ inline bool near(const Rgba& p, int r, int g, int b, int tolerance = 3) {
 }
 
 inline std::string describe(const Rgba& p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
+    // Appended piece by piece: g++ 12 reports a false -Wrestrict for "literal" + string&&.
+    std::string text = "(";
+    for (const int channel : {p.r, p.g, p.b}) {
+        text += std::to_string(channel);
+        text += ", ";
+    }
+    text += std::to_string(p.a);
+    text += ")";
+    return text;
 }
 
 /// A PNG file decoded to RGBA for pixel checks.
