@@ -15,6 +15,28 @@ namespace nestovo::sdl {
 namespace {
 
 // Overrides can be any size: five 64 x 64 images (16 KB each) against a budget of three.
+// A 120 x 120 window's black layer in `list` with one sprite of `texture`, to be placed.
+scene::DrawCommand& spriteOnBlack(scene::DrawList& list, const char* texture) {
+    scene::DrawLayer& layer = list.layers.emplace_back();
+    layer.framing = scene::Framing::whole({120, 120});
+    layer.background = {0, 0, 0, 1};
+    scene::DrawCommand& sprite = layer.commands.emplace_back();
+    sprite.texture = scene::Texture::named(texture);
+    return sprite;
+}
+
+// The target's pixels after each of three draws of the same list: the first draw stretches what
+// the later ones draw from what was kept.
+std::vector<std::vector<Uint8>> drawnFrames(Renderer& renderer, const scene::DrawList& list, const SDL_Surface& target) {
+    std::vector<std::vector<Uint8>> pictures;
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.draw(list, {static_cast<double>(target.w), static_cast<double>(target.h)});
+        const auto* pixels = static_cast<const Uint8*>(target.pixels);
+        pictures.emplace_back(pixels, pixels + target.pitch * target.h);
+    }
+    return pictures;
+}
+
 class TextureCacheBudget : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,22 +176,13 @@ TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
     {
         Renderer renderer(software, bundle.images());
         scene::DrawList list;
-        scene::DrawLayer& layer = list.layers.emplace_back();
-        layer.framing = scene::Framing::whole({120, 120});
-        layer.background = {0, 0, 0, 1};
-        scene::DrawCommand& sprite = layer.commands.emplace_back();
-        sprite.texture = scene::Texture::named("half");
+        scene::DrawCommand& sprite = spriteOnBlack(list, "half");
         sprite.x = 10.3;
         sprite.y = 20.6;
         sprite.width = 70;
         sprite.height = 50;
         sprite.modulation = {1, 1, 1, 0.8};
-        std::vector<std::vector<Uint8>> pictures;
-        for (int frame = 0; frame < 3; ++frame) {
-            renderer.draw(list, {120, 120});
-            const auto* pixels = static_cast<const Uint8*>(target->pixels);
-            pictures.emplace_back(pixels, pixels + target->pitch * target->h);
-        }
+        const std::vector<std::vector<Uint8>> pictures = drawnFrames(renderer, list, *target);
         int differing = 0;
         for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += std::abs(pictures[0][i] - pictures[2][i]) > 3;
         // Edges may move by under a pixel onto whole pixels: one row and one column at most.
@@ -191,25 +204,16 @@ TEST_F(TextureCacheBudget, ASpritePastTheWindowKeepsWhatShowsAndOneOffItIsNotRea
     {
         Renderer renderer(software, bundle.images());
         scene::DrawList list;
-        scene::DrawLayer& layer = list.layers.emplace_back();
-        layer.framing = scene::Framing::whole({120, 120});
-        layer.background = {0, 0, 0, 1};
-        scene::DrawCommand& sprite = layer.commands.emplace_back();
-        sprite.texture = scene::Texture::named("wide");
+        scene::DrawCommand& sprite = spriteOnBlack(list, "wide");
         sprite.x = -150;
         sprite.y = -20;
         sprite.width = 400;
         sprite.height = 100;
         sprite.modulation = {1, 1, 1, 1};
-        scene::DrawCommand& away = layer.commands.emplace_back(sprite);
+        scene::DrawCommand& away = list.layers.back().commands.emplace_back(sprite);
         away.texture = scene::Texture::named("not-in-the-bundle");
         away.x = 130;
-        std::vector<std::vector<Uint8>> pictures;
-        for (int frame = 0; frame < 3; ++frame) {
-            renderer.draw(list, {120, 120});
-            const auto* pixels = static_cast<const Uint8*>(target->pixels);
-            pictures.emplace_back(pixels, pixels + target->pitch * target->h);
-        }
+        const std::vector<std::vector<Uint8>> pictures = drawnFrames(renderer, list, *target);
         // The part is stretched from the source pixels under it, rounded to whole pixels as SDL's
         // own clipped stretch rounds them: the sampling may move by under a source pixel (this
         // gradient steps by 16 a source row), never a part taken from elsewhere.
