@@ -14,7 +14,8 @@ std::vector<AchievementEntry> achievementList(services::ServicesHub& services) {
     for (const birds::Species& species : birds::speciesCatalogue()) {
         if (species.achievementID == birds::kNoAchievement) continue;
         const birds::Bird bird{std::string(species.type)};
-        list.push_back({bird.achievementID(), bird.displayName(services.text()), record.isEarned(bird.achievementID())});
+        list.push_back(
+            {bird.achievementID(), bird.displayName(services.text()), record.isEarned(bird.achievementID())});
     }
     std::sort(list.begin(), list.end(),
               [](const AchievementEntry& a, const AchievementEntry& b) { return a.identifier < b.identifier; });

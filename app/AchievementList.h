@@ -9,8 +9,8 @@ namespace nestovo::app {
 
 /// One achievement as the dashboard lists it.
 struct AchievementEntry {
-    std::string identifier;  ///< "0001" … "0009"
-    std::string speciesName; ///< the species' display name, in the player's language
+    std::string identifier;   ///< "0001" … "0009"
+    std::string speciesName;  ///< the species' display name, in the player's language
     bool earned = false;
 };
 

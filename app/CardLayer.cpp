@@ -52,8 +52,7 @@ bool CardLayer::touch(scene::TouchPhase phase, int touchId, Point sceneLocation,
             pressed_[touchId] = name;
             return true;
         }
-        case scene::TouchPhase::Moved:
-            return pressed_.count(touchId) > 0 || modal;
+        case scene::TouchPhase::Moved: return pressed_.count(touchId) > 0 || modal;
         case scene::TouchPhase::Ended: {
             const auto it = pressed_.find(touchId);
             if (it == pressed_.end()) return modal;
@@ -63,8 +62,7 @@ bool CardLayer::touch(scene::TouchPhase phase, int touchId, Point sceneLocation,
             if (!began.empty() && buttonAt(sceneLocation) == began && activated) activated(began);
             return true;
         }
-        case scene::TouchPhase::Cancelled:
-            return pressed_.erase(touchId) > 0 || modal;
+        case scene::TouchPhase::Cancelled: return pressed_.erase(touchId) > 0 || modal;
     }
     return false;
 }

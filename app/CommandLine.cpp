@@ -90,12 +90,13 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
         cli.add_option("--viewport", viewport, "Headless viewport size WxH in pixels (default: the device's screen)");
     auto* record = cli.add_option("--record", out.recordFile, "Record the seed and every input to FILE");
     auto* replay = cli.add_option("--replay", out.replayFile, "Play back a recording");
-    cli.add_option("--board", out.boardUrl, "Submit verified scores to the shared board at URL (e.g. http://127.0.0.1:8787)");
+    cli.add_option("--board", out.boardUrl,
+                   "Submit verified scores to the shared board at URL (e.g. http://127.0.0.1:8787)");
     cli.add_option("--board-name", out.boardName, "Join the shared board under NAME (3 to 20 letters, digits, . _ -)");
     std::string monkey;
-    auto* monkeyOption =
-        cli.add_option("--monkey", monkey, "Play with random touches for MINUTES of virtual time (0 to " +
-                                               std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
+    auto* monkeyOption = cli.add_option("--monkey", monkey,
+                                        "Play with random touches for MINUTES of virtual time (0 to " +
+                                            std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
 
     cli.footer(
         "Keys in the window:\n"
@@ -133,9 +134,9 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
     if (seedOption->count() > 0) {
         const auto number = wholeNumber<std::uint64_t>(seed, 0, std::numeric_limits<std::uint64_t>::max());
         if (!number)
-            return refuse(complaints, "--seed", "a whole number from 0 to " +
-                                        std::to_string(std::numeric_limits<std::uint64_t>::max()) +
-                                        ", for example --seed 42");
+            return refuse(complaints, "--seed",
+                          "a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                              ", for example --seed 42");
         out.seed = *number;
     }
     if (windowOption->count() > 0) {
@@ -154,8 +155,9 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
     if (monkeyOption->count() > 0) {
         const auto minutes = monkeyMinutes(monkey);
         if (!minutes)
-            return refuse(complaints, "--monkey", "minutes from 0 to " + std::to_string(static_cast<long>(Monkey::kLongestMinutes)) +
-                                          ", for example --monkey 600");
+            return refuse(complaints, "--monkey",
+                          "minutes from 0 to " + std::to_string(static_cast<long>(Monkey::kLongestMinutes)) +
+                              ", for example --monkey 600");
         out.monkeyMinutes = *minutes;
     }
     return -1;

@@ -57,18 +57,19 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     auto outcome = hold.lock_->acquire(dir, &reason);
 #ifdef __EMSCRIPTEN__
     // The browser's storage knows no file locks, nor a second game on the same page.
-    if (outcome == services::DataDirectoryLock::Outcome::NotLockable) outcome = services::DataDirectoryLock::Outcome::Held;
+    if (outcome == services::DataDirectoryLock::Outcome::NotLockable)
+        outcome = services::DataDirectoryLock::Outcome::Held;
 #endif
     if (outcome != services::DataDirectoryLock::Outcome::Held) {
         // Without the lock nothing keeps a second game from writing its saves over this one's.
-        const std::string text =
-            outcome == services::DataDirectoryLock::Outcome::HeldElsewhere
-                ? "Another Nestovo is already playing with the data directory " + dir.string() +
-                      "; close it first, or give this one another --data-dir"
-                : "Cannot lock the data directory " + dir.string() + " (" + services::DataDirectoryLock::kFileName +
-                      ": " + reason + "); Nestovo will not play where another game could write over its saves. " +
-                      "Make the folder writable and " + services::DataDirectoryLock::kFileName +
-                      " a plain file, or give another --data-dir";
+        const std::string text = outcome == services::DataDirectoryLock::Outcome::HeldElsewhere
+                                     ? "Another Nestovo is already playing with the data directory " + dir.string() +
+                                           "; close it first, or give this one another --data-dir"
+                                     : "Cannot lock the data directory " + dir.string() + " (" +
+                                           services::DataDirectoryLock::kFileName + ": " + reason +
+                                           "); Nestovo will not play where another game could write over its saves. " +
+                                           "Make the folder writable and " + services::DataDirectoryLock::kFileName +
+                                           " a plain file, or give another --data-dir";
         Console::line(text);
         if (message) *message = text;
         return std::nullopt;
@@ -79,17 +80,18 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     // A data directory removed while the game runs is made again by the next save; the lock is
     // then taken again there before anything is written into it, and a game that started there
     // meanwhile keeps it.
-    writer.setWriteGuard([lock = hold.lock_.get(), dir](const std::filesystem::path& path) -> std::optional<std::string> {
-        if (path.parent_path() != dir) return std::nullopt;
-        std::string why;
-        switch (lock->keep(dir, &why)) {
-            case services::DataDirectoryLock::Outcome::Held: return std::nullopt;
-            case services::DataDirectoryLock::Outcome::HeldElsewhere:
-                return "another Nestovo now plays with the data directory";
-            case services::DataDirectoryLock::Outcome::NotLockable: break;
-        }
-        return "the data directory cannot be locked again (" + why + ")";
-    });
+    writer.setWriteGuard(
+        [lock = hold.lock_.get(), dir](const std::filesystem::path& path) -> std::optional<std::string> {
+            if (path.parent_path() != dir) return std::nullopt;
+            std::string why;
+            switch (lock->keep(dir, &why)) {
+                case services::DataDirectoryLock::Outcome::Held: return std::nullopt;
+                case services::DataDirectoryLock::Outcome::HeldElsewhere:
+                    return "another Nestovo now plays with the data directory";
+                case services::DataDirectoryLock::Outcome::NotLockable: break;
+            }
+            return "the data directory cannot be locked again (" + why + ")";
+        });
     // The browser build has no threads; its documents live in memory until the page stores them,
     // so writing on the frame costs nothing there.
     writer.startThread();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Options.h"
-#include "platform/services/DocumentWriter.h"
 #include "platform/services/DataDirectoryLock.h"
+#include "platform/services/DocumentWriter.h"
 
 namespace nestovo::app {
 
@@ -14,9 +14,9 @@ namespace nestovo::app {
 inline constexpr int kExitDataDirectoryInUse = 3;
 
 /// The program's hold on its data directory for one run. Taking it locks the directory (a
-/// second game on it is refused, and so is a directory that cannot be locked), removes the temporary files that killed saves left behind,
-/// and starts writing saves off the frame; letting it go writes the newest saves before the
-/// process ends. SIGTERM and SIGINT write them too (`flushWritesOnTerminationSignals`).
+/// second game on it is refused, and so is a directory that cannot be locked), removes the temporary files that killed
+/// saves left behind, and starts writing saves off the frame; letting it go writes the newest saves before the process
+/// ends. SIGTERM and SIGINT write them too (`flushWritesOnTerminationSignals`).
 class DataDirectoryHold {
 public:
     /// Takes the data directory the options name. Empty, after one console line, when another

@@ -57,7 +57,8 @@ double millisecondsSinceProcessStart() {
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     // After the command name: state is field 3; starttime is field 22.
-    for (int index = 3; index < 22 && fields >> field; ++index) {}
+    for (int index = 3; index < 22 && fields >> field; ++index) {
+    }
     unsigned long long startTicks = 0;
     if (!(fields >> startTicks)) return -1.0;
     timespec now{};
@@ -91,7 +92,8 @@ public:
         done_ = true;
         const double sinceLoad = std::chrono::duration<double, std::milli>(SteadyClock::now() - programLoaded).count();
         char line[160];
-        std::snprintf(line, sizeof line, "Startup: first frame presented %.1f ms after the program loaded (%.0f ms after process start): ",
+        std::snprintf(line, sizeof line,
+                      "Startup: first frame presented %.1f ms after the program loaded (%.0f ms after process start): ",
                       sinceLoad, millisecondsSinceProcessStart());
         Console::line(line + phases_);
     }
@@ -219,9 +221,12 @@ public:
         windowSettings.fullscreen = settings_.fullscreen;
         // Nothing kept and nothing asked: the design's shape, as tall as fits the screen.
         windowSettings.fitToScreen = !options_.windowGiven && !settings_.x;
-        windowSettings.minimumWidth = static_cast<int>(std::ceil(kDesignWidth * kLegibleTextPixels / kSmallestTextPoints));
-        windowSettings.minimumHeight = static_cast<int>(std::ceil(kDesignHeight * kLegibleTextPixels / kSmallestTextPoints));
-        window_ = sdl::DesktopWindow::open(windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
+        windowSettings.minimumWidth =
+            static_cast<int>(std::ceil(kDesignWidth * kLegibleTextPixels / kSmallestTextPoints));
+        windowSettings.minimumHeight =
+            static_cast<int>(std::ceil(kDesignHeight * kLegibleTextPixels / kSmallestTextPoints));
+        window_ = sdl::DesktopWindow::open(
+            windowSettings, [this](std::string_view name) { return shownImage(name); }, &error);
         if (!window_) {
             Console::line("Could not open the window: " + error);
             return 1;

@@ -118,12 +118,12 @@ bool DesktopSettings::save(const std::filesystem::path& path) const {
     nlohmann::ordered_json window = {{"size", {width, height}}};
     if (x && y) window["position"] = {*x, *y};
     nlohmann::ordered_json document = {{"window", window},
-                                             {"fullscreen", fullscreen},
-                                             {"muted", muted},
-                                             {"effectsVolume", player.effectsVolume},
-                                             {"textSize", player.valueOf("textSize")},
-                                             {"reducedMotion", player.reducedMotion},
-                                             {"relaxed", player.relaxed}};
+                                       {"fullscreen", fullscreen},
+                                       {"muted", muted},
+                                       {"effectsVolume", player.effectsVolume},
+                                       {"textSize", player.valueOf("textSize")},
+                                       {"reducedMotion", player.reducedMotion},
+                                       {"relaxed", player.relaxed}};
     if (!board.empty()) document["board"] = board;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

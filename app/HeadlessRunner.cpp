@@ -88,8 +88,8 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
         AutomationSession session(shell, sounds, stdout);
         session.setBoard(board.get());
         std::string line;
-        for (LineRead read;
-             (read = readBoundedLine(script, line, AutomationSession::kLongestLine, kLongestSkippedLine)) != LineRead::End;) {
+        for (LineRead read; (read = readBoundedLine(script, line, AutomationSession::kLongestLine,
+                                                    kLongestSkippedLine)) != LineRead::End;) {
             if (read == LineRead::Line) {
                 if (!session.execute(line)) break;
                 continue;

@@ -68,8 +68,9 @@ std::vector<scene::NodePtr> spritesInTheAir(const scene::Node& root) {
         }
     };
     visit(visit, root);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const scene::NodePtr& a, const scene::NodePtr& b) { return scenePosition(*a).x < scenePosition(*b).x; });
+    std::stable_sort(found.begin(), found.end(), [](const scene::NodePtr& a, const scene::NodePtr& b) {
+        return scenePosition(*a).x < scenePosition(*b).x;
+    });
     return found;
 }
 

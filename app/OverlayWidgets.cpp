@@ -35,8 +35,8 @@ std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::s
     return node;
 }
 
-OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title, double titleSize,
-                        double titleY) {
+OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title,
+                        double titleSize, double titleY) {
     OverlayCard made{scene::Node::make(), overlayBox(prefix + "Panel", panelSize, kOverlayPanelColor)};
     made.card->setName(std::move(name));
     made.card->addChild(overlayBox(prefix + "Dimmer", kOverlayDimmerSize, Color::black(), 0.55));
@@ -51,7 +51,8 @@ OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelS
 
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size) {
     const scene::NodePtr button = parent.findDescendant(name);
-    auto caption = button ? std::dynamic_pointer_cast<scene::LabelNode>(button->childNodeWithName(name + "Text")) : nullptr;
+    auto caption =
+        button ? std::dynamic_pointer_cast<scene::LabelNode>(button->childNodeWithName(name + "Text")) : nullptr;
     if (!caption) return;
     caption->setText(std::move(text));
     caption->setFontSize(kOverlayButtonFontSize);

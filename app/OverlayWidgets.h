@@ -30,9 +30,9 @@ inline constexpr Size kOverlayDimmerSize{8000.0, 8000.0};
 std::shared_ptr<scene::SpriteNode> overlayBox(std::string name, Size size, Color color, double alpha = 1.0);
 
 /// A centred-vertically label in the overlays' font.
-std::shared_ptr<scene::LabelNode> overlayLabel(
-    std::string name, std::string text, double fontSize, Color color,
-    scene::HorizontalAlignment align = scene::HorizontalAlignment::Center, bool bold = false);
+std::shared_ptr<scene::LabelNode> overlayLabel(std::string name, std::string text, double fontSize, Color color,
+                                               scene::HorizontalAlignment align = scene::HorizontalAlignment::Center,
+                                               bool bold = false);
 
 /// A button: a box of `size` at `at` with its caption (child "<name>Text") shrunk to fit it.
 std::shared_ptr<scene::SpriteNode> overlayButton(const std::string& name, std::string text, Point at, Size size,
@@ -46,8 +46,8 @@ struct OverlayCard {
     scene::NodePtr card;
     std::shared_ptr<scene::SpriteNode> panel;
 };
-OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title, double titleSize,
-                        double titleY);
+OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title,
+                        double titleSize, double titleY);
 
 /// Changes the caption of the button `name` (of `size`) found under `parent`, fitted again.
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size);

@@ -12,8 +12,8 @@
 
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
-#include "app/SettingsCard.h"
 #include "app/ServicesOverlay.h"
+#include "app/SettingsCard.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
 #include "app/board/BoardSession.h"
@@ -31,8 +31,11 @@ nlohmann::ordered_json error(const std::string& message) { return {{"error", mes
 // Whether the page is on a touch screen, where no Esc or P key is at hand to pause.
 bool touchScreen() {
     return EM_ASM_INT({
-        return (navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches)) ? 1 : 0;
-    }) != 0;
+               return (navigator.maxTouchPoints > 0 ||
+                       (window.matchMedia && window.matchMedia('(pointer: coarse)').matches))
+                          ? 1
+                          : 0;
+           }) != 0;
 }
 
 // `where NAME`: where `tap NAME` would touch, in scene points and in the canvas's drawable pixels
@@ -92,9 +95,8 @@ void attachToPage(Shell& shell) {
     shell.pauseCard().setOffersQuit(false);
     shell.pauseCard().setOffersPauseButton(touchScreen());
     // A phone or a tablet has no mouse: its prompts say "tap".
-    shell.services().setTouchScreen(EM_ASM_INT({
-        return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
-    }) != 0);
+    shell.services().setTouchScreen(
+        EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; }) != 0);
     // The data folder is the browser's storage mounted in memory: each document written is copied
     // back to it at once, so a reload or a closed tab finds it.
     services::setDocumentWrittenObserver([](const std::filesystem::path&) {
@@ -110,9 +112,10 @@ void setPageHiddenAction(std::function<void()> action) {
     EM_ASM({
         if (Module.nestovoHiddenListener) return;
         Module.nestovoHiddenListener = true;
-        document.addEventListener('visibilitychange', function() {
-            if (document.visibilityState === 'hidden') Module.ccall('nestovo_page_hidden', null, [], []);
-        });
+        document.addEventListener(
+            'visibilitychange', function() {
+                if (document.visibilityState == = 'hidden') Module.ccall('nestovo_page_hidden', null, [], []);
+            });
     });
 }
 
@@ -132,7 +135,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nestovo_page_hidden() {
 /// The page's query hook: one line (`state`, `settings`, `node NAME`, `where NAME`) in, one JSON object out.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nestovo_query(const char* line) {
     static std::string text;
-    text = nestovo::app::answer(line ? line : "").dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text =
+        nestovo::app::answer(line ? line : "").dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return text.c_str();
 }
 

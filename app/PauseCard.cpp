@@ -24,14 +24,20 @@ constexpr Size kTitleSettingsSize{220, 64};
 
 /// The lines of the controls reminder, in the order they are shown (English; looked up in the
 /// player's language when shown).
-constexpr std::array<const char*, 8> kControlLines{
-    "Drag sideways: turn the tower", "Drag up or down: zoom", "Arrow keys: turn and zoom", "Tab: choose an egg",
-    "Space or Enter: catch the chosen egg", "M: sound on or off", "F11: fullscreen", "Esc or P: pause and resume"};
+constexpr std::array<const char*, 8> kControlLines{"Drag sideways: turn the tower",
+                                                   "Drag up or down: zoom",
+                                                   "Arrow keys: turn and zoom",
+                                                   "Tab: choose an egg",
+                                                   "Space or Enter: catch the chosen egg",
+                                                   "M: sound on or off",
+                                                   "F11: fullscreen",
+                                                   "Esc or P: pause and resume"};
 
 }  // namespace
 
 PauseCard::PauseCard(const services::Localization& text)
-    : text_(text), layer_({"Speaker", "PauseButton", "TitleSettings", "Resume", "Mute", "Fullscreen", "Quit", "Settings"}) {
+    : text_(text),
+      layer_({"Speaker", "PauseButton", "TitleSettings", "Resume", "Mute", "Fullscreen", "Quit", "Settings"}) {
     build();
 }
 
@@ -46,7 +52,8 @@ void PauseCard::build() {
     pauseButton_->setName("PauseButton");
     pauseButton_->setHidden(true);
     root.addChild(pauseButton_);
-    titleSettings_ = overlayButton("TitleSettings", text_.localized("Settings"), {0, 0}, kTitleSettingsSize, kOverlayQuietColor);
+    titleSettings_ =
+        overlayButton("TitleSettings", text_.localized("Settings"), {0, 0}, kTitleSettingsSize, kOverlayQuietColor);
     titleSettings_->setHidden(true);
     root.addChild(titleSettings_);
 
@@ -54,11 +61,13 @@ void PauseCard::build() {
     card_ = card;
     panel->addChild(overlayButton("Resume", text_.localized("Resume"), {-150, 240}, kButtonSize, kOverlayButtonColor));
     panel->addChild(overlayButton("Mute", text_.localized("Mute"), {150, 240}, kButtonSize, kOverlayQuietColor));
-    panel->addChild(overlayButton("Fullscreen", text_.localized("Fullscreen"), {-150, 135}, kButtonSize, kOverlayQuietColor));
+    panel->addChild(
+        overlayButton("Fullscreen", text_.localized("Fullscreen"), {-150, 135}, kButtonSize, kOverlayQuietColor));
     panel->addChild(overlayButton("Quit", text_.localized("Quit"), {150, 135}, kButtonSize, kOverlayQuietColor));
     panel->addChild(overlayButton("Settings", text_.localized("Settings"), {0, 30}, kButtonSize, kOverlayQuietColor));
     for (std::size_t i = 0; i < kControlLines.size(); ++i) {
-        auto line = overlayLabel("Controls-" + std::to_string(i), text_.localized(kControlLines[i]), 24, kOverlayInkColor);
+        auto line =
+            overlayLabel("Controls-" + std::to_string(i), text_.localized(kControlLines[i]), 24, kOverlayInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
         line->setPosition({0, -60 - 42.0 * static_cast<double>(i)});
         panel->addChild(line);
@@ -106,8 +115,9 @@ void PauseCard::layOut(const scene::View& view) {
     pauseButton_->setPosition({visible.x1 - inset - (kSpeakerSize + kCornerMargin) * unit, visible.y1 - inset});
     pauseButton_->setScale(unit);
     // The title's Settings button under the icon, its right edge in line with the icon's.
-    titleSettings_->setPosition({visible.x1 - (kCornerMargin + kTitleSettingsSize.width / 2) * unit,
-                                 visible.y1 - (2 * kCornerMargin + kSpeakerSize + kTitleSettingsSize.height / 2) * unit});
+    titleSettings_->setPosition(
+        {visible.x1 - (kCornerMargin + kTitleSettingsSize.width / 2) * unit,
+         visible.y1 - (2 * kCornerMargin + kSpeakerSize + kTitleSettingsSize.height / 2) * unit});
     titleSettings_->setScale(unit);
 }
 

@@ -73,7 +73,8 @@ void RootController::handleSignIn(services::SignInSheetPtr sheet, const std::opt
         presentViewController(std::move(sheet), true);
     } else {
         services_.gameServices().setEnabled(false);
-        Console::line("Error authentication to GameCenter: " + (error ? error->localizedDescription : std::string("none")));
+        Console::line("Error authentication to GameCenter: " +
+                      (error ? error->localizedDescription : std::string("none")));
     }
 }
 

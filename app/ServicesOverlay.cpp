@@ -65,8 +65,8 @@ void ServicesOverlay::build() {
     // included (the plate is sized to the name in layOut).
     accessPointPlate_ = box("AccessPointPlate", {0, kAccessPointSize * 0.6}, kPlateColor);
     accessPoint_->addChild(accessPointPlate_);
-    accessPointHighlight_ = label("AccessPointHighlight", services_.localPlayer().alias(), 24, Color::white(),
-                                  HorizontalAlignment::Left);
+    accessPointHighlight_ =
+        label("AccessPointHighlight", services_.localPlayer().alias(), 24, Color::white(), HorizontalAlignment::Left);
     accessPointHighlight_->setPosition({kAccessPointSize / 2 + 14, 0});
     accessPointHighlight_->setMaximumWidth(kAccessPointNameRoom);
     accessPoint_->addChild(accessPointHighlight_);
@@ -74,9 +74,11 @@ void ServicesOverlay::build() {
     root.addChild(accessPoint_);
 
     // The sign-in sheet: a dimmed game behind a small panel with two answers.
-    auto [sheet, panel] = overlayCard("SignInSheet", "SignIn", kPanelSize, services_.localized("Sign in to game services"), 34, 120);
+    auto [sheet, panel] =
+        overlayCard("SignInSheet", "SignIn", kPanelSize, services_.localized("Sign in to game services"), 34, 120);
     sheetNode_ = sheet;
-    auto message = label("SignInMessage", services_.localized("Keep your achievements and scores."), 26, kOverlayInkColor);
+    auto message =
+        label("SignInMessage", services_.localized("Keep your achievements and scores."), 26, kOverlayInkColor);
     shrinkToFit(*message, kPanelSize.width - 2 * kOverlayTextInset);
     message->setPosition({0, 40});
     panel->addChild(message);
@@ -169,16 +171,17 @@ void ServicesOverlay::layOut(const scene::View& view) {
     const auto location = services_.accessPoint().location;
     const bool leading = location == services::AccessPointLocation::TopLeading ||
                          location == services::AccessPointLocation::BottomLeading;
-    const bool top = location == services::AccessPointLocation::TopLeading ||
-                     location == services::AccessPointLocation::TopTrailing;
-    accessPoint_->setPosition({leading ? visible.x0 + inset : visible.x1 - inset,
-                               top ? visible.y1 - inset : visible.y0 + inset});
+    const bool top =
+        location == services::AccessPointLocation::TopLeading || location == services::AccessPointLocation::TopTrailing;
+    accessPoint_->setPosition(
+        {leading ? visible.x0 + inset : visible.x1 - inset, top ? visible.y1 - inset : visible.y0 + inset});
     accessPoint_->setScale(unit);
     accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
     accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
     // The plate fits the name as drawn, larger text included (a name's room is up to half the page).
     const double drawnSize = accessPointHighlight_->scaledFontSize(view.textScale(), kAccessPointNameRoom);
-    const double nameWidth = accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBoxAtSize(drawnSize).width;
+    const double nameWidth =
+        accessPointHighlight_->text().empty() ? 0.0 : accessPointHighlight_->textBoxAtSize(drawnSize).width;
     accessPointPlate_->setHidden(accessPointHighlight_->isHidden() || nameWidth <= 0.0);
     accessPointPlate_->setSize({nameWidth + 20, kAccessPointSize * 0.6});
     accessPointPlate_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 4 + (nameWidth + 20) / 2), 0});
@@ -211,8 +214,9 @@ void ServicesOverlay::refreshDashboard() {
         status->setFontColor(entry.earned ? kEarnedColor : kLockedColor);
     }
     const auto best = services_.gameServicesStore().record().bestScore(services_.gameServices().leaderboardID());
-    setText(*dashboardNode_, "BestScore",
-            best ? services_.localized("Best score") + ": " + std::to_string(*best) : services_.localized("No score yet"));
+    setText(
+        *dashboardNode_, "BestScore",
+        best ? services_.localized("Best score") + ": " + std::to_string(*best) : services_.localized("No score yet"));
     refreshBoard();
 }
 
@@ -237,7 +241,8 @@ void ServicesOverlay::refreshBoard() {
         rank = board.player + ": " + services_.localized("rank") + " " + std::to_string(*board.rank) + ", " +
                std::to_string(board.best.value_or(0)) + " (" + verified + ")";
     else
-        rank = board.player + ": " + services_.localized(board.reachable ? "no verified score yet" : "board not reached");
+        rank =
+            board.player + ": " + services_.localized(board.reachable ? "no verified score yet" : "board not reached");
     setText(node, "BoardRank", rank);
 }
 
@@ -291,7 +296,8 @@ bool ServicesOverlay::wouldTake(Point sceneLocation) const {
 bool ServicesOverlay::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     // Beside the sheet and the dashboard, only the access point takes touches: the notice is
     // only read, and touches through it reach the game.
-    return layer_.touch(phase, touchId, sceneLocation, isModal(), [this](const std::string& button) { activate(button); });
+    return layer_.touch(phase, touchId, sceneLocation, isModal(),
+                        [this](const std::string& button) { activate(button); });
 }
 
 void ServicesOverlay::appendTo(scene::DrawList& out) const {

@@ -14,8 +14,8 @@
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
-#include "platform/services/SignInSheet.h"
 #include "platform/services/ServicesHub.h"
+#include "platform/services/SignInSheet.h"
 
 namespace nestovo::app {
 

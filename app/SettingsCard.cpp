@@ -19,9 +19,9 @@ constexpr Size kPanelSize{660, 800};
 constexpr Size kValueButtonSize{250, 76};
 constexpr Size kStepButtonSize{76, 76};
 constexpr Size kDoneButtonSize{280, 84};
-constexpr double kLabelX = -306.0;      // left edge of the row names
-constexpr double kLabelWidth = 330.0;   // room of a row name, up to the controls
-constexpr double kControlX = 175.0;     // centre of a row's control
+constexpr double kLabelX = -306.0;     // left edge of the row names
+constexpr double kLabelWidth = 330.0;  // room of a row name, up to the controls
+constexpr double kControlX = 175.0;    // centre of a row's control
 constexpr double kLabelSize = 30.0;
 constexpr double kStepOffset = 100.0;  // the volume's - and + either side of its value
 
@@ -36,9 +36,9 @@ constexpr std::array<Row, 4> kRows{{{"VolumeLabel", "Sound effects", 230},
                                     {"RelaxedLabel", "Relaxed mode", -70}}};
 
 /// What the card explains under the rows (English; shown in the player's language).
-constexpr std::array<const char*, 5> kHelpLines{"Relaxed mode: eggs hover longer", "Scores and achievements still count",
-                                                "Arrow keys: turn and zoom", "Tab: choose an egg",
-                                                "Space or Enter: catch the chosen egg"};
+constexpr std::array<const char*, 5> kHelpLines{"Relaxed mode: eggs hover longer",
+                                                "Scores and achievements still count", "Arrow keys: turn and zoom",
+                                                "Tab: choose an egg", "Space or Enter: catch the chosen egg"};
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
 
@@ -57,14 +57,17 @@ void SettingsCard::build() {
     card_ = card;
 
     for (const Row& row : kRows) {
-        auto name = overlayLabel(row.name, text_.localized(row.english), kLabelSize, kOverlayInkColor, HorizontalAlignment::Left);
+        auto name = overlayLabel(row.name, text_.localized(row.english), kLabelSize, kOverlayInkColor,
+                                 HorizontalAlignment::Left);
         shrinkToFit(*name, kLabelWidth);
         name->setPosition({kLabelX, row.y});
         panel->addChild(name);
     }
     const double volumeY = kRows[0].y;
-    panel->addChild(overlayButton("VolumeDown", "-", {kControlX - kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
-    panel->addChild(overlayButton("VolumeUp", "+", {kControlX + kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
+    panel->addChild(
+        overlayButton("VolumeDown", "-", {kControlX - kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
+    panel->addChild(
+        overlayButton("VolumeUp", "+", {kControlX + kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
     auto volume = overlayLabel("VolumeValue", "", kLabelSize, kOverlayInkColor, HorizontalAlignment::Center, true);
     volume->setPosition({kControlX, volumeY});
     volume->setMaximumWidth(2 * kStepOffset - kStepButtonSize.width - 12);
@@ -74,12 +77,14 @@ void SettingsCard::build() {
     panel->addChild(overlayButton("Relaxed", "", {kControlX, kRows[3].y}, kValueButtonSize, kOverlayQuietColor));
 
     for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
-        auto line = overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(kHelpLines[i]), 24, kOverlayInkColor);
+        auto line =
+            overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(kHelpLines[i]), 24, kOverlayInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
         line->setPosition({0, -150 - 34.0 * static_cast<double>(i)});
         panel->addChild(line);
     }
-    panel->addChild(overlayButton("SettingsDone", text_.localized("Done"), {0, -350}, kDoneButtonSize, kOverlayButtonColor));
+    panel->addChild(
+        overlayButton("SettingsDone", text_.localized("Done"), {0, -350}, kDoneButtonSize, kOverlayButtonColor));
     card_->setHidden(true);
     layer_.root().addChild(card_);
 }

@@ -31,7 +31,10 @@ namespace {
 using TextLocalizer = services::MoFileLocalizer;
 
 // The first frame's viewport until a window says otherwise: a phone's or a tablet's portrait screen.
-Size defaultViewport(DeviceIdiom idiom) { return idiom == DeviceIdiom::Pad ? Size{1536, 2048} : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight}; }
+Size defaultViewport(DeviceIdiom idiom) {
+    return idiom == DeviceIdiom::Pad ? Size{1536, 2048}
+                                     : Size{levels::schema::kSceneWidth, levels::schema::kSceneHeight};
+}
 
 // Keyboard play: the touches a finger would make. They begin far beyond any screen, where no
 // node is, so only their movement counts: sideways turns the tower, up and down zooms.
@@ -83,8 +86,8 @@ struct Shell::Impl {
     // The cards and the title's Settings button, where the view shows them now.
     void layOutCards() {
         // Not over the game-services sheet or dashboard, which cover the whole screen.
-        card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused && !settingsCard->isShown() &&
-                                    !overlay->wouldTake(CardLayer::centre(view)));
+        card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused &&
+                                    !settingsCard->isShown() && !overlay->wouldTake(CardLayer::centre(view)));
         card->layOut(view);
         settingsCard->layOut(view);
         keyboard.layOut(view);
@@ -175,8 +178,9 @@ void Shell::advance(double dt) {
     impl_->view.advance(dt);
     // Saves are written off the frame; what became of them is told here, on the main thread.
     impl_->services.writer().deliverCompletions();
-    impl_->overlay->setNotice(impl_->services.saveStatus().progressNotSaved() ? impl_->services.localized("Progress is not being saved")
-                                                                    : std::string());
+    impl_->overlay->setNotice(impl_->services.saveStatus().progressNotSaved()
+                                  ? impl_->services.localized("Progress is not being saved")
+                                  : std::string());
     impl_->overlay->update(dt, impl_->view);
 }
 
@@ -223,8 +227,8 @@ void Shell::buildDrawList(scene::DrawList& out) const {
 
 std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"esc", Key::Escape}, {"p", Key::P},         {"m", Key::M},       {"f11", Key::F11},
-        {"left", Key::Left},  {"right", Key::Right}, {"up", Key::Up},     {"down", Key::Down},
+        {"esc", Key::Escape}, {"p", Key::P},         {"m", Key::M},        {"f11", Key::F11},
+        {"left", Key::Left},  {"right", Key::Right}, {"up", Key::Up},      {"down", Key::Down},
         {"tab", Key::Tab},    {"space", Key::Space}, {"enter", Key::Enter}};
     for (const auto& [known, key] : kNames)
         if (name == known) return key;

@@ -42,7 +42,8 @@ std::pair<std::string, Json> record(const fs::path& dir, double seconds) {
     std::ofstream(dir / "script.txt") << "tap Start\nwait 5\nautoplay on\nwait " << seconds << "\nstate\nquit\n";
     const std::string command = "'" + (kBinaryDir / "nestovo").string() + "' --headless --seed 1 --data-dir '" +
                                 (dir / "data").string() + "' --record '" + (dir / "run.jsonl").string() +
-                                "' --script '" + (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "'";
+                                "' --script '" + (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
+                                "'";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "board_verify: the game failed\n");
     Json scores = Json::array();
     std::istringstream lines(readText(dir / "out.txt"));
@@ -86,10 +87,12 @@ int main() {
     std::vector<std::string> keys;
     for (int i = 0; i < kSubmissions; ++i) {
         httplib::Client client("127.0.0.1", port);
-        const auto answer = client.Post("/v1/players", Json{{"name", "bench" + std::to_string(i)}}.dump(), "application/json");
+        const auto answer =
+            client.Post("/v1/players", Json{{"name", "bench" + std::to_string(i)}}.dump(), "application/json");
         keys.push_back(answer ? Json::parse(answer->body).value("key", "") : "");
     }
-    const std::string body = Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", shortScores}, {"recording", shortRun}}.dump();
+    const std::string body =
+        Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", shortScores}, {"recording", shortRun}}.dump();
     std::atomic<int> accepted{0};
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> senders;
@@ -98,7 +101,8 @@ int main() {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(120, 0);
             for (int i = t; i < kSubmissions; i += 2 * cores) {
-                const auto answer = client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body, "application/json");
+                const auto answer =
+                    client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body, "application/json");
                 if (answer && answer->status == 200) ++accepted;
             }
         });

@@ -22,8 +22,8 @@
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
-#include "tests/level/LevelSceneProbe.h"
 #include "scenes/shared/Effects.h"
+#include "tests/level/LevelSceneProbe.h"
 
 using namespace nestovo;
 
@@ -58,12 +58,12 @@ struct RealBundle {
     void writeSave(const char* scene, int perches) const {
         std::vector<std::string> journal;
         for (int i = 0; i < levels::schema::kJournalSlots; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
-        std::ofstream(documents / "nestovo20.json") << nlohmann::json{{"days", 40},
-                                                                      {"journalTextures", journal},
-                                                                      {"currentScene", scene},
-                                                                      {"perchCount", perches},
-                                                                      {"achievementIDs", nlohmann::json::array()}}
-                                                           .dump();
+        std::ofstream(documents / "nestovo20.json") << nlohmann::json{
+            {"days", 40},
+            {"journalTextures", journal},
+            {"currentScene", scene},
+            {"perchCount", perches},
+            {"achievementIDs", nlohmann::json::array()}}.dump();
     }
 };
 
@@ -100,7 +100,8 @@ void BM_LevelTwelveBusiestFrame(benchmark::State& state) {
         return;
     }
     auto& birds = probe(level).game().stack.birds;
-    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum)
+        birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
     probe(level).layOutPerches();
     probe(level).showEffect(shared::kSeasonEffect);
     probe(level).showEffect(shared::kRainEffect);

@@ -47,10 +47,12 @@ struct BenchWorld {
         std::filesystem::remove_all(root, ignored);
     }
     void writeSave(const char* scene, int perchCount) const {
-        std::ofstream(root / "documents" / "nestovo20.json")
-            << nlohmann::json{{"days", 5}, {"journalTextures", nlohmann::json::array()}, {"currentScene", scene},
-                              {"perchCount", perchCount}, {"achievementIDs", nlohmann::json::array()}}
-                   .dump();
+        std::ofstream(root / "documents" / "nestovo20.json") << nlohmann::json{
+            {"days", 5},
+            {"journalTextures", nlohmann::json::array()},
+            {"currentScene", scene},
+            {"perchCount", perchCount},
+            {"achievementIDs", nlohmann::json::array()}}.dump();
     }
 };
 
@@ -68,7 +70,8 @@ struct TallStack {
         auto loaded = world().engine.loadScene("LevelTwelve");
         level = std::dynamic_pointer_cast<level::LevelScene>(loaded);
         view.presentScene(loaded);
-        for (int i = 0; i < 12; ++i) probe(level).game().stack.birds.emplace_back(i % 2 ? "scissor-tailed-flycatcher" : "dove");
+        for (int i = 0; i < 12; ++i)
+            probe(level).game().stack.birds.emplace_back(i % 2 ? "scissor-tailed-flycatcher" : "dove");
         view.advance(0.0);
     }
 };

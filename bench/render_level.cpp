@@ -42,11 +42,11 @@
 #include "platform/core/Console.h"
 #include "platform/scene/EngineContext.h"
 #include "platform/scene/View.h"
-#include "platform/services/ServicesHub.h"
+#include "platform/scene/ViewportMapping.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/SdlLibraries.h"
-#include "platform/scene/ViewportMapping.h"
+#include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/level/Registration.h"
 #include "tests/level/LevelSceneProbe.h"
@@ -88,8 +88,9 @@ public:
             const double sx = std::hypot(m.a, m.b), det = m.a * m.d - m.b * m.c;
             const double sy = sx > 0.0 ? std::abs(det) / sx : 0.0;
             const Point centre = m.apply({c.x + c.width / 2, c.y + c.height / 2});
-            item.dst = {static_cast<float>(centre.x - c.width * sx / 2), static_cast<float>(centre.y - c.height * sy / 2),
-                        static_cast<float>(c.width * sx), static_cast<float>(c.height * sy)};
+            item.dst = {static_cast<float>(centre.x - c.width * sx / 2),
+                        static_cast<float>(centre.y - c.height * sy / 2), static_cast<float>(c.width * sx),
+                        static_cast<float>(c.height * sy)};
             item.degrees = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
             item.flip = det > 0.0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;  // scene y grows up, pixels down
             item.color = {channel(c.modulation.r), channel(c.modulation.g), channel(c.modulation.b),
@@ -140,8 +141,7 @@ private:
     SDL_Texture* image(const std::string& name) {
         if (auto it = images_.find(name); it != images_.end()) return it->second;
         SDL_Texture* texture = nullptr;
-        if (const auto path = bundle_.imagePath(name))
-            texture = IMG_LoadTexture(renderer_, path->string().c_str());
+        if (const auto path = bundle_.imagePath(name)) texture = IMG_LoadTexture(renderer_, path->string().c_str());
         return images_[name] = texture;
     }
 
@@ -182,7 +182,8 @@ Paced paced(double seconds, const std::function<void()>& frame) {
 int main(int argc, char** argv) {
     const bool plainOnly = argc > 2 && std::string(argv[1]) == "--plain-only";
     const double roundSeconds = plainOnly ? std::atof(argv[2]) : argc > 1 ? std::atof(argv[1]) : 2.0;
-    const auto documents = std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
+    const auto documents =
+        std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(documents);
     struct Cleanup {
         std::filesystem::path dir;
@@ -200,12 +201,12 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> journal;
     for (int i = 0; i < 20; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
-    std::ofstream(documents / "nestovo20.json") << nlohmann::json{{"days", 40},
-                                                                  {"journalTextures", journal},
-                                                                  {"currentScene", "LevelTwelve"},
-                                                                  {"perchCount", 12},
-                                                                  {"achievementIDs", nlohmann::json::array()}}
-                                                       .dump();
+    std::ofstream(documents / "nestovo20.json") << nlohmann::json{
+        {"days", 40},
+        {"journalTextures", journal},
+        {"currentScene", "LevelTwelve"},
+        {"perchCount", 12},
+        {"achievementIDs", nlohmann::json::array()}}.dump();
 
     std::string error;
     auto window = sdl::DesktopWindow::open(sdl::WindowSettings{}, sdl::bundleImageLocator(engine.bundle()), &error);
@@ -225,7 +226,8 @@ int main(int argc, char** argv) {
     view.presentScene(level);
     view.advance(0.0);
     auto& birds = probe(level).game().stack.birds;
-    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum) birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
+    while (static_cast<int>(birds.size()) < probe(level).definition().perchMaximum)
+        birds.emplace_back(kSpecies[birds.size() % kSpecies.size()]);
     probe(level).layOutPerches();
     probe(level).dropEggs(true);
     for (int i = 0; i < 45; ++i) view.advance(kFrame);  // the eggs flung out and hovering
@@ -270,7 +272,8 @@ int main(int argc, char** argv) {
         std::function<void()> frame;
         std::vector<double> perSecond, perFrame, fps;
     };
-    std::vector<Side> sides = {{"game", drawGame, {}, {}, {}}, {"ours", drawOurs, {}, {}, {}}, {"plain", drawPlain, {}, {}, {}}};
+    std::vector<Side> sides = {
+        {"game", drawGame, {}, {}, {}}, {"ours", drawOurs, {}, {}, {}}, {"plain", drawPlain, {}, {}, {}}};
     for (int round = 0; round < kRounds; ++round)
         for (Side& side : sides) {
             const Paced p = paced(roundSeconds, side.frame);

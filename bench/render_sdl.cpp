@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
@@ -22,9 +22,9 @@
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
+#include "platform/scene/ViewportMapping.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlLibraries.h"
-#include "platform/scene/ViewportMapping.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ struct Stage {
         };
         for (int i = 0; i < spriteCount; ++i)
             sprites.push_back({{(next() - 0.5) * sceneSize.width, (next() - 0.5) * sceneSize.height},
-                               next() * 2 * std::numbers::pi, 40 + 40 * next()});
+                               next() * 2 * std::numbers::pi,
+                               40 + 40 * next()});
     }
     ~Stage() {
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -167,12 +168,21 @@ void registerRounds() {
     for (int round = 1; round <= 5; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
         benchmark::RegisterBenchmark(("OurRenderer" + suffix).c_str(), OurRenderer)
-            ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(1.0)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("PlainSdlLoop" + suffix).c_str(), PlainSdlLoop)
-            ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(1.0)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
     }
     benchmark::RegisterBenchmark("OurRendererReadyList", OurRendererReadyList)
-        ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(1.0)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
 }
 
 }  // namespace

@@ -181,10 +181,11 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
     const double longest = sorted.empty() ? 0.0 : sorted.back();
-    std::printf("saves %d, longest frame around a save %.2f ms (CPU %.2f ms), saves that waited %d, "
-                "longest frame %.2f ms, median %.3f ms, frames over %.0f ms: %d around saves, %d of %zu in all, "
-                "set-ups %d, longest frame around a set-up %.2f ms (CPU %.2f ms)\n",
-                saves, aroundSaves, cpuAroundSaves, savesThatWaited, longest, median, kBudgetMs, overNear, overAll,
-                frameMs.size(), setUps, aroundSetUps, cpuAroundSetUps);
+    std::printf(
+        "saves %d, longest frame around a save %.2f ms (CPU %.2f ms), saves that waited %d, "
+        "longest frame %.2f ms, median %.3f ms, frames over %.0f ms: %d around saves, %d of %zu in all, "
+        "set-ups %d, longest frame around a set-up %.2f ms (CPU %.2f ms)\n",
+        saves, aroundSaves, cpuAroundSaves, savesThatWaited, longest, median, kBudgetMs, overNear, overAll,
+        frameMs.size(), setUps, aroundSetUps, cpuAroundSetUps);
     return 0;
 }

@@ -70,8 +70,7 @@ struct FrameTables {
     std::vector<scene::Texture> rotationTextures;
     std::vector<scene::Texture> previewTextures;
 
-    explicit FrameTables(const FrameSet& set)
-        : rotationNames(rotationNamesOf(set)), previewNames(previewNamesOf(set)) {
+    explicit FrameTables(const FrameSet& set) : rotationNames(rotationNamesOf(set)), previewNames(previewNamesOf(set)) {
         for (const auto& name : rotationNames) rotationTextures.push_back(scene::Texture::named(name));
         for (const auto& name : previewNames) previewTextures.push_back(scene::Texture::named(name));
     }
@@ -98,9 +97,7 @@ std::vector<std::string> framePrefixes() {
     return prefixes;
 }
 
-std::vector<FrameSet> frameSets() {
-    return ownFrameSets();
-}
+std::vector<FrameSet> frameSets() { return ownFrameSets(); }
 
 std::vector<std::string> rotationFrameNames(const FrameSet& set) { return rotationNamesOf(set); }
 

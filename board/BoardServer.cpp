@@ -19,7 +19,9 @@ void answer(httplib::Response& res, int status, const Json& body) {
     res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
-void refuse(httplib::Response& res, const Refusal& refusal) { answer(res, refusal.status, {{"error", refusal.message}}); }
+void refuse(httplib::Response& res, const Refusal& refusal) {
+    answer(res, refusal.status, {{"error", refusal.message}});
+}
 
 Json rankJson(const std::optional<std::int64_t>& rank) { return rank ? Json(*rank) : Json(nullptr); }
 
@@ -128,7 +130,8 @@ void BoardServer::routes() {
         }
         Json top = Json::array();
         for (const auto& standing : store_.top(count))
-            top.push_back({{"rank", standing.rank}, {"name", standing.name}, {"score", standing.score}, {"verified", true}});
+            top.push_back(
+                {{"rank", standing.rank}, {"name", standing.name}, {"score", standing.score}, {"verified", true}});
         answer(res, 200, {{"top", std::move(top)}});
     });
 
@@ -152,14 +155,16 @@ void BoardServer::routes() {
         else if (submission.start == player.baseHash)
             startSave = player.baseSave;
         else if (submission.start != kNewGameState)
-            return refuse(res, {409, "the recording starts from a state the board has not verified for this player; "
-                                     "start from a new game or from the last verified state"});
+            return refuse(res, {409,
+                                "the recording starts from a state the board has not verified for this player; "
+                                "start from a new game or from the last verified state"});
 
         const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
         if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});
         if (outcome.scores != submission.scores)
-            return refuse(res, {422, "the replay reports the scores " + scoreListText(outcome.scores) + ", not the claimed " +
-                                         scoreListText(submission.scores) + "; nothing was recorded"});
+            return refuse(
+                res, {422, "the replay reports the scores " + scoreListText(outcome.scores) + ", not the claimed " +
+                               scoreListText(submission.scores) + "; nothing was recorded"});
 
         VerifiedRun run;
         run.startHash = submission.start;

@@ -49,10 +49,7 @@ std::int64_t nowMilliseconds() {
 
 std::int64_t number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
 
-SqlValue optionalText(const std::optional<std::string>& text) {
-    return text ? SqlValue(*text) : SqlValue(nullptr);
-}
-
+SqlValue optionalText(const std::optional<std::string>& text) { return text ? SqlValue(*text) : SqlValue(nullptr); }
 
 // Runs `work` inside a write transaction, rolled back when it throws.
 template <typename Work>
@@ -95,8 +92,7 @@ void BoardStore::migrate() {
     std::lock_guard lock(mutex_);
     inWriteTransaction(*db_, [&] {
         // Two processes starting at once: the second waits here and then finds nothing to do.
-        if (db_->dialect() == Database::Dialect::Postgres)
-            db_->query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
+        if (db_->dialect() == Database::Dialect::Postgres) db_->query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
         const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
         const int current = rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
         if (current > latestSchemaVersion())
@@ -132,7 +128,8 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
 std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
     std::lock_guard lock(mutex_);
     const auto rows = db_->query(
-        "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save FROM players WHERE key_hash = $1",
+        "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save FROM players WHERE key_hash = "
+        "$1",
         {keyHash});
     if (rows.empty()) return std::nullopt;
     const SqlRow& row = rows.front();

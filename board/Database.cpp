@@ -60,7 +60,8 @@ public:
             if (index == 0) continue;
             int rc = SQLITE_OK;
             if (const auto* text = std::get_if<std::string>(&params[i]))
-                rc = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+                rc =
+                    sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
             else if (const auto* number = std::get_if<std::int64_t>(&params[i]))
                 rc = sqlite3_bind_int64(statement, index, *number);
             else
@@ -137,7 +138,8 @@ public:
                 if (PQgetisnull(result, r, c))
                     row.emplace_back();
                 else
-                    row.emplace_back(std::string(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c))));
             }
             rows.push_back(std::move(row));
         }

@@ -51,8 +51,7 @@ std::optional<std::string> nameProblem(std::string_view name, const RequestLimit
                " characters";
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (!isLetterOrDigit(c) && !isMark(c))
-            return "a name may hold only letters A-Z, digits, spaces and . _ -";
+        if (!isLetterOrDigit(c) && !isMark(c)) return "a name may hold only letters A-Z, digits, spaces and . _ -";
         if (isMark(c) && (i == 0 || i + 1 == name.size() || isMark(name[i - 1])))
             return "a name starts and ends with a letter or digit, with one mark at most between them";
     }

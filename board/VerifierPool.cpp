@@ -81,8 +81,8 @@ ReplayOutcome VerifierPool::runChild(const std::filesystem::path& jobDir) {
     const std::string job = jobDir.string();
     const std::string bundle = settings_.bundleDir.string();
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--verify-job"),
-                               const_cast<char*>(job.c_str()), const_cast<char*>("--bundle"),
-                               const_cast<char*>(bundle.c_str()), nullptr};
+                               const_cast<char*>(job.c_str()),     const_cast<char*>("--bundle"),
+                               const_cast<char*>(bundle.c_str()),  nullptr};
     const rlim_t budget = static_cast<rlim_t>(settings_.cpuSecondsPerJob);
     const rlimit cpu{budget, budget + 1};
     sigset_t noSignals;
@@ -124,7 +124,8 @@ ReplayOutcome VerifierPool::runChild(const std::filesystem::path& jobDir) {
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
         return refused("the recording needs more than " + std::to_string(settings_.cpuSecondsPerJob) +
                        " s of CPU to verify; send shorter pieces");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return refused("the game stopped while replaying the recording");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return refused("the game stopped while replaying the recording");
 
     std::ifstream in(jobDir / "result.json", std::ios::binary);
     std::ostringstream text;

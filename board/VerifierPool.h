@@ -19,7 +19,7 @@ public:
     struct Settings {
         std::filesystem::path executable;  // the board's own program, run with --verify-job
         std::filesystem::path bundleDir;
-        std::filesystem::path workRoot;    // where each job gets a folder of its own
+        std::filesystem::path workRoot;  // where each job gets a folder of its own
         int workers = 2;
         int cpuSecondsPerJob = 5;
     };

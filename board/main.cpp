@@ -35,16 +35,25 @@ int main(int argc, char** argv) {
     nestovo::board::BoardServer::Settings settings;
     cli.add_option("--db", db, "SQLite file, or a postgresql:// connection string")->capture_default_str();
     cli.add_option("--host", host, "Address to listen on")->capture_default_str();
-    cli.add_option("--port", port, "Port to listen on (0: any free port)")->capture_default_str()->check(CLI::Range(0, 65535));
+    cli.add_option("--port", port, "Port to listen on (0: any free port)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
     cli.add_option("--bundle", bundle, "The game's resource bundle the replays run on");
-    cli.add_option("--work-dir", workDir, "Where replays get their scratch folders (default: the system's temporary folder)");
+    cli.add_option("--work-dir", workDir,
+                   "Where replays get their scratch folders (default: the system's temporary folder)");
     cli.add_option("--workers", workers, "Replays at a time")->capture_default_str()->check(CLI::Range(1, 256));
-    cli.add_option("--cpu-budget", cpuBudget, "CPU seconds one replay may take")->capture_default_str()->check(CLI::Range(1, 3600));
-    cli.add_option("--max-upload", maxUploadMiB, "Largest request, in MiB")->capture_default_str()->check(CLI::Range(0.001, 1024.0));
+    cli.add_option("--cpu-budget", cpuBudget, "CPU seconds one replay may take")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    cli.add_option("--max-upload", maxUploadMiB, "Largest request, in MiB")
+        ->capture_default_str()
+        ->check(CLI::Range(0.001, 1024.0));
     cli.add_option("--rate", settings.submissionsPerMinute, "Requests a minute one player key may make")
-        ->capture_default_str()->check(CLI::Range(0.1, 1e6));
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 1e6));
     cli.add_option("--registration-rate", settings.registrationsPerMinute, "New players a minute from one address")
-        ->capture_default_str()->check(CLI::Range(0.1, 1e6));
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 1e6));
     cli.add_option("--verify-job", verifyJob, "(internal) replay one job folder and exit")->group("");
     try {
         cli.parse(argc, argv);
@@ -63,7 +72,8 @@ int main(int argc, char** argv) {
     }
     settings.maxUploadBytes = static_cast<std::size_t>(maxUploadMiB * 1024 * 1024);
     settings.submissionBurst = std::max(1.0, settings.submissionsPerMinute);  // a minute's worth at once
-    settings.registrationBurst = std::max(settings.registrationBurst, std::min(settings.registrationsPerMinute, 1000.0));
+    settings.registrationBurst =
+        std::max(settings.registrationBurst, std::min(settings.registrationsPerMinute, 1000.0));
 
     // SIGINT and SIGTERM end the board between requests: blocked here, before any thread
     // exists, and taken by one thread that stops the server.

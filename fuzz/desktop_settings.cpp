@@ -7,7 +7,8 @@
 #include "app/DesktopSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto settings = nestovo::app::DesktopSettings::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto settings =
+        nestovo::app::DesktopSettings::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!settings) return 0;
     if (settings->width < 64 || settings->width > 16384 || settings->height < 64 || settings->height > 16384)
         __builtin_trap();

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const auto result = nestovo::state::parseSaveFile(bytes);
     if (result.data) {
-        if (result.data->perchCount && (*result.data->perchCount < 0 || *result.data->perchCount > 12)) __builtin_trap();
+        if (result.data->perchCount && (*result.data->perchCount < 0 || *result.data->perchCount > 12))
+            __builtin_trap();
         const auto again = nestovo::state::parseSaveFile(nestovo::state::serializeSaveFile(*result.data));
         if (!again.data || again.data->days != result.data->days ||
             again.data->journalTextures != result.data->journalTextures)

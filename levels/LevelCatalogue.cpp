@@ -207,9 +207,8 @@ std::vector<std::string> playOrder(std::string_view from, int count) {
 }
 
 int levelNumber(std::string_view name) {
-    static constexpr std::string_view kNumbers[] = {"One", "Two",    "Three",  "Four",   "Five",
-                                                     "Six", "Seven",  "Eight",  "Nine",   "Ten",
-                                                     "Eleven", "Twelve", "Thirteen"};
+    static constexpr std::string_view kNumbers[] = {"One",   "Two",  "Three", "Four",   "Five",   "Six",     "Seven",
+                                                    "Eight", "Nine", "Ten",   "Eleven", "Twelve", "Thirteen"};
     if (!isLevelName(name)) return 0;
     for (int n = 0; n < 13; ++n)
         if (name == "Level" + std::string(kNumbers[n])) return n + 1;

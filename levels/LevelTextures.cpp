@@ -40,7 +40,8 @@ LevelTextures loadLevelTextures(const LevelDefinition& level) {
     textures.cloudTextures = texturesNamed(cloudNames());
     textures.decoyTextures = texturesNamed(level.decoyNames);
     textures.perchTextures.reserve(level.perchFamilies.size());
-    for (const auto& family : level.perchFamilies) textures.perchTextures.push_back(texturesNamed(perchFrameNames(family)));
+    for (const auto& family : level.perchFamilies)
+        textures.perchTextures.push_back(texturesNamed(perchFrameNames(family)));
     return textures;
 }
 

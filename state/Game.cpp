@@ -22,7 +22,8 @@ bool audioAllowedBy(services::AudioSession& session) {
 }
 
 Game::Game(SaveStore store, bool allowsAudio) : allowsAudio(allowsAudio), store_(store) {
-    assert(store_.documents && store_.writer && store_.status && store_.damaged && "a game needs all of its save store");
+    assert(store_.documents && store_.writer && store_.status && store_.damaged &&
+           "a game needs all of its save store");
 }
 
 bool Game::load() {

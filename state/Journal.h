@@ -33,12 +33,32 @@ public:
         reference operator*() const { return (*journal_)[index_]; }
         pointer operator->() const { return &(*journal_)[index_]; }
         reference operator[](difference_type n) const { return (*journal_)[index_ + static_cast<std::size_t>(n)]; }
-        const_iterator& operator++() { ++index_; return *this; }
-        const_iterator operator++(int) { auto was = *this; ++index_; return was; }
-        const_iterator& operator--() { --index_; return *this; }
-        const_iterator operator--(int) { auto was = *this; --index_; return was; }
-        const_iterator& operator+=(difference_type n) { index_ += static_cast<std::size_t>(n); return *this; }
-        const_iterator& operator-=(difference_type n) { index_ -= static_cast<std::size_t>(n); return *this; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto was = *this;
+            ++index_;
+            return was;
+        }
+        const_iterator& operator--() {
+            --index_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            auto was = *this;
+            --index_;
+            return was;
+        }
+        const_iterator& operator+=(difference_type n) {
+            index_ += static_cast<std::size_t>(n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            index_ -= static_cast<std::size_t>(n);
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -98,7 +118,7 @@ private:
     void seal();
 
     std::vector<std::shared_ptr<const Block>> sealed_;  // each exactly `kBlockEntries` long
-    Block open_;               // the newest entries, at most a block
+    Block open_;                                        // the newest entries, at most a block
     std::size_t skipped_ = 0;  // entries dropped from the first sealed block; 0 while none is sealed
     std::size_t size_ = 0;
 };

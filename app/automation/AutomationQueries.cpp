@@ -42,7 +42,8 @@ nlohmann::ordered_json gameCenterFields(services::ServicesHub& services) {
     for (const auto& achievement : record.achievements()) achievements.push_back(achievement.identifier);
     nlohmann::ordered_json scores = nlohmann::ordered_json::array();
     for (const auto& score : record.scores()) scores.push_back(score.score);
-    return {{"enabled", services.gameServices().enabled()}, {"achievements", std::move(achievements)},
+    return {{"enabled", services.gameServices().enabled()},
+            {"achievements", std::move(achievements)},
             {"scores", std::move(scores)}};
 }
 
@@ -77,9 +78,8 @@ void levelWordFields(const level::LevelSnapshot& level, nlohmann::ordered_json& 
                             {"caught", level.caughtThisRun},
                             {"lines", {level.gameEndCount.text, level.gameEndHint.text, level.gameEndAction.text}}};
     if (level.completeCardShown)
-        state["levelComplete"] = {{"title", level.completeTitle.text},
-                                  {"birds", level.birdsGathered},
-                                  {"lines", {level.completeBirds.text}}};
+        state["levelComplete"] = {
+            {"title", level.completeTitle.text}, {"birds", level.birdsGathered}, {"lines", {level.completeBirds.text}}};
 }
 
 }  // namespace
@@ -128,22 +128,23 @@ nlohmann::ordered_json describeNode(const scene::Node& node) {
 
 nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
                                      const std::map<std::string, long long>& sounds) {
-    nlohmann::ordered_json state = {{"scene", scene ? nlohmann::ordered_json(scene->className()) : nlohmann::ordered_json(nullptr)},
-                            {"days", nullptr},
-                            {"strikes", nullptr},
-                            {"gracePeriod", nullptr},
-                            {"loopStarted", nullptr},
-                            {"perchCount", nullptr},
-                            {"rotation", nullptr},
-                            {"stackPosX", nullptr},
-                            {"birds", nullptr},
-                            {"journal", nullptr},
-                            {"achievementIDs", nullptr},
-                            {"currentScene", nullptr},
-                            {"hud", nullptr},
-                            {"prompt", nullptr},
-                            {"gameEnd", nullptr},
-                            {"levelComplete", nullptr}};
+    nlohmann::ordered_json state = {
+        {"scene", scene ? nlohmann::ordered_json(scene->className()) : nlohmann::ordered_json(nullptr)},
+        {"days", nullptr},
+        {"strikes", nullptr},
+        {"gracePeriod", nullptr},
+        {"loopStarted", nullptr},
+        {"perchCount", nullptr},
+        {"rotation", nullptr},
+        {"stackPosX", nullptr},
+        {"birds", nullptr},
+        {"journal", nullptr},
+        {"achievementIDs", nullptr},
+        {"currentScene", nullptr},
+        {"hud", nullptr},
+        {"prompt", nullptr},
+        {"gameEnd", nullptr},
+        {"levelComplete", nullptr}};
     if (const auto* levelScene = dynamic_cast<const level::LevelScene*>(scene)) {
         const level::LevelSnapshot level = levelScene->snapshot();
         state.update(levelGameFields(level));
@@ -164,7 +165,8 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
 
 nlohmann::ordered_json describeSettings(const services::PlayerSettings& settings) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const std::string_view name : services::PlayerSettings::kNames) fields[std::string(name)] = settings.valueOf(name);
+    for (const std::string_view name : services::PlayerSettings::kNames)
+        fields[std::string(name)] = settings.valueOf(name);
     fields["effectsVolume"] = settings.effectsVolume;
     return fields;
 }

@@ -14,8 +14,8 @@
 #include "app/automation/SoundCounter.h"
 #include "app/board/BoardSession.h"
 #include "platform/scene/Touch.h"
-#include "platform/services/ServicesHub.h"
 #include "platform/sdl/Snapshot.h"
+#include "platform/services/ServicesHub.h"
 
 namespace nestovo::app {
 
@@ -57,9 +57,7 @@ void AutomationSession::answer(const Answer& json) {
 
 void AutomationSession::error(const std::string& message) { answer({{"error", message}}); }
 
-void AutomationSession::refuseLongLine() {
-    error("line too long: at most " + std::to_string(kLongestLine) + " bytes");
-}
+void AutomationSession::refuseLongLine() { error("line too long: at most " + std::to_string(kLongestLine) + " bytes"); }
 
 bool AutomationSession::execute(std::string_view line) {
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -256,7 +254,8 @@ void AutomationSession::snap(const std::string& file) {
     const Size viewport = shell_.view().viewportSize();
     const int width = static_cast<int>(std::lround(viewport.width));
     const int height = static_cast<int>(std::lround(viewport.height));
-    if (!sdl::snapshotToPng(list, shell_.engine().bundle(), width, height, file)) return error("snap: could not write " + file);
+    if (!sdl::snapshotToPng(list, shell_.engine().bundle(), width, height, file))
+        return error("snap: could not write " + file);
     answer({{"snap", file}, {"width", width}, {"height", height}});
 }
 

@@ -63,7 +63,8 @@ void Autoplay::playTitle(Shell& shell, scene::Scene& scene) {
     if (!start || !start->scene() || title.egg()->alpha() != 1.0) return;
     const Point at = scenePosition(*start);
     const auto hit = scene.nodeAtPoint(at);
-    if (!hit || (hit->name() != schema::kStartButton && hit->name() != schema::kEgg) || shell.overlay().wouldTake(at)) return;
+    if (!hit || (hit->name() != schema::kStartButton && hit->name() != schema::kEgg) || shell.overlay().wouldTake(at))
+        return;
     startedTitle_ = std::static_pointer_cast<scene::Scene>(scene.shared_from_this());
     tapAt(shell, at);
 }
@@ -81,13 +82,14 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
             const Affine toScene = curtain->transformToScene();
             for (int row = 1; row < 10; ++row)
                 for (int column = 1; column < 6; ++column)
-                    candidates.push_back(toScene.apply({size.width * (column / 6.0 - anchor.x),
-                                                        size.height * (row / 10.0 - anchor.y)}));
+                    candidates.push_back(
+                        toScene.apply({size.width * (column / 6.0 - anchor.x), size.height * (row / 10.0 - anchor.y)}));
         }
     }
     for (const Point& at : candidates) {
         const auto hit = scene.nodeAtPoint(at);
-        if (hit && (hit->name() == schema::kStartLabel || hit->name() == schema::kCurtain) && !shell.overlay().wouldTake(at))
+        if (hit && (hit->name() == schema::kStartLabel || hit->name() == schema::kCurtain) &&
+            !shell.overlay().wouldTake(at))
             return at;
     }
     return std::nullopt;

@@ -40,15 +40,15 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
         Console::line("Cannot write the recording " + file + ": " + recorder->failure_);
         return nullptr;
     }
-    shell.setTouchObserver([self = recorder.get()](scene::TouchPhase phase,
-                                                   const std::vector<std::pair<int, Point>>& touches) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const auto& [id, at] : touches) list.push_back({id, at.x, at.y});
-        self->writeLine(dump({{"frame", self->shell_.frames()},
-                              {"time", self->shell_.virtualTime()},
-                              {"phase", touchPhaseName(phase)},
-                              {"touches", std::move(list)}}));
-    });
+    shell.setTouchObserver(
+        [self = recorder.get()](scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const auto& [id, at] : touches) list.push_back({id, at.x, at.y});
+            self->writeLine(dump({{"frame", self->shell_.frames()},
+                                  {"time", self->shell_.virtualTime()},
+                                  {"phase", touchPhaseName(phase)},
+                                  {"touches", std::move(list)}}));
+        });
     recorder->started_ = true;
     return recorder;
 }

@@ -94,7 +94,8 @@ bool Monkey::tapRandomVisible(Shell& shell, const scene::Node& root, bool namedO
     candidates_.clear();
     if (isVisible(root)) collectVisible(root, namedOnly);
     if (candidates_.empty()) return false;
-    const scene::Node* target = candidates_[static_cast<std::size_t>(random_.below(static_cast<int>(candidates_.size())))];
+    const scene::Node* target =
+        candidates_[static_cast<std::size_t>(random_.below(static_cast<int>(candidates_.size())))];
     candidates_.clear();
     tap(shell, scenePosition(*target));
     return true;
@@ -112,8 +113,7 @@ void Monkey::act(Shell& shell) {
     if (title && title->startButton() && random_.below(3) > 0) return tap(shell, scenePosition(*title->startButton()));
 
     switch (random_.below(9)) {
-        case 0:
-            return tap(shell, anywhere(scene));
+        case 0: return tap(shell, anywhere(scene));
         case 1:
             if (shell.overlay().isModal() && tapRandomVisible(shell, shell.overlay().root(), true)) return;
             if (!tapRandomVisible(shell, scene, true)) tap(shell, anywhere(scene));
@@ -146,7 +146,8 @@ void Monkey::act(Shell& shell) {
             if (level) {
                 // The page's nodes, found as the player sees them: by their place in the scene.
                 const scene::NodePtr overlay = scene.childNodeWithName(std::string(levels::schema::kGameOver));
-                const scene::NodePtr journal = overlay ? overlay->childNodeWithName(std::string(levels::schema::kJournal)) : nullptr;
+                const scene::NodePtr journal =
+                    overlay ? overlay->childNodeWithName(std::string(levels::schema::kJournal)) : nullptr;
                 if (journal && level->journalPage.inScene && tapRandomVisible(shell, *journal, false)) return;
                 if (overlay && level->gameOver.inScene && tapRandomVisible(shell, *overlay, false)) return;
             }

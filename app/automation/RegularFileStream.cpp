@@ -1,11 +1,11 @@
 #include "app/automation/RegularFileStream.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <streambuf>
 #include <vector>
 
 namespace nestovo::app {

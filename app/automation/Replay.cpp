@@ -93,8 +93,8 @@ const char* touchPhaseName(scene::TouchPhase phase) {
 }
 
 std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name) {
-    for (const auto phase : {scene::TouchPhase::Began, scene::TouchPhase::Moved, scene::TouchPhase::Ended,
-                             scene::TouchPhase::Cancelled})
+    for (const auto phase :
+         {scene::TouchPhase::Began, scene::TouchPhase::Moved, scene::TouchPhase::Ended, scene::TouchPhase::Cancelled})
         if (name == touchPhaseName(phase)) return phase;
     return std::nullopt;
 }
@@ -128,8 +128,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
     // An over-long line fails the recording at once: nothing past it is worth reading.
     for (LineRead read; (read = readBoundedLine(in, text, kLongestLine, 0)) != LineRead::End;) {
         ++number;
-        if (read != LineRead::Line)
-            return fail("longer than " + std::to_string(kLongestLine) + " bytes");
+        if (read != LineRead::Line) return fail("longer than " + std::to_string(kLongestLine) + " bytes");
         if (text.empty() && number > 1) continue;
         const Json line = Json::parse(text, nullptr, false);
         if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
@@ -150,8 +149,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
             return fail("more than " + std::to_string(kMostEvents) + " touch events");
         ReplayEvent event;
         if (const auto wrong = readEvent(line, event)) return fail(*wrong);
-        if (!replay.events.empty() && event.frame < replay.events.back().frame)
-            return fail("frames must not go back");
+        if (!replay.events.empty() && event.frame < replay.events.back().frame) return fail("frames must not go back");
         touchCount += event.touches.size();
         if (touchCount > kMostTouches) return fail("more than " + std::to_string(kMostTouches) + " touches");
         replay.events.push_back(std::move(event));

@@ -78,7 +78,8 @@ std::string errorOf(int status, const std::string& answer) {
 
 }  // namespace
 
-BoardClient::BoardClient(std::string url, std::filesystem::path folder) : url_(std::move(url)), folder_(std::move(folder)) {
+BoardClient::BoardClient(std::string url, std::filesystem::path folder)
+    : url_(std::move(url)), folder_(std::move(folder)) {
     std::error_code failure;
     std::filesystem::create_directories(folder_ / "queue", failure);
     const Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
@@ -161,10 +162,8 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
         if (recording.back() != '\n') recording.push_back('\n');
         recording += Json{{"end", true}, {"frame", snapshot.endFrame}, {"time", snapshot.endTime}}.dump() + "\n";
     }
-    const Json body = {{"game", NESTOVO_VERSION},
-                       {"start", snapshot.start},
-                       {"scores", snapshot.scores},
-                       {"recording", recording}};
+    const Json body = {
+        {"game", NESTOVO_VERSION}, {"start", snapshot.start}, {"scores", snapshot.scores}, {"recording", recording}};
     char sequence[32];
     std::snprintf(sequence, sizeof sequence, "%012llu", static_cast<unsigned long long>(++sequence_));
     const auto queue = folder_ / "queue";
@@ -237,8 +236,10 @@ void BoardClient::takeStanding(const std::optional<Reply>& me, const std::option
         const Json body = Json::parse(me->body, nullptr, false);
         if (body.is_object()) {
             status_.player = body.value("name", status_.player);
-            status_.rank = body.value("rank", Json()).is_number_integer() ? std::optional<long long>(body["rank"]) : std::nullopt;
-            status_.best = body.value("best", Json()).is_number_integer() ? std::optional<long long>(body["best"]) : std::nullopt;
+            status_.rank =
+                body.value("rank", Json()).is_number_integer() ? std::optional<long long>(body["rank"]) : std::nullopt;
+            status_.best =
+                body.value("best", Json()).is_number_integer() ? std::optional<long long>(body["best"]) : std::nullopt;
         }
     }
     if (top && top->status == 200) {
@@ -343,7 +344,8 @@ void BoardClient::run() {
     while (!stopping_) {
         wake_.wait_for(lock, std::chrono::seconds(1), [&] {
             return stopping_ || !snapshots_.empty() ||
-                   (std::chrono::steady_clock::now() >= retryAt_ && (joinName_ || (status_.queued > 0 && !key_.empty())));
+                   (std::chrono::steady_clock::now() >= retryAt_ &&
+                    (joinName_ || (status_.queued > 0 && !key_.empty())));
         });
         if (stopping_) {
             // The game is ending: what it handed over reaches the queue, the board hears of it later.
@@ -362,7 +364,8 @@ void BoardClient::run() {
         for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
         bool joinAnswered = !joinName || !key_.empty();
         if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_)
-            joinAnswered = takeJoinAnswer(*joinName, request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds));
+            joinAnswered = takeJoinAnswer(
+                *joinName, request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds));
         const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
         if (!key_.empty() && (sent || !standingKnown)) {
             refreshStanding();
@@ -382,7 +385,8 @@ bool BoardClient::sendQueue() {
     bool sentAny = false;
     for (const auto& file : queuedFiles(folder_ / "queue")) {
         // The board replays the recording before it answers: it may take a while.
-        switch (takeSubmissionAnswer(file, request(url_, "/v1/submissions", key_, readFile(file), kTimeoutSeconds * 6))) {
+        switch (
+            takeSubmissionAnswer(file, request(url_, "/v1/submissions", key_, readFile(file), kTimeoutSeconds * 6))) {
             case Delivery::Later: return sentAny;
             case Delivery::Accepted: sentAny = true; break;
             case Delivery::Refused: break;

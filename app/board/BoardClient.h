@@ -103,8 +103,8 @@ private:
     bool standingKnown_ = false;
     bool standingDue_ = false;
 #else
-    bool busy_ = false;           // the thread is on a pass
-    std::uint64_t passes_ = 0;    // the passes it finished
+    bool busy_ = false;         // the thread is on a pass
+    std::uint64_t passes_ = 0;  // the passes it finished
     std::thread thread_;
 #endif
 };

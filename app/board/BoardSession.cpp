@@ -31,16 +31,16 @@ std::string stateName(const std::filesystem::path& saveFile) {
 
 std::unique_ptr<BoardSession> BoardSession::forOptions(const Options& options) {
     if (options.boardUrl.empty() || !options.replayFile.empty()) return nullptr;
-    return std::unique_ptr<BoardSession>(
-        new BoardSession(options, services::Documents(options.dataDir).directory()));
+    return std::unique_ptr<BoardSession>(new BoardSession(options, services::Documents(options.dataDir).directory()));
 }
 
 BoardSession::BoardSession(const Options& options, std::filesystem::path dataDir)
     : options_(options), folder_(dataDir / "board") {
     // Sessions sort by when they began: the board verifies them in that order, each from where
     // the one before ended.
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     char name[32];
     std::snprintf(name, sizeof name, "s%015lld", static_cast<long long>(now));
     session_ = name;
@@ -88,8 +88,10 @@ void BoardSession::watchScores() {
         std::size_t added = now.size() > recorded_.size() ? now.size() - recorded_.size() : 0;
         if (added == 0)
             for (added = 1; added < now.size(); ++added)
-                if (std::equal(recorded_.begin() + static_cast<std::ptrdiff_t>(added), recorded_.end(), now.begin())) break;
-        for (std::size_t i = now.size() - std::min(added, now.size()); i < now.size(); ++i) scores_.push_back(now[i].score);
+                if (std::equal(recorded_.begin() + static_cast<std::ptrdiff_t>(added), recorded_.end(), now.begin()))
+                    break;
+        for (std::size_t i = now.size() - std::min(added, now.size()); i < now.size(); ++i)
+            scores_.push_back(now[i].score);
         recorded_ = now;
         client_->submit(snapshot());
     }

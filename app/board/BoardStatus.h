@@ -20,13 +20,13 @@ struct BoardStanding {
 struct BoardStatus {
     bool enabled = false;  // a board is chosen (--board or the settings)
     std::string url;
-    std::string player;    // the display name, empty until the player joined
+    std::string player;  // the display name, empty until the player joined
     std::optional<long long> rank;
     std::optional<long long> best;
     std::vector<BoardStanding> top;
-    int queued = 0;             // submissions waiting in the data directory
-    bool reachable = false;     // the last attempt reached the board
-    std::string lastRefusal;    // the board's last refusal, if any
+    int queued = 0;           // submissions waiting in the data directory
+    bool reachable = false;   // the last attempt reached the board
+    std::string lastRefusal;  // the board's last refusal, if any
 };
 
 }  // namespace nestovo::app

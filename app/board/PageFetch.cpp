@@ -15,22 +15,26 @@ EM_JS(int, nestovo_board_fetch, (const char* url, const char* key, const char* b
     var headers = {};
     var bearer = UTF8ToString(key);
     if (bearer) headers['Authorization'] = 'Bearer ' + bearer;
-    var init = { method: text ? 'POST' : 'GET', headers: headers, cache: 'no-store', credentials: 'omit' };
+    var init = {method : text ? 'POST' : 'GET', headers : headers, cache : 'no-store', credentials : 'omit'};
     if (text) {
         headers['Content-Type'] = 'application/json';
         init.body = text;
     }
-    if (typeof AbortController === 'function') {
+    if (typeof AbortController == = 'function') {
         var controller = new AbortController();
         init.signal = controller.signal;
-        setTimeout(function() { controller.abort(); }, timeoutMs);
+        setTimeout(
+            function() { controller.abort(); }, timeoutMs);
     }
     try {
-        fetch(UTF8ToString(url), init).then(function(response) {
-            return response.text().then(function(answer) { answers[id] = { status: response.status, body: answer }; });
-        }).catch(function() { answers[id] = { status: 0, body: "" }; });
+        fetch(UTF8ToString(url), init)
+            .then(function(response) {
+                return response.text().then(
+                    function(answer) { answers[id] = {status : response.status, body : answer}; });
+            })
+            .catch(function() { answers[id] = {status : 0, body : ""}; });
     } catch (error) {
-        answers[id] = { status: 0, body: "" };
+        answers[id] = {status : 0, body : ""};
     }
     return id;
 });
@@ -41,9 +45,7 @@ EM_JS(int, nestovo_board_status, (int id), {
     return answer ? answer.status : -1;
 });
 
-EM_JS(int, nestovo_board_body_size, (int id), {
-    return lengthBytesUTF8(Module.nestovoBoardAnswers[id].body) + 1;
-});
+EM_JS(int, nestovo_board_body_size, (int id), { return lengthBytesUTF8(Module.nestovoBoardAnswers[id].body) + 1; });
 
 EM_JS(void, nestovo_board_take_body, (int id, char* out, int size), {
     stringToUTF8(Module.nestovoBoardAnswers[id].body, out, size);

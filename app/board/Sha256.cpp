@@ -32,7 +32,8 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
     }
     auto [a, b, c, d, e, f, g, k] = h;
     for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = k + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + kRounds[i] + w[i];
+        const std::uint32_t t1 =
+            k + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + kRounds[i] + w[i];
         const std::uint32_t t2 = (rotate(a, 2) ^ rotate(a, 13) ^ rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         k = g;
         g = f;
@@ -54,7 +55,8 @@ std::string sha256Hex(std::string_view bytes) {
                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const std::size_t rest = bytes.size() % 64;
     const std::size_t whole = bytes.size() - rest;
-    for (std::size_t at = 0; at < whole; at += 64) compress(h, reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+    for (std::size_t at = 0; at < whole; at += 64)
+        compress(h, reinterpret_cast<const unsigned char*>(bytes.data()) + at);
     // The tail, the 0x80 mark and the length in bits fill one or two last blocks.
     std::array<unsigned char, 128> tail{};
     for (std::size_t i = 0; i < rest; ++i) tail[i] = static_cast<unsigned char>(bytes[whole + i]);

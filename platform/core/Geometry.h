@@ -25,8 +25,8 @@ struct Affine {
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// this ∘ inner: first inner, then this.
     Affine operator*(const Affine& in) const {
-        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
-                a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+        return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+                b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
     }
     Affine inverted() const {
         const double det = a * d - b * c;

@@ -76,7 +76,8 @@ private:
 
 class SequenceAction final : public Action {
 public:
-    explicit SequenceAction(std::vector<ActionPtr> children) : Action(total(children)), children_(std::move(children)) {}
+    explicit SequenceAction(std::vector<ActionPtr> children)
+        : Action(total(children)), children_(std::move(children)) {}
     std::unique_ptr<ActionInstance> instantiate() const override;
     const std::vector<ActionPtr>& children() const { return children_; }
 
@@ -115,7 +116,9 @@ private:
     std::unique_ptr<ActionInstance> current_;
 };
 
-std::unique_ptr<ActionInstance> SequenceAction::instantiate() const { return std::make_unique<SequenceInstance>(*this); }
+std::unique_ptr<ActionInstance> SequenceAction::instantiate() const {
+    return std::make_unique<SequenceInstance>(*this);
+}
 
 class GroupAction final : public Action {
 public:
@@ -341,7 +344,9 @@ private:
 class AnimateAction final : public Action {
 public:
     AnimateAction(std::vector<Texture> frames, double timePerFrame)
-        : Action(timePerFrame * static_cast<double>(frames.size())), frames_(std::move(frames)), timePerFrame_(timePerFrame) {}
+        : Action(timePerFrame * static_cast<double>(frames.size())),
+          frames_(std::move(frames)),
+          timePerFrame_(timePerFrame) {}
     std::unique_ptr<ActionInstance> instantiate() const override {
         struct Instance final : TimedInstance {
             explicit Instance(const AnimateAction& a) : TimedInstance(a.duration()), action(a) {}
@@ -419,19 +424,37 @@ std::vector<ActionPtr> withoutNulls(std::vector<ActionPtr> actions) {
 
 }  // namespace
 
-ActionPtr Action::sequence(std::vector<ActionPtr> actions) { return std::make_shared<SequenceAction>(withoutNulls(std::move(actions))); }
-ActionPtr Action::group(std::vector<ActionPtr> actions) { return std::make_shared<GroupAction>(withoutNulls(std::move(actions))); }
+ActionPtr Action::sequence(std::vector<ActionPtr> actions) {
+    return std::make_shared<SequenceAction>(withoutNulls(std::move(actions)));
+}
+ActionPtr Action::group(std::vector<ActionPtr> actions) {
+    return std::make_shared<GroupAction>(withoutNulls(std::move(actions)));
+}
 ActionPtr Action::wait(double seconds) { return std::make_shared<WaitAction>(sanitized(seconds)); }
 ActionPtr Action::run(std::function<void()> block) { return std::make_shared<RunBlockAction>(std::move(block)); }
 ActionPtr Action::fadeIn(double seconds) { return fadeAlphaTo(1.0, seconds); }
 ActionPtr Action::fadeOut(double seconds) { return fadeAlphaTo(0.0, seconds); }
-ActionPtr Action::fadeAlphaTo(double alpha, double seconds) { return std::make_shared<PropertyToAction<AlphaProperty>>(alpha, sanitized(seconds)); }
-ActionPtr Action::moveToX(double x, double seconds) { return std::make_shared<MoveToAction>(x, std::nullopt, sanitized(seconds)); }
-ActionPtr Action::moveToY(double y, double seconds) { return std::make_shared<MoveToAction>(std::nullopt, y, sanitized(seconds)); }
-ActionPtr Action::moveTo(double x, double y, double seconds) { return std::make_shared<MoveToAction>(x, y, sanitized(seconds)); }
-ActionPtr Action::moveBy(double dx, double dy, double seconds) { return std::make_shared<MoveByAction>(dx, dy, sanitized(seconds)); }
-ActionPtr Action::rotateTo(double radians, double seconds) { return std::make_shared<PropertyToAction<RotationProperty>>(radians, sanitized(seconds)); }
-ActionPtr Action::scaleTo(double scale, double seconds) { return std::make_shared<PropertyToAction<ScaleProperty>>(Point{scale, scale}, sanitized(seconds)); }
+ActionPtr Action::fadeAlphaTo(double alpha, double seconds) {
+    return std::make_shared<PropertyToAction<AlphaProperty>>(alpha, sanitized(seconds));
+}
+ActionPtr Action::moveToX(double x, double seconds) {
+    return std::make_shared<MoveToAction>(x, std::nullopt, sanitized(seconds));
+}
+ActionPtr Action::moveToY(double y, double seconds) {
+    return std::make_shared<MoveToAction>(std::nullopt, y, sanitized(seconds));
+}
+ActionPtr Action::moveTo(double x, double y, double seconds) {
+    return std::make_shared<MoveToAction>(x, y, sanitized(seconds));
+}
+ActionPtr Action::moveBy(double dx, double dy, double seconds) {
+    return std::make_shared<MoveByAction>(dx, dy, sanitized(seconds));
+}
+ActionPtr Action::rotateTo(double radians, double seconds) {
+    return std::make_shared<PropertyToAction<RotationProperty>>(radians, sanitized(seconds));
+}
+ActionPtr Action::scaleTo(double scale, double seconds) {
+    return std::make_shared<PropertyToAction<ScaleProperty>>(Point{scale, scale}, sanitized(seconds));
+}
 ActionPtr Action::colorize(Color color, double blendFactor, double seconds) {
     return std::make_shared<ColorizeAction>(color, blendFactor, sanitized(seconds));
 }

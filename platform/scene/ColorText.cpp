@@ -25,7 +25,8 @@ std::optional<Color> colorFromText(std::string_view text) {
     auto byteAt = [&](std::size_t i) { return (hexDigit(digits[i]) * 16 + hexDigit(digits[i + 1])) / 255.0; };
     switch (digits.size()) {
         case 3:
-            return Color{hexDigit(digits[0]) * 17 / 255.0, hexDigit(digits[1]) * 17 / 255.0, hexDigit(digits[2]) * 17 / 255.0, 1.0};
+            return Color{hexDigit(digits[0]) * 17 / 255.0, hexDigit(digits[1]) * 17 / 255.0,
+                         hexDigit(digits[2]) * 17 / 255.0, 1.0};
         case 6: return Color{byteAt(0), byteAt(2), byteAt(4), 1.0};
         case 8: return Color{byteAt(0), byteAt(2), byteAt(4), byteAt(6)};
         default: return std::nullopt;

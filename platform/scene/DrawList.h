@@ -17,7 +17,7 @@ namespace nestovo::scene {
 struct DrawCommand {
     enum class Kind { Sprite, Label, Particle };
     Kind kind = Kind::Sprite;
-    Texture texture;               // null: a solid rectangle of `modulation`
+    Texture texture;  // null: a solid rectangle of `modulation`
     Affine transform;
     double x = 0, y = 0, width = 0, height = 0;  // local rectangle
     Color modulation = Color::white();           // rgb multiplied into the texture, a = final alpha

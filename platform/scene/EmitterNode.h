@@ -18,10 +18,10 @@ namespace nestovo::scene {
 struct EmitterSettings {
     Texture texture;
     Size particleSize{8, 8};
-    double birthRate = 10.0;          // particles per second
-    int numParticlesToEmit = 0;       // 0: forever
+    double birthRate = 10.0;     // particles per second
+    int numParticlesToEmit = 0;  // 0: forever
     double lifetime = 1.0, lifetimeRange = 0.0;
-    Point positionRange{0, 0};        // full width/height of the spawn box around the emitter
+    Point positionRange{0, 0};  // full width/height of the spawn box around the emitter
     double emissionAngle = 0.0, emissionAngleRange = 0.0;
     double speed = 0.0, speedRange = 0.0;
     Point acceleration{0, 0};

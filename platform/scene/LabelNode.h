@@ -31,7 +31,9 @@ public:
     void setVerticalAlignment(VerticalAlignment a) { vAlign_ = a; }
 
     /// The text's box in the label's own space (from alignment and the measured text size).
-    struct Box { double x, y, width, height; };
+    struct Box {
+        double x, y, width, height;
+    };
     Box textBox() const;
     /// The text's box as it would be at font size `size`.
     Box textBoxAtSize(double size) const;

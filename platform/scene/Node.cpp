@@ -81,7 +81,8 @@ void Node::removeFromParent() {
     Node* parent = parent_;
     if (!parent) return;
     auto& siblings = parent->children_;
-    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
+    const auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
     if (Scene* left = parent->scene()) left->noteBusyTreeChanged();
     parent_ = nullptr;
     if (it != siblings.end()) {

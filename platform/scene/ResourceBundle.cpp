@@ -41,7 +41,8 @@ bool isSafeRelativePath(const std::string& text) {
 
 }  // namespace
 
-ResourceBundle::ResourceBundle(fs::path root, fs::path overrides) : root_(std::move(root)), overrides_(std::move(overrides)) {
+ResourceBundle::ResourceBundle(fs::path root, fs::path overrides)
+    : root_(std::move(root)), overrides_(std::move(overrides)) {
     const fs::path manifest = root_ / "bundle.json";
     if (!isFile(manifest)) return;  // a bundle without sounds needs no manifest
     std::ifstream in(manifest, std::ios::binary);

@@ -44,8 +44,8 @@ void searchHits(HitSearch& search, const Node& node, const Affine& toScene, int 
         // Scaled to nothing: neither it nor anything under it covers any point.
         if (childToScene.a * childToScene.d - childToScene.b * childToScene.c == 0.0) continue;
         if (child->hasFrame()) {
-            const bool shield = child->kind() == NodeKind::Sprite &&
-                                static_cast<const SpriteNode*>(child)->blocksTouchesBeneath();
+            const bool shield =
+                child->kind() == NodeKind::Sprite && static_cast<const SpriteNode*>(child)->blocksTouchesBeneath();
             // A shield hides every earlier hit, deeper or not: those nodes are drawn beneath it.
             if ((shield || depth >= search.bestDepth) &&
                 child->frameContains(childToScene.inverted().apply(search.scenePoint))) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +24,15 @@ struct SceneRect {
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
 
     /// The rectangle of `size` centred on the origin: a whole scene of that size.
-    static constexpr SceneRect around(Size size) { return {-size.width / 2, -size.height / 2, size.width / 2, size.height / 2}; }
+    static constexpr SceneRect around(Size size) {
+        return {-size.width / 2, -size.height / 2, size.width / 2, size.height / 2};
+    }
     double width() const { return x1 - x0; }
     double height() const { return y1 - y0; }
     Point centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
-    bool contains(const SceneRect& inner) const { return inner.x0 >= x0 && inner.x1 <= x1 && inner.y0 >= y0 && inner.y1 <= y1; }
+    bool contains(const SceneRect& inner) const {
+        return inner.x0 >= x0 && inner.x1 <= x1 && inner.y0 >= y0 && inner.y1 <= y1;
+    }
     friend bool operator==(const SceneRect&, const SceneRect&) = default;
 };
 

@@ -139,8 +139,7 @@ public:
         if (f == document.end() || !f->is_string() || f->get_ref<const std::string&>() != format)
             return fail("format", std::string("is not \"") + format + "\"");
         const auto v = document.find("version");
-        if (v == document.end() || !v->is_number() || v->get<double>() != 1.0)
-            return fail("version", "is not 1");
+        if (v == document.end() || !v->is_number() || v->get<double>() != 1.0) return fail("version", "is not 1");
         return true;
     }
 
@@ -157,9 +156,11 @@ bool readEmitterSettings(Reader& r, const json& d, EmitterSettings& s) {
     if (!r.pair(d, "particleSize", at, s.particleSize.width, s.particleSize.height)) return false;
     if (!r.nonNegative(d, "birthRate", at, s.birthRate) || !r.count(d, "numParticlesToEmit", at, s.numParticlesToEmit))
         return false;
-    if (!r.number(d, "lifetime", at, s.lifetime) || !r.nonNegative(d, "lifetimeRange", at, s.lifetimeRange)) return false;
+    if (!r.number(d, "lifetime", at, s.lifetime) || !r.nonNegative(d, "lifetimeRange", at, s.lifetimeRange))
+        return false;
     if (!r.pair(d, "positionRange", at, s.positionRange.x, s.positionRange.y)) return false;
-    if (!r.number(d, "emissionAngle", at, s.emissionAngle) || !r.number(d, "emissionAngleRange", at, s.emissionAngleRange))
+    if (!r.number(d, "emissionAngle", at, s.emissionAngle) ||
+        !r.number(d, "emissionAngleRange", at, s.emissionAngleRange))
         return false;
     if (!r.number(d, "speed", at, s.speed) || !r.number(d, "speedRange", at, s.speedRange)) return false;
     if (!r.pair(d, "acceleration", at, s.acceleration.x, s.acceleration.y)) return false;
@@ -240,12 +241,15 @@ NodePtr readNode(Reader& r, const json& n, const std::string& where, int depth) 
         if (!r.text(n, "text", at, text) || !r.text(n, "font", at, font) || !r.number(n, "fontSize", at, fontSize) ||
             !r.color(n, "fontColor", at, color) ||
             !r.choice(n, "align", at,
-                      {{"center", HorizontalAlignment::Center}, {"left", HorizontalAlignment::Left},
+                      {{"center", HorizontalAlignment::Center},
+                       {"left", HorizontalAlignment::Left},
                        {"right", HorizontalAlignment::Right}},
                       h) ||
             !r.choice(n, "verticalAlign", at,
-                      {{"baseline", VerticalAlignment::Baseline}, {"center", VerticalAlignment::Center},
-                       {"top", VerticalAlignment::Top}, {"bottom", VerticalAlignment::Bottom}},
+                      {{"baseline", VerticalAlignment::Baseline},
+                       {"center", VerticalAlignment::Center},
+                       {"top", VerticalAlignment::Top},
+                       {"bottom", VerticalAlignment::Bottom}},
                       v))
             return nullptr;
         label->setText(std::move(text));
@@ -302,7 +306,8 @@ NodePtr readNode(Reader& r, const json& n, const std::string& where, int depth) 
 
 }  // namespace
 
-std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what, const EngineContext& engine) {
+std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what,
+                                     const EngineContext& engine) {
     Reader r(&engine);
     auto malformed = [&] {
         Console::line("Malformed scene file " + std::string(what) + ": " + r.error());
@@ -317,8 +322,10 @@ std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string
     if (!r.text(document, "class", "", className) || !r.pair(document, "size", "", size.width, size.height) ||
         !r.color(document, "backgroundColor", "", background) ||
         !r.choice(document, "scaleMode", "",
-                  {{"fill", ScaleMode::Fill}, {"aspectFill", ScaleMode::AspectFill},
-                   {"aspectFit", ScaleMode::AspectFit}, {"resizeFill", ScaleMode::ResizeFill}},
+                  {{"fill", ScaleMode::Fill},
+                   {"aspectFill", ScaleMode::AspectFill},
+                   {"aspectFit", ScaleMode::AspectFit},
+                   {"resizeFill", ScaleMode::ResizeFill}},
                   scaleMode))
         return malformed();
     if (size.width <= 0.0 || size.height <= 0.0) return r.fail("size", "is not positive"), malformed();

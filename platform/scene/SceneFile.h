@@ -33,7 +33,8 @@ namespace files {
 /// Builds the scene a scene document describes. nullptr (and one console line naming `what`)
 /// when the document is malformed or names a class the engine's registry does not hold. Its
 /// emitters' particle files come from the engine's bundle.
-std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what, const EngineContext& engine);
+std::shared_ptr<Scene> sceneFromJson(const nlohmann::json& document, std::string_view what,
+                                     const EngineContext& engine);
 /// Reads the emitter settings of a particle document; false (and one console line) when malformed.
 bool emitterSettingsFromJson(const nlohmann::json& document, EmitterSettings& out, std::string_view what);
 

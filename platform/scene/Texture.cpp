@@ -25,7 +25,8 @@ Interner& interner() {
 Texture Texture::named(std::string_view name) {
     auto& table = interner();
     if (auto it = table.byName.find(name); it != table.byName.end()) return Texture(it->second);
-    auto& record = table.records.emplace_back(Record{std::string(name), static_cast<std::uint32_t>(table.records.size() + 1)});
+    auto& record =
+        table.records.emplace_back(Record{std::string(name), static_cast<std::uint32_t>(table.records.size() + 1)});
     table.byName.emplace(record.name, &record);
     return Texture(&record);
 }

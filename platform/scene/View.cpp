@@ -21,7 +21,9 @@ View::~View() {
 
 // ---- presenting ------------------------------------------------------------------------------
 
-void View::presentScene(std::shared_ptr<Scene> scene) { presentScene(std::move(scene), Transition{Transition::Kind::CrossFade, 0.0, Color::black()}); }
+void View::presentScene(std::shared_ptr<Scene> scene) {
+    presentScene(std::move(scene), Transition{Transition::Kind::CrossFade, 0.0, Color::black()});
+}
 
 void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transition) {
     if (outgoing_) finishTransition();  // a new presentation cuts the running transition short
@@ -139,7 +141,9 @@ void View::stepScene(Scene& scene, double dt) {
 
 // ---- touches ---------------------------------------------------------------------------------
 
-void View::dispatchTouch(TouchPhase phase, int touchId, Point sceneLocation) { dispatchTouches(phase, {{touchId, sceneLocation}}); }
+void View::dispatchTouch(TouchPhase phase, int touchId, Point sceneLocation) {
+    dispatchTouches(phase, {{touchId, sceneLocation}});
+}
 
 void View::dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches) {
     if (!scene_ || outgoing_ || touches.empty()) return;
@@ -346,8 +350,9 @@ void drawNode(const Node& node, const Affine& toScene, double alpha, CommandWrit
         case NodeKind::Label: {
             const auto& label = static_cast<const LabelNode&>(node);
             if (label.text().empty()) break;
-            const double fontSize = out.textScale == 1.0 ? label.fontSize()
-                                                         : label.scaledFontSize(out.textScale, roomInScene(label, toScene, out.sceneWidth));
+            const double fontSize =
+                out.textScale == 1.0 ? label.fontSize()
+                                     : label.scaledFontSize(out.textScale, roomInScene(label, toScene, out.sceneWidth));
             const LabelNode::Box box = label.textBoxAtSize(fontSize);
             DrawCommand& cmd = out.next();
             cmd.kind = DrawCommand::Kind::Label;

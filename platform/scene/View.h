@@ -128,7 +128,7 @@ private:
     double textScale_ = 1.0;
     Size viewport_ = kDefaultSceneSize;
     Framing framing_;
-    Framing outgoingFraming_;  // the outgoing scene's, held still during a transition
+    Framing outgoingFraming_;                       // the outgoing scene's, held still during a transition
     ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
     Size framedSceneSize_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;

@@ -82,8 +82,6 @@ void Audio::setVolume(double volume) {
     if (open_) Mix_Volume(-1, channelVolume());
 }
 
-int Audio::channelVolume() const {
-    return muted_ ? 0 : static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME));
-}
+int Audio::channelVolume() const { return muted_ ? 0 : static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)); }
 
 }  // namespace nestovo::sdl

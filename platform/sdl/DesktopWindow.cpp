@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlLibraries.h"
@@ -78,7 +78,8 @@ struct DesktopWindow::Native {
     }
 };
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings, ImageLocator images, std::string* error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings, ImageLocator images,
+                                                   std::string* error) {
     if (!SdlLibraries::ensure(true, error)) return nullptr;
     // Smooth scaling of the art; the missing-image checker asks for nearest itself.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -173,17 +174,14 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
 #endif
         if (native_->touches.handle(event, windowSize(), drawableSize())) continue;
         switch (event.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
+            case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 if (event.window.windowID != SDL_GetWindowID(native_->window)) break;
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        native_->touches.cancelAll();
+                    case SDL_WINDOWEVENT_HIDDEN: native_->touches.cancelAll();
 #ifdef __EMSCRIPTEN__
                         // A page is not a window: its focus comes and goes with every tap on the
                         // browser's own bar, so only a hidden page (another tab, the phone's
@@ -198,15 +196,11 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (handlers.focusGained) handlers.focusGained();
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
                 break;
-            case SDL_KEYDOWN:
-                handleKey(&event.key, handlers);
-                break;
-            default:
-                break;
+            case SDL_KEYDOWN: handleKey(&event.key, handlers); break;
+            default: break;
         }
     }
     native_->currentHandlers = nullptr;
@@ -260,9 +254,7 @@ bool DesktopWindow::isMinimised() const {
     return (SDL_GetWindowFlags(native_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
-bool DesktopWindow::isFullscreen() const {
-    return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool DesktopWindow::isFullscreen() const { return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void DesktopWindow::toggleFullscreen() {
     SDL_SetWindowFullscreen(native_->window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

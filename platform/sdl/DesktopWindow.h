@@ -52,7 +52,8 @@ public:
     /// Opens the window (starting SDL video when needed); its renderer finds images by `images`.
     /// A size larger than the usable area of its screen is brought within it. nullptr with
     /// `error` set on failure.
-    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, ImageLocator images, std::string* error = nullptr);
+    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, ImageLocator images,
+                                               std::string* error = nullptr);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

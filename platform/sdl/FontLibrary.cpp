@@ -24,9 +24,9 @@ constexpr const char* fallbackFamily = "DejaVu Sans";
 constexpr const char* fallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool isStyleWord(const std::string& word) {
-    static const std::vector<std::string> styles = {"bold", "italic", "oblique", "light", "extralight",
-                                                    "book", "regular", "medium", "semibold", "black",
-                                                    "condensed", "thin", "heavy"};
+    static const std::vector<std::string> styles = {"bold",      "italic",  "oblique", "light",    "extralight",
+                                                    "book",      "regular", "medium",  "semibold", "black",
+                                                    "condensed", "thin",    "heavy"};
     std::string lower = word;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return std::find(styles.begin(), styles.end(), lower) != styles.end();

@@ -47,7 +47,8 @@ void ImagePrefetch::start(std::vector<std::pair<std::string, std::filesystem::pa
     std::vector<std::vector<std::size_t>> shares(kThreads);
     std::vector<std::uintmax_t> loads(kThreads, 0);
     for (const auto& [bytes, index] : bySize) {
-        const std::size_t lightest = static_cast<std::size_t>(std::min_element(loads.begin(), loads.end()) - loads.begin());
+        const std::size_t lightest =
+            static_cast<std::size_t>(std::min_element(loads.begin(), loads.end()) - loads.begin());
         shares[lightest].push_back(index);
         loads[lightest] += bytes;
     }

@@ -32,10 +32,10 @@ void* openLibrary(const char* name) {
 }
 
 // Each library is opened once, by the first call into it, from whichever thread makes it.
-#define NESTOVO_LIBRARY(function, soname)                       \
-    void* function() {                                          \
-        static void* const handle = openLibrary(soname);        \
-        return handle;                                          \
+#define NESTOVO_LIBRARY(function, soname)                \
+    void* function() {                                   \
+        static void* const handle = openLibrary(soname); \
+        return handle;                                   \
     }
 NESTOVO_LIBRARY(imageLibrary, NESTOVO_SONAME_SDL2_IMAGE)
 NESTOVO_LIBRARY(fontLibrary, NESTOVO_SONAME_SDL2_TTF)
@@ -56,16 +56,17 @@ Function find(void* library, const char* name) {
 }  // namespace
 
 // Each: the library's function of the same name, looked up once.
-#define NESTOVO_HAND_OVER(library, result, name, parameters, arguments)                 \
-    extern "C" result name parameters {                                                 \
-        static const auto real = find<result(SDLCALL*) parameters>(library(), #name);   \
-        return real arguments;                                                          \
+#define NESTOVO_HAND_OVER(library, result, name, parameters, arguments)               \
+    extern "C" result name parameters {                                               \
+        static const auto real = find<result(SDLCALL*) parameters>(library(), #name); \
+        return real arguments;                                                        \
     }
 
 NESTOVO_HAND_OVER(imageLibrary, int, IMG_Init, (int flags), (flags))
 NESTOVO_HAND_OVER(imageLibrary, void, IMG_Quit, (void), ())
 NESTOVO_HAND_OVER(imageLibrary, SDL_Surface*, IMG_Load, (const char* file), (file))
-NESTOVO_HAND_OVER(imageLibrary, SDL_Texture*, IMG_LoadTexture, (SDL_Renderer * renderer, const char* file), (renderer, file))
+NESTOVO_HAND_OVER(imageLibrary, SDL_Texture*, IMG_LoadTexture, (SDL_Renderer * renderer, const char* file),
+                  (renderer, file))
 NESTOVO_HAND_OVER(imageLibrary, SDL_Surface*, IMG_LoadPNG_RW, (SDL_RWops * source), (source))
 NESTOVO_HAND_OVER(imageLibrary, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file))
 NESTOVO_HAND_OVER(imageLibrary, int, IMG_SavePNG_RW, (SDL_Surface * surface, SDL_RWops* target, int freeTarget),
@@ -77,9 +78,10 @@ NESTOVO_HAND_OVER(fontLibrary, int, TTF_WasInit, (void), ())
 NESTOVO_HAND_OVER(fontLibrary, TTF_Font*, TTF_OpenFont, (const char* file, int size), (file, size))
 NESTOVO_HAND_OVER(fontLibrary, void, TTF_CloseFont, (TTF_Font * font), (font))
 NESTOVO_HAND_OVER(fontLibrary, int, TTF_FontHeight, (const TTF_Font* font), (font))
-NESTOVO_HAND_OVER(fontLibrary, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h), (font, text, w, h))
-NESTOVO_HAND_OVER(fontLibrary, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color colour),
-                  (font, text, colour))
+NESTOVO_HAND_OVER(fontLibrary, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h),
+                  (font, text, w, h))
+NESTOVO_HAND_OVER(fontLibrary, SDL_Surface*, TTF_RenderUTF8_Blended,
+                  (TTF_Font * font, const char* text, SDL_Color colour), (font, text, colour))
 
 NESTOVO_HAND_OVER(soundLibrary, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunkSize),
                   (frequency, format, channels, chunkSize))
@@ -87,7 +89,8 @@ NESTOVO_HAND_OVER(soundLibrary, void, Mix_CloseAudio, (void), ())
 NESTOVO_HAND_OVER(soundLibrary, int, Mix_AllocateChannels, (int channels), (channels))
 NESTOVO_HAND_OVER(soundLibrary, Mix_Chunk*, Mix_LoadWAV, (const char* file), (file))
 NESTOVO_HAND_OVER(soundLibrary, void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk))
-NESTOVO_HAND_OVER(soundLibrary, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops), (channel, chunk, loops))
+NESTOVO_HAND_OVER(soundLibrary, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops),
+                  (channel, chunk, loops))
 NESTOVO_HAND_OVER(soundLibrary, int, Mix_GroupOldest, (int tag), (tag))
 NESTOVO_HAND_OVER(soundLibrary, int, Mix_HaltChannel, (int channel), (channel))
 NESTOVO_HAND_OVER(soundLibrary, int, Mix_Playing, (int channel), (channel))
@@ -96,12 +99,12 @@ NESTOVO_HAND_OVER(soundLibrary, int, Mix_Volume, (int channel, int volume), (cha
 NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcInit, (void), ())
 NESTOVO_HAND_OVER(fontConfigLibrary, FcPattern*, FcPatternCreate, (void), ())
 NESTOVO_HAND_OVER(fontConfigLibrary, void, FcPatternDestroy, (FcPattern * pattern), (pattern))
-NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcPatternAddString, (FcPattern * pattern, const char* object, const FcChar8* text),
-                  (pattern, object, text))
+NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcPatternAddString,
+                  (FcPattern * pattern, const char* object, const FcChar8* text), (pattern, object, text))
 NESTOVO_HAND_OVER(fontConfigLibrary, FcResult, FcPatternGetString,
                   (const FcPattern* pattern, const char* object, int n, FcChar8** text), (pattern, object, n, text))
-NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcConfigSubstitute, (FcConfig * config, FcPattern* pattern, FcMatchKind kind),
-                  (config, pattern, kind))
+NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcConfigSubstitute,
+                  (FcConfig * config, FcPattern* pattern, FcMatchKind kind), (config, pattern, kind))
 NESTOVO_HAND_OVER(fontConfigLibrary, void, FcDefaultSubstitute, (FcPattern * pattern), (pattern))
 NESTOVO_HAND_OVER(fontConfigLibrary, FcPattern*, FcFontMatch, (FcConfig * config, FcPattern* pattern, FcResult* result),
                   (config, pattern, result))

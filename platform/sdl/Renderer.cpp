@@ -163,7 +163,8 @@ bool Renderer::drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* t
     if (shownRight <= shownLeft || shownBottom <= shownTop) return true;  // nothing of it shows
     const TextureCache::Part part{static_cast<int>(shownLeft - left), static_cast<int>(shownTop - top),
                                   static_cast<int>(shownRight - shownLeft), static_cast<int>(shownBottom - shownTop)};
-    SDL_Texture* sized = textures_.atDrawnSize(command.texture, static_cast<int>(width), static_cast<int>(height), &part);
+    SDL_Texture* sized =
+        textures_.atDrawnSize(command.texture, static_cast<int>(width), static_cast<int>(height), &part);
     if (!sized) return false;
     const Affine toPixels{1, 0, 0, -1, static_cast<double>(shownLeft), static_cast<double>(shownBottom)};
     addQuad(sized, blend, toPixels, 0, 0, static_cast<double>(part.width), static_cast<double>(part.height),
@@ -173,9 +174,9 @@ bool Renderer::drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* t
 
 bool Renderer::onTarget(const scene::DrawCommand& command, const Affine& localToPixels) const {
     double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
-    for (const Point corner : {Point{command.x, command.y}, Point{command.x + command.width, command.y},
-                               Point{command.x, command.y + command.height},
-                               Point{command.x + command.width, command.y + command.height}}) {
+    for (const Point corner :
+         {Point{command.x, command.y}, Point{command.x + command.width, command.y},
+          Point{command.x, command.y + command.height}, Point{command.x + command.width, command.y + command.height}}) {
         const Point p = localToPixels.apply(corner);
         left = std::min(left, p.x);
         right = std::max(right, p.x);
@@ -194,13 +195,15 @@ void Renderer::addQuad(SDL_Texture* texture, int blend, const Affine& localToPix
     }
     const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a * alphaFactor)};
     // Local y grows upward, texture rows downward: the rectangle's top edge (y + h) is row 0.
-    const struct { double lx, ly; float u, v; } corners[4] = {
-        {x, y + h, 0.0f, 0.0f}, {x + w, y + h, 1.0f, 0.0f}, {x + w, y, 1.0f, 1.0f}, {x, y, 0.0f, 1.0f}};
+    const struct {
+        double lx, ly;
+        float u, v;
+    } corners[4] = {{x, y + h, 0.0f, 0.0f}, {x + w, y + h, 1.0f, 0.0f}, {x + w, y, 1.0f, 1.0f}, {x, y, 0.0f, 1.0f}};
     const int base = static_cast<int>(vertices_.size());
     for (const auto& c : corners) {
         const Point p = localToPixels.apply({c.lx, c.ly});
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, tint,
-                                       SDL_FPoint{c.u, c.v}});
+        vertices_.push_back(
+            SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, tint, SDL_FPoint{c.u, c.v}});
     }
     // The index pattern of every quad is the same frame after frame: it is written once for the
     // most quads a batch has held and only grows.
@@ -216,8 +219,8 @@ void Renderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(vertices_.size() / 4 * 6));
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(vertices_.size() / 4 * 6));
     vertices_.clear();
 }
 

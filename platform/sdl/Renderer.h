@@ -47,12 +47,12 @@ public:
 private:
     void drawLayer(const scene::DrawLayer& layer, Size pixels, double alphaFactor);
     void drawCommand(const scene::DrawCommand& command, const Affine& toPixels, double alphaFactor);
-    bool drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend, const Affine& localToPixels,
-                         double alphaFactor);
+    bool drawAtDrawnSize(const scene::DrawCommand& command, SDL_Texture* texture, int blend,
+                         const Affine& localToPixels, double alphaFactor);
     /// Whether any of the command's rectangle lies on the target.
     bool onTarget(const scene::DrawCommand& command, const Affine& localToPixels) const;
-    void addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w,
-                 double h, const Color& color, double alphaFactor);
+    void addQuad(SDL_Texture* texture, int blend, const Affine& localToPixels, double x, double y, double w, double h,
+                 const Color& color, double alphaFactor);
     void flush();
     void fillRect(const Color& color, Size pixels);
     SDL_Texture* layerTarget(Size pixels);

@@ -29,15 +29,18 @@ ImageLocator bundleImageLocator(const scene::ResourceBundle& bundle) {
     return [&bundle](std::string_view name) { return bundle.imagePath(name); };
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes, std::size_t workingBytes)
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::size_t budgetBytes,
+                           std::size_t workingBytes)
     : renderer_(renderer), locator_(std::move(locator)), budget_(budgetBytes), working_(workingBytes) {
     SDL_RendererInfo info{};
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr) {
         // Images in the window's own layout copy without reordering each pixel's channels.
         const Uint32 format = SDL_GetWindowPixelFormat(window);
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
-        if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) windowFormat_ = SDL_PIXELFORMAT_ABGR8888;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
+            windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888)
+            windowFormat_ = SDL_PIXELFORMAT_ABGR8888;
     }
 }
 
@@ -121,7 +124,8 @@ void TextureCache::dropUnusedSizes() {
 SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height, const Part& part) {
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
-    if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return nullptr;
+    if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+        return nullptr;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return nullptr;
@@ -136,8 +140,7 @@ SDL_Texture* TextureCache::stretched(SDL_Texture* source, int width, int height,
     under.h = std::clamp(static_cast<int>(std::lround((part.y + part.height) * sy)) - under.y, 1, h - under.y);
     SDL_Texture* made = nullptr;
     // The same linear filter SDL's software renderer stretches with, once instead of every frame.
-    if (from && to && SDL_SoftStretchLinear(from, &under, to, nullptr) == 0)
-        made = makeTexture(to);
+    if (from && to && SDL_SoftStretchLinear(from, &under, to, nullptr) == 0) made = makeTexture(to);
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     SDL_UnlockTexture(source);
@@ -182,7 +185,8 @@ void TextureCache::keepWithinBudget(std::size_t incoming) {
     if (!reportedBudget_) {
         reportedBudget_ = true;
         Console::line("Images need more than the " + std::to_string(budget_ / (1024 * 1024)) +
-                      " MB kept in memory (large override images?): the least recently drawn are let go and read again when needed");
+                      " MB kept in memory (large override images?): the least recently drawn are let go and read again "
+                      "when needed");
     }
 }
 

@@ -123,7 +123,7 @@ private:
     bool reportedBudget_ = false;
     std::unordered_map<std::uint32_t, Kept> textures_;
     bool software_ = false;
-    std::uint32_t windowFormat_ = 0;  // the format a software window's pixels are in; 0: any
+    std::uint32_t windowFormat_ = 0;                            // the format a software window's pixels are in; 0: any
     std::unordered_map<SizeKey, AtSize, SizeKeyHash> atSizes_;  // by image id, size and part
     std::size_t atSizeBytes_ = 0;
     ImagePrefetch* prefetch_ = nullptr;

@@ -70,8 +70,7 @@ bool TouchInput::handle(const SDL_Event& event, Size windowPoints, Size drawable
             }
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -48,7 +48,8 @@ ScreenRect minimumWindowSize(double designWidth, double designHeight, double sma
     // Fitted whole, the picture's scale is the window's height over the design's (or width over
     // width, whichever is less); text is smallestTextPoints × that scale.
     const double scale = smallestTextPoints > 0 ? legiblePixels / smallestTextPoints : 1.0;
-    ScreenRect size{0, 0, static_cast<int>(std::ceil(designWidth * scale)), static_cast<int>(std::ceil(designHeight * scale))};
+    ScreenRect size{0, 0, static_cast<int>(std::ceil(designWidth * scale)),
+                    static_cast<int>(std::ceil(designHeight * scale))};
     if (largest.width > 0 && largest.height > 0 && (size.width > largest.width || size.height > largest.height)) {
         const double factor = std::min(static_cast<double>(largest.width) / size.width,
                                        static_cast<double>(largest.height) / size.height);

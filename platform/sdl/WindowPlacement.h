@@ -20,7 +20,8 @@ inline constexpr double kDefaultShareOfScreenHeight = 0.9;
 
 /// The window's first size: `wanted` (width × height) when its frame fits in `usable`, otherwise
 /// the same shape made smaller until it is at most 90 % of the usable height (and fits the width).
-ScreenRect defaultWindowSize(int wantedWidth, int wantedHeight, const ScreenRect& usable, const FrameBorders& frame = {});
+ScreenRect defaultWindowSize(int wantedWidth, int wantedHeight, const ScreenRect& usable,
+                             const FrameBorders& frame = {});
 
 /// The smallest window of the shape `designWidth` × `designHeight` (the picture fitted whole) in
 /// which text of `smallestTextPoints` design units still shows at least `legiblePixels` tall.

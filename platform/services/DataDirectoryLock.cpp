@@ -1,11 +1,11 @@
 #include "platform/services/DataDirectoryLock.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <utility>
 
@@ -59,7 +59,8 @@ DataDirectoryLock::Outcome DataDirectoryLock::acquire(const std::filesystem::pat
 
 DataDirectoryLock::Outcome DataDirectoryLock::keep(const std::filesystem::path& dir, std::string* reason) {
     if (fd_ >= 0) {
-        struct stat mine {}, there {};
+        struct stat mine {
+        }, there{};
         const auto file = dir / kFileName;
         if (::fstat(fd_, &mine) == 0 && ::lstat(file.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
             mine.st_ino == there.st_ino)

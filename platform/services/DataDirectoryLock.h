@@ -14,10 +14,10 @@ public:
     static constexpr const char* kFileName = ".nestovo.lock";
 
     enum class Outcome {
-        Held,          ///< this process holds the directory
-        HeldElsewhere, ///< another process holds it
-        NotLockable,   ///< the lock file cannot be made or locked (a folder or a link in its place, a
-                       ///< read-only folder…): nothing keeps a second game out
+        Held,           ///< this process holds the directory
+        HeldElsewhere,  ///< another process holds it
+        NotLockable,    ///< the lock file cannot be made or locked (a folder or a link in its place, a
+                        ///< read-only folder…): nothing keeps a second game out
     };
 
     DataDirectoryLock() = default;

@@ -36,8 +36,8 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& file,
 bool isSetAsideName(const std::string& entry, const std::filesystem::path& file);
 
 /// Removes the temporary files an interrupted atomic write of one of `names` left in `dir`
-/// (".<name>.XXXXXX" + `kTemporarySuffix`): only those, never a file someone else named alike. Only safe while no other process writes there (hold the data directory's
-/// lock). Returns how many were removed.
+/// (".<name>.XXXXXX" + `kTemporarySuffix`): only those, never a file someone else named alike. Only safe while no other
+/// process writes there (hold the data directory's lock). Returns how many were removed.
 int removeStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 }  // namespace nestovo::services

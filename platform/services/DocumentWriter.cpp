@@ -17,7 +17,8 @@ DocumentWriter::Promise& DocumentWriter::Promise::operator=(Promise&& other) noe
     return *this;
 }
 
-void DocumentWriter::Promise::keep(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion) {
+void DocumentWriter::Promise::keep(const std::filesystem::path& path, DocumentPtr document,
+                                   WriteCompletion completion) {
     DocumentWriter* writer = std::exchange(writer_, nullptr);
     if (writer) writer->request(path, std::move(document), std::move(completion), true);
 }
@@ -139,9 +140,12 @@ std::optional<std::string> DocumentWriter::unwritten(const std::filesystem::path
         const auto found = files_.find(path);
         if (found == files_.end()) return std::nullopt;
         const FileState& file = found->second;
-        if (file.waiting) pending = file.waiting->document;
-        else if (file.writing) pending = file.writing->document;
-        else if (file.failed) pending = file.failed->document;
+        if (file.waiting)
+            pending = file.waiting->document;
+        else if (file.writing)
+            pending = file.writing->document;
+        else if (file.failed)
+            pending = file.failed->document;
     }
     if (!pending) return std::nullopt;
     try {

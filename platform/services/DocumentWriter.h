@@ -130,10 +130,10 @@ private:
         WriteCompletion completion;
     };
     struct FileState {
-        std::optional<Request> waiting;   // newest request not yet taken by the writer
-        std::optional<Request> writing;   // the request being written now
-        std::optional<Request> failed;    // newest request whose write failed (until a later one lands)
-        DocumentPtr landed;               // the newest document on disk, with the bytes it left there
+        std::optional<Request> waiting;  // newest request not yet taken by the writer
+        std::optional<Request> writing;  // the request being written now
+        std::optional<Request> failed;   // newest request whose write failed (until a later one lands)
+        DocumentPtr landed;              // the newest document on disk, with the bytes it left there
         std::shared_ptr<const std::string> landedBytes;
     };
     struct Finished {
@@ -161,7 +161,7 @@ private:
     std::map<std::filesystem::path, FileState> files_;
     std::deque<std::filesystem::path> order_;  // files with a waiting request, oldest request first
     std::vector<Finished> finished_;
-    std::set<std::filesystem::path> noted_;    // files whose note has been said
+    std::set<std::filesystem::path> noted_;  // files whose note has been said
     std::uint64_t nextNumber_ = 1;
     int promised_ = 0;
     bool closed_ = false;

@@ -1,12 +1,12 @@
 #include "platform/services/Documents.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <optional>
 #include <system_error>
@@ -105,7 +105,7 @@ bool replaceAtomically(const std::filesystem::path& path, const std::string& byt
     if (fd < 0) return fail("cannot create a file in the folder");
     // A replaced save keeps the permissions it had, but never loses its owner's right to read and
     // write it: a mode copied from an unreadable file would make every later load fail.
-    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, (old.st_mode & 07777) | 0600);
+    if (struct stat old{}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, (old.st_mode & 07777) | 0600);
 
     // On any failure the temporary file goes (and the descriptor, while open); the reason keeps
     // the errno of the step that failed, not of the clean-up.

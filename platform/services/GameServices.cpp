@@ -17,7 +17,9 @@ void finish(const ReportCompletion& completion, std::optional<ServiceError> erro
 
 }  // namespace
 
-std::optional<ServiceError> GameServices::errorText(const char* english) const { return ServiceError{text_.localized(english)}; }
+std::optional<ServiceError> GameServices::errorText(const char* english) const {
+    return ServiceError{text_.localized(english)};
+}
 
 // Both reports are answered a frame later on the main queue, as a network service would answer.
 // A report is accepted once it is in the record in memory; the disk follows off the frame, and a

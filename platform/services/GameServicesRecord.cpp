@@ -95,8 +95,8 @@ constexpr const char* kKnownMembers[] = {"format", "version", "achievements", "s
 
 }  // namespace
 
-
-GameServicesRecordReading GameServicesRecord::read(const std::string& bytes, std::shared_ptr<const OwnIdentifiers> own) {
+GameServicesRecordReading GameServicesRecord::read(const std::string& bytes,
+                                                   std::shared_ptr<const OwnIdentifiers> own) {
     GameServicesRecordReading reading;
     if (!checkJsonSize(bytes, kMaxValues).fine()) return reading;
     const json document = json::parse(bytes, nullptr, false);
@@ -114,19 +114,18 @@ GameServicesRecordReading GameServicesRecord::read(const std::string& bytes, std
     const auto ownAchievement = [&](const RecordedAchievement& a) { return record.isOwnAchievement(a.identifier); };
     const auto ownScore = [&](const RecordedScore& s) { return record.isOwnLeaderboard(s.leaderboardID); };
     const auto takeScore = [&](const RecordedScore& s) { return record.addScore(s.leaderboardID, s.score, s.context); };
-    complete = readList<RecordedAchievement>(document, "achievements", achievementFrom,
-                                             [&](const RecordedAchievement& a) {
-                                                 return record.addAchievement(a.identifier, a.percentComplete);
-                                             },
-                                             ownAchievement) &&
+    complete = readList<RecordedAchievement>(
+                   document, "achievements", achievementFrom,
+                   [&](const RecordedAchievement& a) { return record.addAchievement(a.identifier, a.percentComplete); },
+                   ownAchievement) &&
                complete;
     // The stored bests go first, so the best stays known even when the list of scores was trimmed.
     complete = readList<RecordedScore>(document, "best", scoreFrom, takeScore, ownScore) && complete;
     record.scores_.clear();
     // Scores keep their order: only the newest are kept, whoever's they are.
-    complete = readList<RecordedScore>(document, "scores", scoreFrom, takeScore,
-                                       [](const RecordedScore&) { return false; }) &&
-               complete;
+    complete =
+        readList<RecordedScore>(document, "scores", scoreFrom, takeScore, [](const RecordedScore&) { return false; }) &&
+        complete;
     // What a later version added is kept for it, untouched.
     json unknown = json::object();
     for (const auto& [key, value] : document.items())

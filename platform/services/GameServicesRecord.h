@@ -58,7 +58,9 @@ public:
     static constexpr std::size_t kMaxValues = 200000;
 
     /// The record file in a documents directory.
-    static std::filesystem::path pathIn(const std::filesystem::path& documentsDirectory) { return documentsDirectory / kFileName; }
+    static std::filesystem::path pathIn(const std::filesystem::path& documentsDirectory) {
+        return documentsDirectory / kFileName;
+    }
 
     /// Reads a record's bytes, keeping every entry that can be read, the game's own (`own`) first,
     /// and the members it does not know, to write them back. Never throws.

@@ -1,8 +1,8 @@
 #include "platform/services/GettextLocalizer.h"
 
+#include <libintl.h>
 #include <clocale>
 #include <cstdlib>
-#include <libintl.h>
 
 #include "platform/services/LocaleNames.h"
 
@@ -17,8 +17,7 @@ namespace {
 // gettext ignores LANGUAGE while LC_MESSAGES is "C"; C.UTF-8 is always there and is not "C".
 void chooseMessagesLocale() {
     const char* chosen = std::setlocale(LC_MESSAGES, "");
-    if (!chosen || std::string(chosen) == "C" || std::string(chosen) == "POSIX")
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    if (!chosen || std::string(chosen) == "C" || std::string(chosen) == "POSIX") std::setlocale(LC_MESSAGES, "C.UTF-8");
 }
 
 }  // namespace

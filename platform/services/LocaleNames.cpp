@@ -32,7 +32,6 @@ bool optionalPart(std::string_view& text, char mark) {
     return length >= 1 && length <= 32;
 }
 
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -93,12 +92,10 @@ std::string wellFormedLocales(std::string_view list) {
 std::string shownLocaleName(std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string shown;
-    for (const char c : text.substr(0, kShown))
-        shown += std::iscntrl(static_cast<unsigned char>(c)) ? '?' : c;
+    for (const char c : text.substr(0, kShown)) shown += std::iscntrl(static_cast<unsigned char>(c)) ? '?' : c;
     if (text.size() > kShown) shown += "...";
     return shown;
 }
-
 
 std::string languageFromLocaleName(const std::string& localeName) {
     std::string name = localeName;

@@ -22,7 +22,6 @@ std::string wellFormedLocales(std::string_view list);
 /// `text` as a console line may show it: at most 40 characters, control characters as '?'.
 std::string shownLocaleName(std::string_view text);
 
-
 /// "de_DE.UTF-8@euro" → "de_DE"; "C" and "POSIX" → "" (English). A colon list is kept whole.
 std::string languageFromLocaleName(const std::string& localeName);
 

@@ -21,7 +21,8 @@ void flushWritesOnTerminationSignals(DocumentWriter& writer) {
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     std::thread([signals, &writer] {
         int received = 0;
-        while (sigwait(&signals, &received) != 0) {}
+        while (sigwait(&signals, &received) != 0) {
+        }
         // The game may still be playing on the main thread; what it hands over from now on is
         // dropped, and what it handed over before is written.
         writer.flushAndClose();

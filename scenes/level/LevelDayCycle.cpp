@@ -109,7 +109,8 @@ void LevelScene::restorePerchColors() {
 
 void LevelScene::cloudWeather() {
     onCloudWeather();
-    for (const CloudCrossing& crossing : LevelRun::planClouds(view()->engine().random(), static_cast<int>(cloudSprites_.size()))) {
+    for (const CloudCrossing& crossing :
+         LevelRun::planClouds(view()->engine().random(), static_cast<int>(cloudSprites_.size()))) {
         const int c = crossing.cloud;
         const auto& cloud = cloudSprites_[static_cast<std::size_t>(c)];
         if (static_cast<std::size_t>(crossing.look) < cloudTextures_.size()) {
@@ -120,7 +121,8 @@ void LevelScene::cloudWeather() {
         if (services_.playerSettings().reducedMotion)
             cloud->runAction(Action::moveToX(crossing.offset, 0.0));
         else
-            cloud->runAction(Action::sequence({Action::moveToX(crossing.offset, 0.0), Action::moveToX(-crossing.offset, t)}));
+            cloud->runAction(
+                Action::sequence({Action::moveToX(crossing.offset, 0.0), Action::moveToX(-crossing.offset, t)}));
         cloud->runAction(Action::fadeIn(t * 0.5), [this, c, t] { fadeOutCloud(c, t); });
     }
 }

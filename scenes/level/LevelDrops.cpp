@@ -47,12 +47,14 @@ void LevelScene::dropEggs(bool withEgg) {
     if (plan.includesEgg) onEggPositionChosen(plan.eggPosition);
 
     const auto& candidates = definition_.birdCandidates;
-    const std::string candidate =
-        static_cast<std::size_t>(plan.candidate) < candidates.size() ? candidates[static_cast<std::size_t>(plan.candidate)] : "";
+    const std::string candidate = static_cast<std::size_t>(plan.candidate) < candidates.size()
+                                      ? candidates[static_cast<std::size_t>(plan.candidate)]
+                                      : "";
     for (std::size_t i = 0; i < plan.flights.size(); ++i) {
         const Launch& launch = plan.flights[i];
         const auto spin = Action::rotateTo(launch.spin, kSpinSeconds);
-        const double flingX = launch.right ? (100 + launch.distance) + kFlingStart : -(100 + launch.distance) + kFlingStart;
+        const double flingX =
+            launch.right ? (100 + launch.distance) + kFlingStart : -(100 + launch.distance) + kFlingStart;
         const auto fall = Action::sequence({
             Action::moveToX(launch.right ? kFlingStart : -kFlingStart, 0.0),
             Action::moveBy(flingX, kFlingRise, kFlingSeconds),
@@ -170,7 +172,8 @@ void LevelScene::presentLevelScene(const std::string& levelName) {
     // The hand-over waits for this scene's next frame: a view pauses the outgoing scene for the
     // whole cross-fade, and the cue just run on this scene (the bongos) must start first.
     runAction(Action::run([this, next] {
-        if (scene::View* shownIn = view()) shownIn->presentScene(next, scene::Transition::crossFade(kLevelCrossFadeSeconds));
+        if (scene::View* shownIn = view())
+            shownIn->presentScene(next, scene::Transition::crossFade(kLevelCrossFadeSeconds));
     }));
 }
 

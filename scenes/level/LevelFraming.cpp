@@ -54,7 +54,8 @@ scene::SceneRect LevelScene::playArea() const {
     const double stackY = stack_->position().y;
     const double environmentY = environment_->position().y;
     const double bottom = environmentY + environmentStartScale_ * (stackY + bottomOf(*perchSprites_.front()));
-    double top = environmentY + environmentStartScale_ * (stackY + topOf(*birdSprites_[static_cast<std::size_t>(count - 1)]));
+    double top =
+        environmentY + environmentStartScale_ * (stackY + topOf(*birdSprites_[static_cast<std::size_t>(count - 1)]));
     // Above it, room for the heads-up display.
     top += (top - bottom) * HudLayout::kTopShare / (1.0 - HudLayout::kTopShare);
     // Across, the scene's whole width: the eggs are flung up to its edges.

@@ -31,7 +31,8 @@ constexpr Color kInk{0.18, 0.24, 0.28, 1.0};
 
 void LevelScene::showMessage(const std::string& headline) {
     // The start label, when there is one, gives the look of text on this curtain.
-    const std::string startLabelPath = std::string(levels::schema::kCurtain) + "/" + std::string(levels::schema::kStartLabel);
+    const std::string startLabelPath =
+        std::string(levels::schema::kCurtain) + "/" + std::string(levels::schema::kStartLabel);
     const auto startLabel = std::dynamic_pointer_cast<scene::LabelNode>(findDescendant(startLabelPath));
     auto makeLabel = [&](const char* name, const std::string& text, double size, double y) {
         auto label = scene::LabelNode::make(text);
@@ -41,7 +42,8 @@ void LevelScene::showMessage(const std::string& headline) {
         label->setFontSize(size);
         // Translations run longer than the English: a line wider than the scene is made smaller.
         const double widest = kWidestShare * this->size().width;
-        if (const double width = label->textBox().width; width > widest && widest > 0) label->setFontSize(size * widest / width);
+        if (const double width = label->textBox().width; width > widest && widest > 0)
+            label->setFontSize(size * widest / width);
         label->setVerticalAlignment(scene::VerticalAlignment::Center);
         label->setPosition({0, y});
         label->setZPosition(kMessageZ);

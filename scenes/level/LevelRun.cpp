@@ -34,7 +34,9 @@ bool LevelRun::gameOver() const { return strikes_ >= levels::schema::kStrikesPer
 
 void LevelRun::enterLevel() { game_.stack.currentScene = definition_.name; }
 
-void LevelRun::addPerchTextures(std::vector<scene::Texture> frames) { game_.stack.textures.push_back(std::move(frames)); }
+void LevelRun::addPerchTextures(std::vector<scene::Texture> frames) {
+    game_.stack.textures.push_back(std::move(frames));
+}
 
 Due LevelRun::adoptSavedProgress(bool savedSceneOpens) {
     Due due;
@@ -100,7 +102,7 @@ DayEnd LevelRun::endDay() {
 }
 
 DropPlan LevelRun::planDrop(Random& random, bool withEgg, std::size_t decoySprites, std::size_t decoyPictures,
-                           std::size_t sprites) {
+                            std::size_t sprites) {
     DropPlan plan;
     const auto& birds = game_.stack.birds;
     plan.includesEgg = withEgg ? true : random.bit();
@@ -108,7 +110,8 @@ DropPlan LevelRun::planDrop(Random& random, bool withEgg, std::size_t decoySprit
     plan.launches = true;
     plan.candidate = random.below(static_cast<int>(definition_.birdCandidates.size()));
     candidate_ = plan.candidate;
-    for (std::size_t d = 0; d < decoySprites; ++d) plan.decoyLooks.push_back(random.below(static_cast<int>(decoyPictures)));
+    for (std::size_t d = 0; d < decoySprites; ++d)
+        plan.decoyLooks.push_back(random.below(static_cast<int>(decoyPictures)));
     if (plan.includesEgg) plan.eggPosition = random.below(static_cast<int>(birds.size()));
     // The bird list never outgrows the perch positions (the limit of every addition), but a drop
     // must not reach past the sprites whatever the list holds.

@@ -69,9 +69,9 @@ bool LevelScene::bindNodesAndTextures() {
     auto bind = [this](const Binding& b) -> scene::NodePtr {
         scene::NodePtr node = *b.parent ? (*b.parent)->childNodeWithName(std::string(b.name)) : nullptr;
         const std::string path = b.parentPath.empty() ? std::string(b.name) : b.parentPath + "/" + std::string(b.name);
-        const bool rightKind = node && (b.kind == Kind::Any ||
-                                        (b.kind == Kind::Sprite && node->kind() == scene::NodeKind::Sprite) ||
-                                        (b.kind == Kind::Label && node->kind() == scene::NodeKind::Label));
+        const bool rightKind =
+            node && (b.kind == Kind::Any || (b.kind == Kind::Sprite && node->kind() == scene::NodeKind::Sprite) ||
+                     (b.kind == Kind::Label && node->kind() == scene::NodeKind::Label));
         if (!rightKind) {
             const char* kindName = b.kind == Kind::Sprite ? "sprite" : b.kind == Kind::Label ? "label" : "";
             reportMissingNode(path, node ? kindName : "");
@@ -183,9 +183,9 @@ void LevelScene::didMoveToView(scene::View&) {
     game_.load();
     const std::string& saved = game_.stack.currentScene;
     const scene::EngineContext& engine = view()->engine();
-    const bool savedSceneOpens = saved == definition_.name || (levels::isLevelName(saved) &&
-                                                               engine.bundle().sceneFilePath(saved) &&
-                                                               !engine.sceneFileUnopenable(saved));
+    const bool savedSceneOpens =
+        saved == definition_.name ||
+        (levels::isLevelName(saved) && engine.bundle().sceneFilePath(saved) && !engine.sceneFileUnopenable(saved));
     // 11. Within this level's perches, and at least one.
     carryOut(run_.adoptSavedProgress(savedSceneOpens));
 
@@ -245,7 +245,8 @@ void LevelScene::refreshRelaxedNote() {
     constexpr double kNoteWidth = schema::kSceneWidth - 2 * 24.0;
     note->setText(services_.localized(kRelaxedNoteText));
     note->setFontSize(kNoteSize);
-    if (const double width = note->textBox().width; width > kNoteWidth) note->setFontSize(kNoteSize * kNoteWidth / width);
+    if (const double width = note->textBox().width; width > kNoteWidth)
+        note->setFontSize(kNoteSize * kNoteWidth / width);
     note->setMaximumWidth(kNoteWidth);
     note->setPosition({0, -(0.25 * percMaxCaption_->fontSize() + 30.0)});
 }
@@ -278,7 +279,8 @@ void LevelScene::layOutPerches() {
         if (i < n) {
             const int f = schema::rotationFrame(r + definition_.perchRotations[static_cast<std::size_t>(i)]);
             if (static_cast<std::size_t>(i) < stack.textures.size()) {
-                perch->runAction(Action::setTexture(stack.textures[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)]));
+                perch->runAction(
+                    Action::setTexture(stack.textures[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)]));
             }
             perch->setAlpha(1.0);
             if (i < birds) {
@@ -321,6 +323,5 @@ void LevelScene::playCue(const scene::ActionPtr& cue) { shared::playCue(*this, g
 void LevelScene::showEffect(std::string_view name, Point point) {
     effects_.showEffect(*this, name, point, services_.playerSettings().reducedMotion);
 }
-
 
 }  // namespace nestovo::level

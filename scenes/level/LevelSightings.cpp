@@ -92,8 +92,9 @@ void LevelScene::showJournal() {
     const std::size_t shown = std::min(entries.size(), slots.size());
     for (std::size_t n = 0; n < shown; ++n) {
         if (!slots[n]) continue;
-        slots[n]->runAction(Action::sequence({Action::setTexture(scene::Texture::named(birds::eggImageName(entries[n]))),
-                                              Action::fadeIn(kJournalEggFadeInSeconds)}));
+        slots[n]->runAction(
+            Action::sequence({Action::setTexture(scene::Texture::named(birds::eggImageName(entries[n]))),
+                              Action::fadeIn(kJournalEggFadeInSeconds)}));
     }
     gameEndedOverlay_->runAction(Action::fadeIn(kOverlayFadeInSeconds), [this] { run_.journalIn(); });
 }
@@ -101,10 +102,11 @@ void LevelScene::showJournal() {
 void LevelScene::submitScore() {
     if (!run_.journalScores() || !services_.gameServices().enabled()) return;
     const auto& entries = game_.stack.journalTextures;
-    services_.gameServices().submitScore(static_cast<long long>(entries.size()), 0, {services_.gameServices().leaderboardID()},
-                                        [](const std::optional<services::ServiceError>& error) {
-                                            writeReportOutcome(error, "Score submitted to GameCenter");
-                                        });
+    services_.gameServices().submitScore(static_cast<long long>(entries.size()), 0,
+                                         {services_.gameServices().leaderboardID()},
+                                         [](const std::optional<services::ServiceError>& error) {
+                                             writeReportOutcome(error, "Score submitted to GameCenter");
+                                         });
 }
 
 void LevelScene::revealJournalEntry(const std::string& nodeName) {

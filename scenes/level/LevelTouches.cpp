@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Console.h"
 #include "levels/SceneSchema.h"
+#include "platform/core/Console.h"
 #include "platform/scene/SpriteNode.h"
 #include "scenes/level/LevelScene.h"
 #include "scenes/shared/Cues.h"

@@ -19,18 +19,18 @@ namespace {
 // game services' badge, the speaker, the strike markers and the tutorial's hints), drawn under
 // the tower so that nothing the player aims at is ever behind it. The game-end words stand above
 // and below the journal's paper.
-constexpr double kStartGap = 70;             // below the start label's lower edge
+constexpr double kStartGap = 70;  // below the start label's lower edge
 constexpr double kStartLinePitch = 66;
-constexpr double kActionGap = 40;            // more room before how to start
+constexpr double kActionGap = 40;  // more room before how to start
 constexpr double kProgressY = -622;
-constexpr double kProgressZ = -5;            // above the landscape, beneath the tower and its eggs
+constexpr double kProgressZ = -5;  // above the landscape, beneath the tower and its eggs
 constexpr double kGameEndTitleY = 405;
 constexpr double kGameEndCountY = -368;
 constexpr double kGameEndHintY = -432;
 constexpr double kGameEndActionY = -490;
 constexpr double kCompleteTitleY = 40;
 constexpr double kCompleteBirdsY = -44;
-constexpr double kCompleteZ = 200;           // over the curtain and the game-end page
+constexpr double kCompleteZ = 200;  // over the curtain and the game-end page
 constexpr double kCompleteFadeSeconds = 0.3;
 
 }  // namespace
@@ -57,7 +57,8 @@ std::string LevelWords::levelTitle(const char* english) const {
     return words(english, levels::levelNumber(definition_.name));
 }
 
-void LevelWords::attach(scene::Node& scene, scene::Node& curtain, const scene::Node& startLabel, scene::Node& gameOver) {
+void LevelWords::attach(scene::Node& scene, scene::Node& curtain, const scene::Node& startLabel,
+                        scene::Node& gameOver) {
     // The start lines below the start label, however large its scene file sets it.
     const auto* label = dynamic_cast<const scene::LabelNode*>(&startLabel);
     const double labelFoot = startLabel.position().y - (label ? label->fontSize() / 2 : 0);
@@ -75,9 +76,10 @@ void LevelWords::attach(scene::Node& scene, scene::Node& curtain, const scene::N
     progress_.plate()->setAlpha(0.0);
     scene.addChild(progress_.plate());
 
-    const std::pair<PlateLine*, double> gameEnd[] = {
-        {&gameEndTitle_, kGameEndTitleY}, {&gameEndCount_, kGameEndCountY}, {&gameEndHint_, kGameEndHintY},
-        {&gameEndAction_, kGameEndActionY}};
+    const std::pair<PlateLine*, double> gameEnd[] = {{&gameEndTitle_, kGameEndTitleY},
+                                                     {&gameEndCount_, kGameEndCountY},
+                                                     {&gameEndHint_, kGameEndHintY},
+                                                     {&gameEndAction_, kGameEndActionY}};
     for (const auto& [line, lineY] : gameEnd) {
         line->plate()->setPosition({0, lineY});
         gameOver.addChild(line->plate());

@@ -16,8 +16,6 @@ void EffectPlayer::showEffect(scene::Scene& scene, std::string_view name, Point 
     shared::showEffect(scene, name, point, seasonFile_, nightFile_, still);
 }
 
-void EffectPlayer::removeEffect(scene::Scene& scene, std::string_view name) const {
-    shared::removeEffect(scene, name);
-}
+void EffectPlayer::removeEffect(scene::Scene& scene, std::string_view name) const { shared::removeEffect(scene, name); }
 
 }  // namespace nestovo::shared

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/scene/Action.h"
-#include "platform/scene/EngineContext.h"
 #include "platform/scene/EmitterNode.h"
+#include "platform/scene/EngineContext.h"
 
 namespace nestovo::shared {
 
@@ -16,9 +16,11 @@ constexpr double kSceneEffectLife = 30.0;
 std::optional<EffectDefinition> effectNamed(std::string_view name, std::string_view seasonFile,
                                             std::string_view nightFile) {
     if (name == kPoofEffect) return EffectDefinition{std::string(name), "Poof.sks", true, kPoofLife};
-    if (name == kSeasonEffect) return EffectDefinition{std::string(name), std::string(seasonFile), false, kSceneEffectLife};
+    if (name == kSeasonEffect)
+        return EffectDefinition{std::string(name), std::string(seasonFile), false, kSceneEffectLife};
     if (name == kRainEffect) return EffectDefinition{std::string(name), "Rain.sks", false, kSceneEffectLife};
-    if (name == kNightEffect) return EffectDefinition{std::string(name), std::string(nightFile), false, kSceneEffectLife};
+    if (name == kNightEffect)
+        return EffectDefinition{std::string(name), std::string(nightFile), false, kSceneEffectLife};
     return std::nullopt;
 }
 

@@ -23,8 +23,8 @@ namespace schema = levels::schema;
 
 namespace {
 
-constexpr double kLaunchTimePerFrame = 0.125;   // 13 frames: 1.625 s
-constexpr double kStartTimePerFrame = 0.0125;   // 13 frames: 0.1625 s
+constexpr double kLaunchTimePerFrame = 0.125;  // 13 frames: 1.625 s
+constexpr double kStartTimePerFrame = 0.0125;  // 13 frames: 0.1625 s
 constexpr double kEggFadeInSeconds = 2.0;
 constexpr double kEggFadeOutSeconds = 0.25;
 constexpr double kResetButtonDelay = 10.0;
@@ -70,9 +70,8 @@ void GameScene::didMoveToView(scene::View& view) {
     egg_->runAction(scene::Action::fadeIn(kEggFadeInSeconds));
     takeSavedScene();
 
-    startButton_->runAction(std::move(launchAnimation), [this] {
-        runAfterDelay(kResetButtonDelay, [this] { fadeInResetButton(); });
-    });
+    startButton_->runAction(std::move(launchAnimation),
+                            [this] { runAfterDelay(kResetButtonDelay, [this] { fadeInResetButton(); }); });
 }
 
 std::string GameScene::startWord(scene::View& view) const {
@@ -82,9 +81,8 @@ std::string GameScene::startWord(scene::View& view) const {
     // The button's frames are pictures drawn with the word: a translation the bundle has no
     // drawing of (a catalogue newer than the art, a word with letters the dots cannot draw)
     // shows the English button rather than a broken one.
-    const bool plain = std::all_of(word.begin(), word.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
+    const bool plain =
+        std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
     if (!plain) return english;
     const scene::ResourceBundle& bundle = view.engine().bundle();
     for (int frame = 0; frame < levels::kStartButtonFrames; ++frame)
@@ -195,9 +193,8 @@ void GameScene::startGame() {
     resetButton_->setAlpha(0.0);
     egg_->runAction(scene::Action::fadeOut(kEggFadeOutSeconds));
     startButton_->removeAllActions();
-    startButton_->runAction(std::move(startAnimation), [this] {
-        runAfterDelay(kPresentDelay, [this] { presentNextScene(); });
-    });
+    startButton_->runAction(std::move(startAnimation),
+                            [this] { runAfterDelay(kPresentDelay, [this] { presentNextScene(); }); });
 }
 
 void GameScene::presentNextScene() {

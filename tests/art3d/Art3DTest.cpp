@@ -15,17 +15,17 @@ namespace {
 namespace art3d = nestovo::bake::art3d;
 using nestovo::bake::Image;
 
-const std::vector<std::string> kFamilies = {"house01", "house02", "house03", "house04", "log01", "log02", "log03",
-                                            "log04", "cheese01", "cheese02", "cheese03", "melon01", "melon02",
-                                            "melon03", "cactus01", "donut01", "donut02", "donut03", "pumpkin01",
-                                            "pumpkin02", "pumpkin03"};
-const std::vector<std::string> kPrefixes = {"black-bird", "black-capped-chickadee", "jay", "cardinal",
-                                            "dove", "flicker", "monk-parakeet", "pine-warbler",
-                                            "purple-finch", "scissor-tailed-flycatcher", "cowbird"};
-const std::vector<std::string> kEggTypes = {"black-bird", "black-capped-chickadee", "jay", "cardinal",
-                                            "flicker", "monk-parakeet", "pine-warbler",
-                                            "scissor-tailed-flycatcher", "purple-finch", "dove", "cowbird",
-                                            "hummingbird"};
+const std::vector<std::string> kFamilies = {"house01",   "house02",   "house03",  "house04",  "log01",    "log02",
+                                            "log03",     "log04",     "cheese01", "cheese02", "cheese03", "melon01",
+                                            "melon02",   "melon03",   "cactus01", "donut01",  "donut02",  "donut03",
+                                            "pumpkin01", "pumpkin02", "pumpkin03"};
+const std::vector<std::string> kPrefixes = {
+    "black-bird", "black-capped-chickadee", "jay",          "cardinal",     "dove",
+    "flicker",    "monk-parakeet",          "pine-warbler", "purple-finch", "scissor-tailed-flycatcher",
+    "cowbird"};
+const std::vector<std::string> kEggTypes = {
+    "black-bird",   "black-capped-chickadee",    "jay",          "cardinal", "flicker", "monk-parakeet",
+    "pine-warbler", "scissor-tailed-flycatcher", "purple-finch", "dove",     "cowbird", "hummingbird"};
 // Frames whose front end is on the visible side, including both edges of the hidden run.
 const std::vector<int> kVisibleFrames = {0, 5, 10, 47, 55, 64, 71};
 
@@ -62,7 +62,9 @@ Rgb meanColour(const Image& image) {
     return sum;
 }
 
-double distance(Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+double distance(Rgb a, Rgb b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
 
 /// Share of pixels that differ clearly (coverage or colour) between two pictures of one size.
 double differingShare(const Image& a, const Image& b) {
@@ -99,8 +101,8 @@ Box opaqueBox(const Image& image) {
 }
 
 bool cornersClear(const Image& image) {
-    return alphaAt(image, 0, 0) == 0 && alphaAt(image, image.width - 1, 0) == 0 && alphaAt(image, 0, image.height - 1) == 0 &&
-           alphaAt(image, image.width - 1, image.height - 1) == 0;
+    return alphaAt(image, 0, 0) == 0 && alphaAt(image, image.width - 1, 0) == 0 &&
+           alphaAt(image, 0, image.height - 1) == 0 && alphaAt(image, image.width - 1, image.height - 1) == 0;
 }
 
 // ------------------------------------------------------------------------------------- the turning tower
@@ -137,7 +139,8 @@ TEST(PerchFrames, HaveTheFrameSizeAClearBackgroundAndThePoleOnTheAxis) {
             EXPECT_TRUE(cornersClear(image)) << family << " frame " << k;
             // The pole passes through the mount point, above and below it.
             const int axis = art3d::kPerchFrameWidth / 2;
-            for (int dy : {-18, 0, 18}) EXPECT_EQ(alphaAt(image, axis, art3d::kPerchMountY + dy), 255) << family << " frame " << k;
+            for (int dy : {-18, 0, 18})
+                EXPECT_EQ(alphaAt(image, axis, art3d::kPerchMountY + dy), 255) << family << " frame " << k;
         }
     }
 }
@@ -230,7 +233,8 @@ TEST(BirdFrames, EverySpeciesHasItsOwnColours) {
         for (const std::string& prefix : kPrefixes) images.push_back(art3d::renderBirdFrame(prefix, k));
         for (std::size_t i = 0; i < images.size(); ++i)
             for (std::size_t j = i + 1; j < images.size(); ++j)
-                EXPECT_GT(differingShare(images[i], images[j]), 0.2) << kPrefixes[i] << " vs " << kPrefixes[j] << " frame " << k;
+                EXPECT_GT(differingShare(images[i], images[j]), 0.2)
+                    << kPrefixes[i] << " vs " << kPrefixes[j] << " frame " << k;
     }
 }
 
@@ -261,13 +265,15 @@ TEST(BirdPreviews, JournalPictureIsLargeAndWhole) {
 
 TEST(BirdPreviews, HopFlapAndLookAround) {
     // The longest tail, a crest and a plain bird.
-    for (const std::string& prefix : {std::string("scissor-tailed-flycatcher"), std::string("jay"), std::string("dove")}) {
+    for (const std::string& prefix :
+         {std::string("scissor-tailed-flycatcher"), std::string("jay"), std::string("dove")}) {
         std::vector<Image> frames;
         for (int k = 0; k < 10; ++k) frames.push_back(art3d::renderBirdPreview(prefix, k));
         for (const Image& f : frames) EXPECT_TRUE(cornersClear(f)) << prefix;
         // The hop lifts the bird; every frame moves something.
         EXPECT_LT(opaqueBox(frames[2]).maxY, opaqueBox(frames[0]).maxY - 20) << prefix;
-        for (int k = 1; k < 10; ++k) EXPECT_GT(differingShare(frames[k - 1], frames[k]), 0.005) << prefix << " frame " << k;
+        for (int k = 1; k < 10; ++k)
+            EXPECT_GT(differingShare(frames[k - 1], frames[k]), 0.005) << prefix << " frame " << k;
     }
 }
 

@@ -121,9 +121,11 @@ TEST(CommandLine, ValuesWithinRangeAreTakenAsGiven) {
 }
 
 TEST(CommandLine, WhatTheParserRefusesIsStatusTwoAndHelpIsZero) {
-    for (const std::initializer_list<std::string> arguments :
-         {std::initializer_list<std::string>{"--device", "watch"}, {"--game-center", "maybe"}, {"--no-such-option"},
-          {"--data-dir", "a", "--data-dir", "b"}, {"--seed"}}) {
+    for (const std::initializer_list<std::string> arguments : {std::initializer_list<std::string>{"--device", "watch"},
+                                                               {"--game-center", "maybe"},
+                                                               {"--no-such-option"},
+                                                               {"--data-dir", "a", "--data-dir", "b"},
+                                                               {"--seed"}}) {
         const Parsed parsed = parse(arguments);
         EXPECT_EQ(parsed.status, kExitBadInput) << *arguments.begin();
         EXPECT_NE(parsed.complaints, "") << *arguments.begin();

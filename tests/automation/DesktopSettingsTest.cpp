@@ -131,13 +131,17 @@ TEST_F(DesktopSettingsTest, WhatIsNotASettingsFileIsKeptAsideAndNeverWaitedOn) {
         {"a FIFO", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, std::filesystem::file_type::fifo},
         {"a link to /dev/zero", [](const auto& at) { std::filesystem::create_symlink("/dev/zero", at); },
          std::filesystem::file_type::symlink},
-        {"100 MB", [](const auto& at) {
+        {"100 MB",
+         [](const auto& at) {
              std::ofstream(at) << "{}";
              std::filesystem::resize_file(at, 100 * 1000 * 1000);
-         }, std::filesystem::file_type::regular},
-        {"just past the cap", [](const auto& at) {
+         },
+         std::filesystem::file_type::regular},
+        {"just past the cap",
+         [](const auto& at) {
              std::ofstream(at) << "{\"muted\": true}" << std::string(DesktopSettings::kLargestFileBytes, ' ');
-         }, std::filesystem::file_type::regular},
+         },
+         std::filesystem::file_type::regular},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,8 +44,8 @@ protected:
         options.seed = 7;
         std::filesystem::create_directories(options.dataDir);
         std::ofstream(std::filesystem::path(options.dataDir) / "nestovo20.json")
-            << R"({"days":1,"journalTextures":[],"achievementIDs":[],"currentScene":")" << level
-            << R"(","perchCount":)" << perches << "}\n";
+            << R"({"days":1,"journalTextures":[],"achievementIDs":[],"currentScene":")" << level << R"(","perchCount":)"
+            << perches << "}\n";
         auto shell = std::make_unique<Shell>(options, writer());
         if (!shell->start()) return nullptr;
         tapNamed(*shell, "Start");
@@ -85,7 +85,9 @@ protected:
             SDL_Surface* loaded = sdl::loadPngFile(path, problem);
             SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
             if (loaded) SDL_FreeSurface(loaded);
-            return std::shared_ptr<SDL_Surface>(rgba, [](SDL_Surface* s) { if (s) SDL_FreeSurface(s); });
+            return std::shared_ptr<SDL_Surface>(rgba, [](SDL_Surface* s) {
+                if (s) SDL_FreeSurface(s);
+            });
         };
         const auto with = shot("with.png");
         node.setHidden(true);
@@ -185,8 +187,10 @@ TEST_F(FramingTest, AtTwelvePerchesTheWholeTowerAndTheTopBirdsEggsAreInSight) {
         // two points below the scene's foot with its picture's empty margin, as it always has.
         constexpr double emptyMargin = 4.0;
         for (int i = 0; i < 12; ++i) {
-            EXPECT_TRUE(inside(frameInScene(*probe(level).perchSprites()[i], level), visible, emptyMargin)) << "perch " << i;
-            EXPECT_TRUE(inside(frameInScene(*probe(level).birdSprites()[i], level), visible, emptyMargin)) << "bird " << i;
+            EXPECT_TRUE(inside(frameInScene(*probe(level).perchSprites()[i], level), visible, emptyMargin))
+                << "perch " << i;
+            EXPECT_TRUE(inside(frameInScene(*probe(level).birdSprites()[i], level), visible, emptyMargin))
+                << "bird " << i;
         }
         // Drop after drop, whatever the top bird flings hovers in sight.
         const auto& egg = probe(level).eggSprites().back();
@@ -262,7 +266,8 @@ TEST_F(FramingTest, TouchesLandWhereThingsAreDrawnAndZoomStillWorks) {
 TEST_F(FramingTest, TheStateAnswerReportsTheFramedRectangle) {
     std::filesystem::create_directories(dir() / "data");
     std::ofstream(dir() / "data" / "nestovo20.json")
-        << R"({"days":1,"journalTextures":[],"achievementIDs":[],"currentScene":"LevelOne","perchCount":1})" << "\n";
+        << R"({"days":1,"journalTextures":[],"achievementIDs":[],"currentScene":"LevelOne","perchCount":1})"
+        << "\n";
     const Run result = run("state\nwait 3\ntap Start\nwait 7\ntap Curtain\nwait 6\nstate\nquit\n",
                            "--viewport 1920x1080 --bundle " + testing::kBuildBundle.string());
     ASSERT_EQ(result.exitCode, 0) << result.out;

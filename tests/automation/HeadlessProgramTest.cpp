@@ -30,7 +30,11 @@ protected:
 bool isValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : c >= 0xE0 && c <= 0xEF ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
         if (length == 0 || i + length > text.size()) return false;
         std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
@@ -128,10 +132,9 @@ TEST_F(HeadlessProgramTest, EveryCommandAnswersAndBadOnesAnswerAnError) {
     EXPECT_EQ(result.exitCode, 0);
     const auto answers = result.answers();
     const std::vector<std::string> expected = {
-        "error",   "waited",  "error",   "error",   "error",   "error",    "error",    "error", "error",
-        "error",   "error",   "error",   "error",   "error",   "error",    "error",    "error", "error",
-        "error",   "error",   "error",   "node",    "node",    "touch",    "dragged",  "touch", "tapped",
-        "waited", "autoplay", "autoplay", "scene", "quit"};
+        "error", "waited", "error",   "error", "error",  "error",  "error",    "error",    "error", "error", "error",
+        "error", "error",  "error",   "error", "error",  "error",  "error",    "error",    "error", "error", "node",
+        "node",  "touch",  "dragged", "touch", "tapped", "waited", "autoplay", "autoplay", "scene", "quit"};
     ASSERT_EQ(answers.size(), expected.size()) << result.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -151,7 +154,7 @@ TEST_F(HeadlessProgramTest, EveryCommandAnswersAndBadOnesAnswerAnError) {
     // A child's centre is its position carried into the scene's space.
     const auto start = answers[21]["position"], egg = answers[22]["position"];
     EXPECT_EQ(answers[26]["at"], nlohmann::ordered_json::array({start[0].get<double>() + egg[0].get<double>(),
-                                                               start[1].get<double>() + egg[1].get<double>()}));
+                                                                start[1].get<double>() + egg[1].get<double>()}));
     EXPECT_EQ(answers[28]["autoplay"], true);
     EXPECT_EQ(answers[29]["autoplay"], false);
     EXPECT_EQ(answers[30]["sounds"].value("bongos.m4a", 0), 1) << "the tap on the egg reached the title scene";
@@ -166,17 +169,16 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
 
     std::vector<std::string> nodeKeys;
     for (const auto& [key, value] : answers[0].items()) nodeKeys.push_back(key);
-    EXPECT_EQ(nodeKeys, (std::vector<std::string>{"node", "class", "position", "alpha", "scale", "zRotation",
-                                                  "texture", "text", "actions", "children"}));
+    EXPECT_EQ(nodeKeys, (std::vector<std::string>{"node", "class", "position", "alpha", "scale", "zRotation", "texture",
+                                                  "text", "actions", "children"}));
     EXPECT_EQ(answers[0]["class"], "SKSpriteNode");
     EXPECT_EQ(answers[0]["children"], nlohmann::ordered_json::array({"Egg"}));
     EXPECT_TRUE(answers[0]["text"].is_null());
 
-    const std::vector<std::string> stateKeys = {"scene",   "days",       "strikes",        "gracePeriod",
-                                                "loopStarted", "perchCount", "rotation",   "stackPosX",
-                                                "birds",   "journal",    "achievementIDs", "currentScene",
-                                                "hud",     "prompt",     "gameEnd",        "levelComplete",
-                                                "gameCenter", "sounds", "viewport", "paused", "saving"};
+    const std::vector<std::string> stateKeys = {
+        "scene",     "days",          "strikes",    "gracePeriod",    "loopStarted",  "perchCount", "rotation",
+        "stackPosX", "birds",         "journal",    "achievementIDs", "currentScene", "hud",        "prompt",
+        "gameEnd",   "levelComplete", "gameCenter", "sounds",         "viewport",     "paused",     "saving"};
     for (const int at : {1, 4}) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : answers[at].items()) keys.push_back(key);
@@ -201,8 +203,10 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     EXPECT_EQ(level["sounds"].value("bongos.m4a", 0), 1);
     // The words on screen: the curtain's start words; nothing else yet.
     EXPECT_TRUE(title["prompt"].is_null() && title["hud"].is_null());
-    EXPECT_EQ(level["prompt"], nlohmann::ordered_json({{"label", "Catch the eggs."}, {"level", "Level 1"},
-                                                       {"goal", "Fill 4 perches with birds"}, {"action", "Tap to start"}}));
+    EXPECT_EQ(level["prompt"], nlohmann::ordered_json({{"label", "Catch the eggs."},
+                                                       {"level", "Level 1"},
+                                                       {"goal", "Fill 4 perches with birds"},
+                                                       {"action", "Tap to start"}}));
     EXPECT_TRUE(level["hud"].is_null() && level["gameEnd"].is_null() && level["levelComplete"].is_null());
 }
 
@@ -235,7 +239,8 @@ TEST_F(HeadlessProgramTest, TheSameSeedGivesTheSameRun) {
 }
 
 TEST_F(HeadlessProgramTest, AMissingTitleSceneEndsTheProgramWithAFailure) {
-    const Run result = run("state\n", "--bundle '" + (std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "no-title").string() + "'");
+    const Run result =
+        run("state\n", "--bundle '" + (std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "no-title").string() + "'");
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.lines, std::vector<std::string>{"Failed to load GameScene.sks"});
 }

@@ -43,8 +43,8 @@ protected:
         const fs::path out = dir() / "out.txt", err = dir() / "err.txt";
         const std::string command = "LANGUAGE= LC_ALL=C.UTF-8 timeout 60 '" + testing::kProgram.string() +
                                     "' --headless --bundle '" + testing::kBuildBundle.string() + "' --data-dir '" +
-                                    (dir() / "data").string() + "' " + arguments + " < /dev/null > '" +
-                                    out.string() + "' 2> '" + err.string() + "'";
+                                    (dir() / "data").string() + "' " + arguments + " < /dev/null > '" + out.string() +
+                                    "' 2> '" + err.string() + "'";
         Outcome result;
         const int status = std::system(command.c_str());
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -141,7 +141,7 @@ TEST_F(HostileInputTest, TouchesOutsideTheSceneRangeAreRefused) {
         {"touch began 100000 -100000", "touch"},  // the very edge is still a touch
         {"drag 1 0", "error"},                    // it would leave the range
         {"drag -1e308 0", "error"},
-        {"drag -200000 200000", "dragged"},       // to the other corner: the far edge is in range
+        {"drag -200000 200000", "dragged"},  // to the other corner: the far edge is in range
         {"touch ended 5 5", "touch"},
     };
     std::string text;
@@ -170,13 +170,11 @@ TEST_F(HostileInputTest, EveryTouchReachesTheGameWithinRange) {
         Point given;
         Point arrives;
     } cases[] = {
-        {{1e308, -1e308}, {100000, -100000}},
-        {{inf, -inf}, {100000, -100000}},
-        {{nan, 12.5}, {0, 12.5}},
-        {{-100000, 100000}, {-100000, 100000}},
-        {{3.25, -4.5}, {3.25, -4.5}},
+        {{1e308, -1e308}, {100000, -100000}},   {{inf, -inf}, {100000, -100000}}, {{nan, 12.5}, {0, 12.5}},
+        {{-100000, 100000}, {-100000, 100000}}, {{3.25, -4.5}, {3.25, -4.5}},
     };
-    for (const auto& c : cases) shell.touch(scene::TouchPhase::Began, 1, c.given), shell.touch(scene::TouchPhase::Ended, 1, c.given);
+    for (const auto& c : cases)
+        shell.touch(scene::TouchPhase::Began, 1, c.given), shell.touch(scene::TouchPhase::Ended, 1, c.given);
     shell.touches(scene::TouchPhase::Began, {{3, {1e300, nan}}, {4, {-5, 5}}});
     ASSERT_EQ(seen.size(), 2 * std::size(cases) + 2);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -195,8 +193,8 @@ TEST_F(HostileInputTest, ASnapNeverWritesThroughALink) {
     const auto answers = result.answers();
     ASSERT_EQ(answers.size(), 3u) << result.out;
     EXPECT_EQ(answers[0]["error"], "snap: could not write " + (dir() / "link.png").string());
-    EXPECT_TRUE(result.printed("Snapshot could not be written: " + (dir() / "link.png").string() +
-                               " (it is a symbolic link)"))
+    EXPECT_TRUE(
+        result.printed("Snapshot could not be written: " + (dir() / "link.png").string() + " (it is a symbolic link)"))
         << result.out;
     EXPECT_EQ(readText(precious), "the player's own file");
     EXPECT_TRUE(answers[1].contains("snap"));
@@ -213,7 +211,8 @@ TEST_F(HostileInputTest, OnlyLocaleNamesOfTheUsualShapeReachTheTranslations) {
     std::string upward;
     for (int i = 0; i < 40; ++i) upward += "../";
     const std::string escape = "zz:" + upward + (dir() / "outside").string().substr(1);
-    const std::string header = R"({"format":"nestovo-replay","version":1,"seed":5,"device":"phone","options":{"locale":")";
+    const std::string header =
+        R"({"format":"nestovo-replay","version":1,"seed":5,"device":"phone","options":{"locale":")";
     const struct {
         std::string what;
         std::string arguments;

@@ -39,7 +39,8 @@ TEST_F(PauseCardControlsTest, APauseButtonBesideTheSpeakerPausesWhereOffered) {
     const Point pause = scenePosition(*findVisibleNode(shell->pauseCard().root(), "PauseButton"));
     const Point speaker = scenePosition(*findVisibleNode(shell->pauseCard().root(), "Speaker"));
     EXPECT_DOUBLE_EQ(pause.y, speaker.y) << "in the same corner row";
-    const auto* button = dynamic_cast<const scene::SpriteNode*>(findVisibleNode(shell->pauseCard().root(), "PauseButton").get());
+    const auto* button =
+        dynamic_cast<const scene::SpriteNode*>(findVisibleNode(shell->pauseCard().root(), "PauseButton").get());
     ASSERT_NE(button, nullptr);
     EXPECT_GT(speaker.x - pause.x, button->size().width * button->xScale()) << "beside the speaker, not on it";
 

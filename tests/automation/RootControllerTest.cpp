@@ -73,7 +73,8 @@ struct SignInCase {
 TEST_F(RootControllerTest, TheSignInHandlerHasThreeBranches) {
     const SignInCase cases[] = {
         {"signed in", true, false, std::nullopt, "Authenticated to Game Center!\n", true, false, true},
-        {"signed in, sheet and error ignored", true, true, "boom", "Authenticated to Game Center!\n", true, false, true},
+        {"signed in, sheet and error ignored", true, true, "boom", "Authenticated to Game Center!\n", true, false,
+         true},
         {"sheet only", false, true, std::nullopt, "", false, true, false},
         {"sheet and error: the sheet wins, nothing written", false, true, "boom", "", false, true, false},
         {"error", false, false, "It broke.", "Error authentication to GameCenter: It broke.\n", false, false, false},
@@ -98,8 +99,9 @@ TEST_F(RootControllerTest, TheSignInHandlerHasThreeBranches) {
             EXPECT_TRUE(animated);
         });
         ConsoleCapture console;
-        shell.rootController().handleSignIn(c.sheet ? std::make_shared<services::SignInSheet>(nullptr) : nullptr,
-                                            c.error ? std::optional<services::ServiceError>(services::ServiceError{*c.error}) : std::nullopt);
+        shell.rootController().handleSignIn(
+            c.sheet ? std::make_shared<services::SignInSheet>(nullptr) : nullptr,
+            c.error ? std::optional<services::ServiceError>(services::ServiceError{*c.error}) : std::nullopt);
         EXPECT_EQ(console.text(), c.console);
         EXPECT_EQ(hub.gameServices().enabled(), c.enabledAfter);
         EXPECT_EQ(presented, c.presented);

@@ -112,8 +112,9 @@ TEST_F(ServicesOverlayTest, TheAccessPointStandsInTheTopLeadingCorner) {
     ASSERT_GE(commands.size(), 2u);
     // The overlays are drawn last, on top: the access point (its name last), then the speaker icon
     // and, on the title, the Settings button (its box and its caption).
-    const auto speaker = std::find_if(commands.begin(), commands.end(),
-                                      [](const scene::DrawCommand& command) { return command.texture.name() == "speaker-on"; });
+    const auto speaker = std::find_if(commands.begin(), commands.end(), [](const scene::DrawCommand& command) {
+        return command.texture.name() == "speaker-on";
+    });
     ASSERT_NE(speaker, commands.end());
     EXPECT_EQ(std::prev(speaker)->kind, scene::DrawCommand::Kind::Label);
     EXPECT_EQ(commands.end() - speaker, 3);
@@ -202,8 +203,8 @@ TEST_F(ServicesOverlayTest, FailingSavesShowADiscreetNoticeThatTakesNoTouches) {
     // A data directory below a plain file can never be made: the next save fails.
     std::ofstream(dir() / "file") << "x";
     const services::Documents unmakeable(dir() / "file" / "data");
-    state::Game game(state::SaveStore{&unmakeable, &writer(), &shell->services().saveStatus(),
-                                      &shell->services().damagedFiles()});
+    state::Game game(
+        state::SaveStore{&unmakeable, &writer(), &shell->services().saveStatus(), &shell->services().damagedFiles()});
     game.stack.days = 2;
     game.save();
     frames(*shell, 1);

@@ -27,11 +27,11 @@ TEST(PlayerSettingsTest, TakesTheWrittenValuesAndRefusesTheRest) {
         const char* value;
         bool taken;
     } cases[] = {
-        {"effectsVolume", "0", true},       {"effectsVolume", "100", true},    {"effectsVolume", "35", true},
-        {"effectsVolume", "101", false},    {"effectsVolume", "-10", false},   {"effectsVolume", "50%", false},
-        {"effectsVolume", "", false},       {"textSize", "large", true},       {"textSize", "normal", true},
-        {"textSize", "Large", false},       {"reducedMotion", "on", true},     {"reducedMotion", "true", false},
-        {"relaxed", "off", true},           {"relaxed", "1", false},           {"speed", "fast", false},
+        {"effectsVolume", "0", true},    {"effectsVolume", "100", true},  {"effectsVolume", "35", true},
+        {"effectsVolume", "101", false}, {"effectsVolume", "-10", false}, {"effectsVolume", "50%", false},
+        {"effectsVolume", "", false},    {"textSize", "large", true},     {"textSize", "normal", true},
+        {"textSize", "Large", false},    {"reducedMotion", "on", true},   {"reducedMotion", "true", false},
+        {"relaxed", "off", true},        {"relaxed", "1", false},         {"speed", "fast", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
@@ -49,7 +49,8 @@ TEST(PlayerSettingsTest, RelaxedPlayLengthensEveryHover) {
     PlayerSettings settings;
     for (const double grace : {3.0, 0.25}) EXPECT_EQ(settings.hoverSeconds(grace), grace);
     settings.relaxed = true;
-    for (const double grace : {3.0, 0.25}) EXPECT_EQ(settings.hoverSeconds(grace), grace + PlayerSettings::kRelaxedExtraHover);
+    for (const double grace : {3.0, 0.25})
+        EXPECT_EQ(settings.hoverSeconds(grace), grace + PlayerSettings::kRelaxedExtraHover);
 }
 
 class SettingsTest : public testing::AutomationTest {
@@ -101,7 +102,8 @@ public:  // the cases below measure through these
     }
     static long particlesDrawn(Shell& shell) {
         const auto all = commands(shell);
-        return std::count_if(all.begin(), all.end(), [](const auto& c) { return c.kind == scene::DrawCommand::Kind::Particle; });
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& c) { return c.kind == scene::DrawCommand::Kind::Particle; });
     }
 };
 
@@ -114,8 +116,7 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
         std::function<double(SettingsTest&, const PlayerSettings&)> measure;
         std::function<void(double normal, double chosen)> expect;
     } cases[] = {
-        {"large text draws the pause card's title 1.3 times as large",
-         [](PlayerSettings& s) { s.largeText = true; },
+        {"large text draws the pause card's title 1.3 times as large", [](PlayerSettings& s) { s.largeText = true; },
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.titleShell();
              shell->setPlayerSettings(settings);
@@ -123,8 +124,7 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
              return drawnFontSize(*shell, "Paused");
          },
          [](double normal, double chosen) { EXPECT_NEAR(chosen / normal, 1.3, 0.02); }},
-        {"reduced motion shows the season effect without a particle",
-         [](PlayerSettings& s) { s.reducedMotion = true; },
+        {"reduced motion shows the season effect without a particle", [](PlayerSettings& s) { s.reducedMotion = true; },
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.playingShell(settings);
              wait(*shell, 3);
@@ -140,12 +140,12 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.playingShell(settings);
              const double start = shell->virtualTime();
-             while (level(*shell).snapshot().strikes == 0 && shell->virtualTime() - start < 120) shell->advance(1.0 / 60.0);
+             while (level(*shell).snapshot().strikes == 0 && shell->virtualTime() - start < 120)
+                 shell->advance(1.0 / 60.0);
              return shell->virtualTime() - start;
          },
          [](double normal, double chosen) { EXPECT_NEAR(chosen - normal, PlayerSettings::kRelaxedExtraHover, 0.05); }},
-        {"relaxed mode says so on the start label",
-         [](PlayerSettings& s) { s.relaxed = true; },
+        {"relaxed mode says so on the start label", [](PlayerSettings& s) { s.relaxed = true; },
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.titleShell();
              shell->setPlayerSettings(settings);
@@ -157,8 +157,7 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
              EXPECT_EQ(normal, 0.0);
              EXPECT_GT(chosen, 20.0);
          }},
-        {"the volume reaches the window's sound",
-         [](PlayerSettings& s) { s.effectsVolume = 30; },
+        {"the volume reaches the window's sound", [](PlayerSettings& s) { s.effectsVolume = 30; },
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.titleShell();
              double heard = 100;
@@ -187,21 +186,25 @@ TEST_F(SettingsTest, TheCardChangesTheSettingsFromTheTitleAndThePauseCard) {
     ASSERT_TRUE(shell->settingsShown());
     for (const char* button : {"VolumeDown", "VolumeDown", "TextSize", "ReducedMotion", "Relaxed"}) tap(*shell, button);
     EXPECT_EQ(shell->playerSettings().effectsVolume, 80);
-    EXPECT_TRUE(shell->playerSettings().largeText && shell->playerSettings().reducedMotion && shell->playerSettings().relaxed);
-    const auto value = std::dynamic_pointer_cast<scene::LabelNode>(shell->settingsCard().root().findDescendant("VolumeValue"));
+    EXPECT_TRUE(shell->playerSettings().largeText && shell->playerSettings().reducedMotion &&
+                shell->playerSettings().relaxed);
+    const auto value =
+        std::dynamic_pointer_cast<scene::LabelNode>(shell->settingsCard().root().findDescendant("VolumeValue"));
     EXPECT_EQ(value->text(), "80 %");
     tap(*shell, "SettingsDone");
     EXPECT_FALSE(shell->settingsShown());
 
     tap(*shell, "Start");
     wait(*shell, 5);
-    EXPECT_FALSE(isVisible(*shell->pauseCard().root().findDescendant("TitleSettings"))) << "the title's button stays on the title";
+    EXPECT_FALSE(isVisible(*shell->pauseCard().root().findDescendant("TitleSettings")))
+        << "the title's button stays on the title";
     shell->key(Shell::Key::Escape);
     tap(*shell, "Settings");
     ASSERT_TRUE(shell->settingsShown());
     tap(*shell, "Relaxed");
     EXPECT_FALSE(shell->playerSettings().relaxed);
-    EXPECT_FALSE(level(*shell).findDescendant("PerchMaximum")->childNodeWithName("RelaxedNote")) << "the note goes with the mode";
+    EXPECT_FALSE(level(*shell).findDescendant("PerchMaximum")->childNodeWithName("RelaxedNote"))
+        << "the note goes with the mode";
     shell->key(Shell::Key::Escape);
     EXPECT_FALSE(shell->settingsShown());
     EXPECT_TRUE(shell->isPaused()) << "Esc closes the settings card first, back to the pause card";
@@ -221,7 +224,8 @@ TEST_F(SettingsTest, LargeTextStillFitsItsBoxInEveryLanguage) {
         for (const scene::Scene* root : {&shell->pauseCard().root(), &shell->settingsCard().root()}) {
             const std::function<void(const scene::Node&)> visit = [&](const scene::Node& node) {
                 for (const auto& child : node.children()) {
-                    if (const auto* label = dynamic_cast<const scene::LabelNode*>(child.get()); label && !label->text().empty()) {
+                    if (const auto* label = dynamic_cast<const scene::LabelNode*>(child.get());
+                        label && !label->text().empty()) {
                         SCOPED_TRACE(label->name() + ": " + label->text());
                         ++labels;
                         const double drawn = label->scaledFontSize(PlayerSettings::kLargeTextScale, 0.0);
@@ -301,8 +305,9 @@ TEST_F(SettingsTest, HeadlessScriptsSetAndReadTheSettings) {
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0]["settings"]["textSize"], "large");
     EXPECT_TRUE(answers[1].contains("error"));
-    EXPECT_EQ(answers[3]["settings"], nlohmann::ordered_json::parse(
-                                          R"({"effectsVolume":100,"textSize":"large","reducedMotion":"off","relaxed":"on"})"));
+    EXPECT_EQ(answers[3]["settings"],
+              nlohmann::ordered_json::parse(
+                  R"({"effectsVolume":100,"textSize":"large","reducedMotion":"off","relaxed":"on"})"));
     EXPECT_TRUE(answers[4]["chosen"].is_null()) << "on the title nothing is chosen";
 }
 

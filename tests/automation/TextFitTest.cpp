@@ -9,12 +9,12 @@
 #include "app/Shell.h"
 #include "birds/Catalogue.h"
 #include "levels/HexColor.h"
-#include "scenes/level/LevelScene.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/SdlLibraries.h"
+#include "scenes/level/LevelScene.h"
 
 namespace nestovo::app {
 namespace {
@@ -80,7 +80,8 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
         const struct {
             const char* english;
             double size;
-        } tutorial[] = {{level::LevelScene::kTutorialStartText, 64}, {level::LevelScene::kTutorialMissedEggText, 30},
+        } tutorial[] = {{level::LevelScene::kTutorialStartText, 64},
+                        {level::LevelScene::kTutorialMissedEggText, 30},
                         {level::LevelScene::kTutorialDecoyText, 30}};
         for (const auto& text : tutorial) {
             const auto line = scene::LabelNode::make(shell.services().localized(text.english));
@@ -110,11 +111,15 @@ double contrast(const Color& a, const Color& b) {
 TEST_F(TextFitTest, TheAccessPointNameReadsOnEveryLevelColourNightIncluded) {
     Shell shell(localeOptions("en"), writer());
     ASSERT_TRUE(shell.start());
-    const auto plate = std::dynamic_pointer_cast<scene::SpriteNode>(shell.overlay().root().findDescendant("AccessPointPlate"));
-    const auto name = std::dynamic_pointer_cast<scene::LabelNode>(shell.overlay().root().findDescendant("AccessPointHighlight"));
+    const auto plate =
+        std::dynamic_pointer_cast<scene::SpriteNode>(shell.overlay().root().findDescendant("AccessPointPlate"));
+    const auto name =
+        std::dynamic_pointer_cast<scene::LabelNode>(shell.overlay().root().findDescendant("AccessPointHighlight"));
     ASSERT_TRUE(plate && name);
-    std::vector<Color> backgrounds{levels::nightSkyColor(), levels::sunriseColor(), levels::whiteColor(), levels::blackColor()};
-    for (const auto& level : levels::levelCatalogue()) backgrounds.push_back(*levels::colorFromHex(level.levelColorHex));
+    std::vector<Color> backgrounds{levels::nightSkyColor(), levels::sunriseColor(), levels::whiteColor(),
+                                   levels::blackColor()};
+    for (const auto& level : levels::levelCatalogue())
+        backgrounds.push_back(*levels::colorFromHex(level.levelColorHex));
     const Color ink = name->fontColor();
     const double a = plate->alpha() * plate->color().a;
     for (const Color& background : backgrounds) {

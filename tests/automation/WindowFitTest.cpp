@@ -26,9 +26,9 @@ const struct Shape {
     const char* name;
     Size pixels;
 } kShapes[] = {
-    {"phone", {750, 1334}},   {"tall portrait", {720, 1600}}, {"square", {1000, 1000}},
-    {"4:3", {1024, 768}},     {"5:4", {1280, 1024}},          {"16:9", {1920, 1080}},
-    {"21:9", {2560, 1080}},   {"tiny", {320, 240}},           {"4K", {3840, 2160}},
+    {"phone", {750, 1334}}, {"tall portrait", {720, 1600}}, {"square", {1000, 1000}},
+    {"4:3", {1024, 768}},   {"5:4", {1280, 1024}},          {"16:9", {1920, 1080}},
+    {"21:9", {2560, 1080}}, {"tiny", {320, 240}},           {"4K", {3840, 2160}},
 };
 
 // A pixel in the middle of the widest margin the window shows around the playfield, or the middle

@@ -43,8 +43,7 @@ TEST_P(FramesPerSpecies, PreviewListHasTenFramesAndNoHiddenOnes) {
     const auto& c = GetParam();
     const auto names = namesOf(Bird(c.type).previewTextures());
     ASSERT_EQ(names.size(), 10u);
-    for (int frame = 0; frame < 10; ++frame)
-        EXPECT_EQ(names[frame], c.prefix + "-preview-0" + std::to_string(frame));
+    for (int frame = 0; frame < 10; ++frame) EXPECT_EQ(names[frame], c.prefix + "-preview-0" + std::to_string(frame));
 }
 
 TEST_P(FramesPerSpecies, TexturesAreMadeFromTheExposedNames) {
@@ -54,19 +53,19 @@ TEST_P(FramesPerSpecies, TexturesAreMadeFromTheExposedNames) {
     EXPECT_EQ(frameSetFor(c.type).prefix, c.prefix);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, FramesPerSpecies,
-    testing::Values(FrameCase{"black-bird", "black-bird", 11, 46},
-                    FrameCase{"black-capped-chickadee", "black-capped-chickadee", 11, 46},
-                    FrameCase{"jay", "jay", 11, 46}, FrameCase{"cardinal", "cardinal", 12, 45},
-                    FrameCase{"dove", "dove", 12, 45}, FrameCase{"flicker", "flicker", 11, 46},
-                    FrameCase{"monk-parakeet", "monk-parakeet", 11, 46},
-                    FrameCase{"pine-warbler", "pine-warbler", 11, 46},
-                    FrameCase{"purple-finch", "purple-finch", 11, 46},
-                    FrameCase{"scissor-tailed-flycatcher", "flycatcher", 11, 46},
-                    FrameCase{"cowbird", "cowbird", 12, 45}, FrameCase{"hummingbird", "cowbird", 12, 45},
-                    FrameCase{"", "cowbird", 12, 45}, FrameCase{"Cardinal", "cowbird", 12, 45},
-                    FrameCase{"flycatcher", "cowbird", 12, 45}));
+INSTANTIATE_TEST_SUITE_P(Catalogue, FramesPerSpecies,
+                         testing::Values(FrameCase{"black-bird", "black-bird", 11, 46},
+                                         FrameCase{"black-capped-chickadee", "black-capped-chickadee", 11, 46},
+                                         FrameCase{"jay", "jay", 11, 46}, FrameCase{"cardinal", "cardinal", 12, 45},
+                                         FrameCase{"dove", "dove", 12, 45}, FrameCase{"flicker", "flicker", 11, 46},
+                                         FrameCase{"monk-parakeet", "monk-parakeet", 11, 46},
+                                         FrameCase{"pine-warbler", "pine-warbler", 11, 46},
+                                         FrameCase{"purple-finch", "purple-finch", 11, 46},
+                                         FrameCase{"scissor-tailed-flycatcher", "flycatcher", 11, 46},
+                                         FrameCase{"cowbird", "cowbird", 12, 45},
+                                         FrameCase{"hummingbird", "cowbird", 12, 45}, FrameCase{"", "cowbird", 12, 45},
+                                         FrameCase{"Cardinal", "cowbird", 12, 45},
+                                         FrameCase{"flycatcher", "cowbird", 12, 45}));
 
 struct StepCase {
     std::string type;
@@ -76,15 +75,21 @@ struct StepCase {
 
 TEST(BirdFrames, NamedStepsAtTheEdgesOfTheHiddenRuns) {
     const StepCase cases[] = {
-        {"hummingbird", 11, "cowbird01-11"},  {"hummingbird", 12, "empty"},
-        {"jay", 10, "jay01-10"},              {"jay", 11, "empty"},
-        {"jay", 46, "empty"},                 {"jay", 47, "jay01-47"},
-        {"cardinal", 11, "cardinal01-11"},    {"cardinal", 12, "empty"},
-        {"cardinal", 45, "empty"},            {"cardinal", 46, "cardinal01-46"},
+        {"hummingbird", 11, "cowbird01-11"},
+        {"hummingbird", 12, "empty"},
+        {"jay", 10, "jay01-10"},
+        {"jay", 11, "empty"},
+        {"jay", 46, "empty"},
+        {"jay", 47, "jay01-47"},
+        {"cardinal", 11, "cardinal01-11"},
+        {"cardinal", 12, "empty"},
+        {"cardinal", 45, "empty"},
+        {"cardinal", 46, "cardinal01-46"},
         {"scissor-tailed-flycatcher", 71, "flycatcher01-71"},
         {"black-capped-chickadee", 0, "black-capped-chickadee01-00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Bird(c.type).rotationTextures()[c.step].name(), c.name) << c.type << " " << c.step;
+    for (const auto& c : cases)
+        EXPECT_EQ(Bird(c.type).rotationTextures()[c.step].name(), c.name) << c.type << " " << c.step;
     EXPECT_EQ(Bird("scissor-tailed-flycatcher").previewTextures().back().name(), "flycatcher-preview-09");
 }
 
@@ -128,7 +133,8 @@ TEST(BirdFrames, EveryBirdImageForTheBundle) {
     const auto names = allBirdImageNames();
     // 402 rotation frames, "empty", 110 preview frames and 11 eggs.
     EXPECT_EQ(names.size(), 402u + 1u + 110u + 11u);
-    for (const char* name : {"empty", "flycatcher01-71", "cowbird-preview-09", "scissor-tailed-flycatcher-egg", "dove-egg"})
+    for (const char* name :
+         {"empty", "flycatcher01-71", "cowbird-preview-09", "scissor-tailed-flycatcher-egg", "dove-egg"})
         EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
     EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "jay01-20"));  // hidden step: never asked for
     EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "hummingbird-preview-00"));

@@ -25,26 +25,22 @@ TEST_P(SpeciesNames, DisplayNameAndAchievementComeFromTheCatalogue) {
     EXPECT_EQ(bird.achievementID(), GetParam().achievementID);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, SpeciesNames,
-    testing::Values(SpeciesCase{"black-bird", "Red-winged blackbird", "0001"},
-                    SpeciesCase{"black-capped-chickadee", "Black-capped chickadee", "0002"},
-                    SpeciesCase{"jay", "Steller\u2019s jay", "0003"},
-                    SpeciesCase{"cardinal", "Northern cardinal", "0004"},
-                    SpeciesCase{"flicker", "Common flicker", "0005"},
-                    SpeciesCase{"monk-parakeet", "Monk parakeet", "0006"},
-                    SpeciesCase{"pine-warbler", "Pine warbler", "0007"},
-                    SpeciesCase{"scissor-tailed-flycatcher", "Scissor-tailed flycatcher", "0008"},
-                    SpeciesCase{"purple-finch", "Purple finch", "0009"},
-                    SpeciesCase{"dove", "Dove", "0000"},
-                    SpeciesCase{"cowbird", "Cowbird", "0000"},
-                    SpeciesCase{"hummingbird", "Rufous hummingbird", "0000"},
-                    // Matching is exact: case, blanks and partial names fall back.
-                    SpeciesCase{"Cardinal", "Bird", "0000"},
-                    SpeciesCase{"", "Bird", "0000"},
-                    SpeciesCase{" jay", "Bird", "0000"},
-                    SpeciesCase{"flycatcher", "Bird", "0000"},
-                    SpeciesCase{std::string("jay\0x", 5), "Bird", "0000"}));
+INSTANTIATE_TEST_SUITE_P(Catalogue, SpeciesNames,
+                         testing::Values(SpeciesCase{"black-bird", "Red-winged blackbird", "0001"},
+                                         SpeciesCase{"black-capped-chickadee", "Black-capped chickadee", "0002"},
+                                         SpeciesCase{"jay", "Steller\u2019s jay", "0003"},
+                                         SpeciesCase{"cardinal", "Northern cardinal", "0004"},
+                                         SpeciesCase{"flicker", "Common flicker", "0005"},
+                                         SpeciesCase{"monk-parakeet", "Monk parakeet", "0006"},
+                                         SpeciesCase{"pine-warbler", "Pine warbler", "0007"},
+                                         SpeciesCase{"scissor-tailed-flycatcher", "Scissor-tailed flycatcher", "0008"},
+                                         SpeciesCase{"purple-finch", "Purple finch", "0009"},
+                                         SpeciesCase{"dove", "Dove", "0000"}, SpeciesCase{"cowbird", "Cowbird", "0000"},
+                                         SpeciesCase{"hummingbird", "Rufous hummingbird", "0000"},
+                                         // Matching is exact: case, blanks and partial names fall back.
+                                         SpeciesCase{"Cardinal", "Bird", "0000"}, SpeciesCase{"", "Bird", "0000"},
+                                         SpeciesCase{" jay", "Bird", "0000"}, SpeciesCase{"flycatcher", "Bird", "0000"},
+                                         SpeciesCase{std::string("jay\0x", 5), "Bird", "0000"}));
 
 TEST(Species, StellersJayUsesTheTypographicApostrophe) {
     const std::string name = Bird("jay").displayName(services::Localization());

@@ -22,7 +22,8 @@ Answer send(const BoardProcess& board, const std::string& method, const std::str
     auto client = board.client();
     httplib::Headers headers;
     if (!key.empty()) headers.emplace("Authorization", "Bearer " + key);
-    const auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+    const auto result =
+        method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
     if (!result) return {0, Json(httplib::to_string(result.error()))};
     return {result->status, Json::parse(result->body, nullptr, false)};
 }
@@ -55,7 +56,8 @@ public:
 
 private:
     Recordings() {
-        const auto dir = std::filesystem::temp_directory_path() / ("nestovo-board-recordings-" + std::to_string(getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("nestovo-board-recordings-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         for (std::uint64_t seed : {3, 4, 5}) chain.push_back(playSession(dir / "chain", seed, 250));
         other = playSession(dir / "other", 11, 130);
@@ -88,7 +90,8 @@ protected:
     }
 
     std::unique_ptr<BoardProcess> startBoard(std::vector<std::string> extra = {}) {
-        auto board = std::make_unique<BoardProcess>(db_, dir_ / ("work-" + std::to_string(boards_++)), std::move(extra));
+        auto board =
+            std::make_unique<BoardProcess>(db_, dir_ / ("work-" + std::to_string(boards_++)), std::move(extra));
         EXPECT_TRUE(board->running()) << "the board did not start on " << db_;
         return board;
     }
@@ -135,7 +138,8 @@ TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
     // After the restart the chain goes on: the last session again (a longer recording of it
     // would start there too) is accepted from its own start.
     const auto& last = recordings.chain.back();
-    EXPECT_EQ(send(*again, "POST", "/v1/submissions", submissionBody(last, startOf(last), last.scores), key).status, 200);
+    EXPECT_EQ(send(*again, "POST", "/v1/submissions", submissionBody(last, startOf(last), last.scores), key).status,
+              200);
 }
 
 // The game's own client: a headless game joins, plays and submits in the background; `state`
@@ -147,9 +151,9 @@ TEST_P(BoardEndToEnd, TheGameSubmitsAndSeesItsRank) {
         std::ofstream(script) << "tap Start\nwait 5\nautoplay on\nwait 250\nboard\nstate\nquit\n";
         const auto out = dir_ / "play.out";
         shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +
-              (dir_ / "game").string() + "' --bundle '" + kBundle.string() + "' --board http://127.0.0.1:" +
-              std::to_string(port) + " " + extra + " --script '" + script.string() + "' > '" + out.string() +
-              "' 2>/dev/null");
+              (dir_ / "game").string() + "' --bundle '" + kBundle.string() +
+              "' --board http://127.0.0.1:" + std::to_string(port) + " " + extra + " --script '" + script.string() +
+              "' > '" + out.string() + "' 2>/dev/null");
         Json state;
         std::istringstream lines(readText(out));
         for (std::string line; std::getline(lines, line);)
@@ -222,13 +226,22 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
         {"edited touches", "POST", "/v1/submissions", submissionBody(shifted, "new", first.scores), key, 422},
         {"truncated recording", "POST", "/v1/submissions", submissionBody(truncated, "new", first.scores), key, 422},
         {"over the CPU budget", "POST", "/v1/submissions", submissionBody(endless, "new", first.scores), key, 422},
-        {"start not verified", "POST", "/v1/submissions", submissionBody(second, sha256Hex("elsewhere"), second.scores), key, 409},
-        {"other game version", "POST", "/v1/submissions", submissionBody(second, start, second.scores, "0.0.1"), key, 422},
+        {"start not verified", "POST", "/v1/submissions", submissionBody(second, sha256Hex("elsewhere"), second.scores),
+         key, 409},
+        {"other game version", "POST", "/v1/submissions", submissionBody(second, start, second.scores, "0.0.1"), key,
+         422},
         {"oversize upload", "POST", "/v1/submissions", std::string(2 * 1024 * 1024, ' '), key, 413},
         {"malformed JSON", "POST", "/v1/submissions", "{\"game\": ", key, 400},
         {"unknown field", "POST", "/v1/submissions",
-         Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", Json::array()}, {"recording", "x"}, {"best", 99}}.dump(), key, 400},
-        {"unknown key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), std::string(64, 'a'), 401},
+         Json{{"game", NESTOVO_GAME_VERSION},
+              {"start", "new"},
+              {"scores", Json::array()},
+              {"recording", "x"},
+              {"best", 99}}
+             .dump(),
+         key, 400},
+        {"unknown key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), std::string(64, 'a'),
+         401},
         {"no key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), "", 401},
         {"SQL-looking name", "POST", "/v1/players", sqlName, "", 400},
         {"name taken, other case", "POST", "/v1/players", Json{{"name", "WREN"}}.dump(), "", 409},
@@ -279,7 +292,8 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
             // The server library's listen queue is short, so a burst of a hundred connections can
             // lose one before it is answered; a client sends again, as the game's does.
             for (int attempt = 0; attempt < 5; ++attempt) {
-                answers[i] = send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
+                answers[i] =
+                    send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
                 if (answers[i].status != 0) break;
                 ++unanswered[i];
             }

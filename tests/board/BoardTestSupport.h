@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/shared/ExecArguments.h"
@@ -62,8 +62,17 @@ inline int shell(const std::string& command) {
 class BoardProcess {
 public:
     BoardProcess(const std::string& db, const std::filesystem::path& workDir, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {kBoardProgram.string(), "--db", db, "--host", "127.0.0.1", "--port", "0",
-                                         "--bundle", kBundle.string(), "--work-dir", workDir.string()};
+        std::vector<std::string> args = {kBoardProgram.string(),
+                                         "--db",
+                                         db,
+                                         "--host",
+                                         "127.0.0.1",
+                                         "--port",
+                                         "0",
+                                         "--bundle",
+                                         kBundle.string(),
+                                         "--work-dir",
+                                         workDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
         if (pipe(out) != 0) return;
@@ -204,8 +213,8 @@ inline RecordedSession playSession(const std::filesystem::path& dataDir, std::ui
     // The game-services record starts empty each session, so `scores` are this session's.
     std::filesystem::remove(dataDir / "gameservices.json");
     shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +
-          dataDir.string() + "' --bundle '" + kBundle.string() + "' --record '" + recording.string() +
-          "' --script '" + script.string() + "' > '" + out.string() + "' 2>/dev/null");
+          dataDir.string() + "' --bundle '" + kBundle.string() + "' --record '" + recording.string() + "' --script '" +
+          script.string() + "' > '" + out.string() + "' 2>/dev/null");
     session.recording = readText(recording);
     std::istringstream lines(readText(out));
     for (std::string line; std::getline(lines, line);) {

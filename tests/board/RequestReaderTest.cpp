@@ -16,12 +16,12 @@ TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
     const std::vector<Case> cases = {
         {R"({"name": "Wren"})", true},
         {R"({"name": "Tui-2 the.bird_x"})", true},
-        {R"({"name": "ab"})", false},                           // too short
-        {R"({"name": "abcdefghijklmnopqrstu"})", false},        // 21 characters
+        {R"({"name": "ab"})", false},                     // too short
+        {R"({"name": "abcdefghijklmnopqrstu"})", false},  // 21 characters
         {R"({"name": "Robert'); DROP TABLE players;--"})", false},
-        {R"({"name": "a--b"})", false},                          // two marks together
-        {R"({"name": " Wren"})", false},                         // a mark at the start
-        {R"({"name": "Wr\u00e9n"})", false},                     // outside A-Z
+        {R"({"name": "a--b"})", false},       // two marks together
+        {R"({"name": " Wren"})", false},      // a mark at the start
+        {R"({"name": "Wr\u00e9n"})", false},  // outside A-Z
         {R"({"name": "Wr\u0000n"})", false},
         {R"({"name": 5})", false},
         {R"({"name": "Wren", "admin": true})", false},
@@ -54,7 +54,7 @@ TEST(RequestReader, SubmissionsHaveExactlyTheirFourFieldsOfTheirTypes) {
         {R"({"game": "0.1.0", "start": "new", "scores": []})", false},
         {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "score": 9})", false},
         {R"({"game": 1, "start": "new", "scores": [], "recording": "x"})", false},
-        {std::string(100, '[') , false},
+        {std::string(100, '['), false},
     };
     for (const auto& [body, accepted] : cases)
         EXPECT_EQ(std::holds_alternative<Submission>(readSubmission(body)), accepted) << body;

@@ -84,7 +84,8 @@ std::set<std::string> imagesTheGameNames() {
 }
 
 /// Calls `visit` on every node of a scene document with its path of names.
-void walk(const json& node, const std::string& path, const std::function<void(const json&, const std::string&)>& visit) {
+void walk(const json& node, const std::string& path,
+          const std::function<void(const json&, const std::string&)>& visit) {
     if (!node.contains("children")) return;
     for (const json& child : node["children"]) {
         const std::string childPath = path + "/" + child.value("name", std::string());
@@ -123,7 +124,9 @@ struct WavInfo {
 WavInfo readWav(const fs::path& path) {
     const std::string data = readFile(path);
     WavInfo info;
-    auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8)); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8));
+    };
     auto u32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
     };
@@ -164,7 +167,8 @@ TEST(Bundle, HoldsEveryImageItsOwnFilesName) {
         walk(readJson(kBundle / "scenes" / (scene + ".json")), scene, [&](const json& node, const std::string&) {
             if (node.contains("texture") && node["texture"].is_string()) named.insert(node["texture"]);
         });
-    for (const auto& entry : fs::directory_iterator(kBundle / "particles")) named.insert(readJson(entry.path())["texture"]);
+    for (const auto& entry : fs::directory_iterator(kBundle / "particles"))
+        named.insert(readJson(entry.path())["texture"]);
     for (const std::string& name : named) EXPECT_TRUE(fs::exists(kBundle / "images" / (name + ".png"))) << name;
 }
 
@@ -248,7 +252,8 @@ TEST(Bundle, HoldsEveryEffectOfEveryLevelWithModerateCounts) {
     const scene::ResourceBundle bundle(kBundle);
     std::set<std::string> files;
     for (const levels::LevelDefinition& level : levels::levelCatalogue())
-        for (std::string_view effect : {shared::kPoofEffect, shared::kSeasonEffect, shared::kRainEffect, shared::kNightEffect}) {
+        for (std::string_view effect :
+             {shared::kPoofEffect, shared::kSeasonEffect, shared::kRainEffect, shared::kNightEffect}) {
             const auto definition = shared::effectNamed(effect, level.seasonEffectFile, level.nightEffectFile);
             ASSERT_TRUE(definition.has_value()) << effect;
             files.insert(definition->particleFile);

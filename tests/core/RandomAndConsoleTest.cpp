@@ -43,17 +43,19 @@ TEST(Console, LinesAreValidUtf8OnOneLine) {
     } cases[] = {
         {"Saving game state: 3", "Saving game state: 3"},
         {"caf\xC3\xA9 \xE2\x80\x99 \xF0\x9F\x90\xA6", "caf\xC3\xA9 \xE2\x80\x99 \xF0\x9F\x90\xA6"},  // kept as written
-        {"No file found: \xFF\xFE", "No file found: " + fffd + fffd},                             // stray bytes
-        {"cut \xC3", "cut " + fffd},                                                                // a sequence cut short
-        {"\xC0\xAF", fffd + fffd},                                                                  // overlong '/'
-        {"\xED\xA0\x80", fffd + fffd + fffd},                                                       // a surrogate
-        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},                                             // past U+10FFFF
-        {"Level\nOne\r\x1B[2J\x7F", "Level" + fffd + "One" + fffd + fffd + "[2J" + fffd},          // control characters
+        {"No file found: \xFF\xFE", "No file found: " + fffd + fffd},                                // stray bytes
+        {"cut \xC3", "cut " + fffd},                                                       // a sequence cut short
+        {"\xC0\xAF", fffd + fffd},                                                         // overlong '/'
+        {"\xED\xA0\x80", fffd + fffd + fffd},                                              // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},                                   // past U+10FFFF
+        {"Level\nOne\r\x1B[2J\x7F", "Level" + fffd + "One" + fffd + fffd + "[2J" + fffd},  // control characters
         {std::string("a\0b", 3), "a" + fffd + "b"},
         // Characters that end or steer a line for readers that honour them: NEL and the other C1
         // controls, the line and paragraph separators. Their neighbours stay as they are.
         {"Level\xC2\x85One", "Level" + fffd + "One"},
-        {"a\xC2\x80" "b\xC2\x9F", "a" + fffd + "b" + fffd},
+        {"a\xC2\x80"
+         "b\xC2\x9F",
+         "a" + fffd + "b" + fffd},
         {"Level\xE2\x80\xA8One\xE2\x80\xA9", "Level" + fffd + "One" + fffd},
         {"\xC2\xA0\xC2\xA9 \xE2\x80\xA7\xE2\x80\xAA", "\xC2\xA0\xC2\xA9 \xE2\x80\xA7\xE2\x80\xAA"},
     };

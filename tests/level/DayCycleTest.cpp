@@ -16,7 +16,10 @@ class DayCycle : public LevelTest {
 protected:
     /// A level ready for a day step: curtain gone, `birdCount` jays on the stack.
     std::shared_ptr<LevelScene> levelOnDay(int day, int birdCount, const char* name = "LevelFive") {
-        writeSave({{"days", std::max(day, 1)}, {"journalTextures", json::array()}, {"currentScene", name}, {"perchCount", 6}});
+        writeSave({{"days", std::max(day, 1)},
+                   {"journalTextures", json::array()},
+                   {"currentScene", name},
+                   {"perchCount", 6}});
         auto level = present(name);
         probe(level).liftCurtain();
         probe(level).game().stack.days = day;

@@ -68,7 +68,9 @@ TEST_F(Drops, DrawsComeInTheirOrderAndShapeTheLaunch) {
         advance(0.5 + 1.0 / 60);  // appeared and flung
         SCOPED_TRACE(withEgg);
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(textureName(probe(level).decoySprites()[i]), probe(level).decoyTextures()[plan.decoyTextures[i]].name()) << i;
+            EXPECT_EQ(textureName(probe(level).decoySprites()[i]),
+                      probe(level).decoyTextures()[plan.decoyTextures[i]].name())
+                << i;
         for (int i = 0; i < 3; ++i) {
             const bool isEgg = i == plan.eggPosition;
             const auto& sprite = isEgg ? probe(level).eggSprites()[i] : probe(level).decoySprites()[i];
@@ -149,7 +151,7 @@ TEST_F(Drops, LevelCuesStaySilentWhenOtherAudioAsksForSilence) {
     advance(0.6);
     for (const auto& egg : probe(level).eggSprites())
         if (egg->alpha() > 0) tap(scenePoint(*egg));  // completes the level
-    advance(2.7);  // the level-complete card, then the hand-over
+    advance(2.7);                                     // the level-complete card, then the hand-over
     EXPECT_EQ(sounds("check-in.m4a"), 0);
     EXPECT_EQ(sounds("click.m4a"), 0);
     EXPECT_EQ(sounds("bongos.m4a"), 0);

@@ -32,12 +32,15 @@ protected:
 // transparent, so a touch on one reached that picture, which clears the journal like the overlay:
 // a touch meant for the grid wiped it. Only the page outside the grid clears it.
 TEST_F(FirstMinute, TheJournalGridTakesTouchesOnEmptySlots) {
-    auto level = presentSaved("LevelFive", {{"days", 3}, {"journalTextures", {"jay", "dove", "flicker"}}, {"perchCount", 2}});
+    auto level =
+        presentSaved("LevelFive", {{"days", 3}, {"journalTextures", {"jay", "dove", "flicker"}}, {"perchCount", 2}});
     ASSERT_TRUE(level->snapshot().ready);
     probe(level).liftCurtain();
     probe(level).showJournal();
     advance(2.1);
-    const auto slotAt = [&](int n) { return scenePoint(*probe(level).journal()->childNodeWithName("Score-" + std::to_string(n))); };
+    const auto slotAt = [&](int n) {
+        return scenePoint(*probe(level).journal()->childNodeWithName("Score-" + std::to_string(n)));
+    };
     const Point betweenSlots{(slotAt(0).x + slotAt(1).x) / 2, slotAt(0).y};
     const struct {
         const char* what;
@@ -113,7 +116,8 @@ TEST_F(FirstMinute, ATouchWhileTheStartFadesInStartsPlay) {
     } cases[] = {
         {"the curtain, at once", 0.1, [](const LevelScene&) { return kCurtainCorner; }},
         {"the start label, half way", 1.0, [](const LevelScene& l) { return scenePoint(*probe(l).percMaxCaption()); }},
-        {"how to start, half way", 1.0, [](const LevelScene& l) { return scenePoint(*probe(l).words().actionLine().plate()); }},
+        {"how to start, half way", 1.0,
+         [](const LevelScene& l) { return scenePoint(*probe(l).words().actionLine().plate()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +131,9 @@ TEST_F(FirstMinute, ATouchWhileTheStartFadesInStartsPlay) {
 }
 
 TEST_F(FirstMinute, TheProgressLineShowsBirdsOfTheMaximumAndStrikesLeft) {
-    auto level = presentSaved("LevelTwo", {{"days", 3}, {"journalTextures", json::array()}, {"perchCount", 2},
-                                            {"birds", {"cowbird", "jay"}}});
+    auto level = presentSaved(
+        "LevelTwo",
+        {{"days", 3}, {"journalTextures", json::array()}, {"perchCount", 2}, {"birds", {"cowbird", "jay"}}});
     const auto& progress = probe(level).words().progressLine();
     advance(2.0);
     EXPECT_EQ(progress.plate()->alpha(), 0.0) << "not before play";
@@ -156,7 +161,8 @@ double contrast(Color a, Color b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 Color over(Color top, Color under) {
-    return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a), top.b * top.a + under.b * (1 - top.a), 1};
+    return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+            top.b * top.a + under.b * (1 - top.a), 1};
 }
 
 TEST(WordsContrast, EveryLineReadsOnEveryLevelColourAndAtNight) {
@@ -172,8 +178,11 @@ TEST(WordsContrast, EveryLineReadsOnEveryLevelColourAndAtNight) {
 // A game end in LevelTwo used to save LevelOne with day 0, which counts as no save: a relaunch
 // put the player in the tutorial without their journal and achievements.
 TEST_F(FirstMinute, AGameEndKeepsTheLevelTheJournalAndTheAchievements) {
-    auto level = presentSaved("LevelTwo", {{"days", 5}, {"journalTextures", {"jay", "dove"}}, {"achievementIDs", {"0003"}},
-                                            {"perchCount", 3}, {"birds", {"cowbird", "jay", "jay"}}});
+    auto level = presentSaved("LevelTwo", {{"days", 5},
+                                           {"journalTextures", {"jay", "dove"}},
+                                           {"achievementIDs", {"0003"}},
+                                           {"perchCount", 3},
+                                           {"birds", {"cowbird", "jay", "jay"}}});
     advance(2.0);
     tap(kCurtainCorner);
     probe(level).addStrikes(6);
@@ -231,7 +240,8 @@ TEST_F(FirstMinute, TheBirdsOnTheTowerComeBackAfterARelaunch) {
 
 TEST_F(FirstMinute, ACompletedLevelSaysSoBeforeTheNextOne) {
     const std::vector<std::string> full(6, "jay");
-    auto level = presentSaved("LevelTwo", {{"days", 4}, {"journalTextures", json::array()}, {"perchCount", 6}, {"birds", full}});
+    auto level =
+        presentSaved("LevelTwo", {{"days", 4}, {"journalTextures", json::array()}, {"perchCount", 6}, {"birds", full}});
     advance(2.0);
     tap(kCurtainCorner);
     probe(level).catchEgg({0, 0});  // a catch on the full tower

@@ -35,16 +35,16 @@ TEST_F(LevelRunTest, DayCalendar) {
         bool birds, curtainGone, journalShown;
         DayEvents want;
     } cases[] = {
-        {0, true, true, false, {}},                            // day 0 brings nothing
-        {1, true, false, false, {}},                           // nor a day under the curtain
-        {1, true, true, false, {.eggDrop = true}},             // an ordinary day
-        {1, false, true, false, {.starterAdded = true}},       // the starter instead of a drop
-        {3, true, true, true, {}},                             // the journal holds the drop back
-        {2, true, true, false, {.clouds = true}},              // even days bring clouds
-        {12, true, true, false, {.night = true}},              // every twelfth is a night instead
+        {0, true, true, false, {}},                       // day 0 brings nothing
+        {1, true, false, false, {}},                      // nor a day under the curtain
+        {1, true, true, false, {.eggDrop = true}},        // an ordinary day
+        {1, false, true, false, {.starterAdded = true}},  // the starter instead of a drop
+        {3, true, true, true, {}},                        // the journal holds the drop back
+        {2, true, true, false, {.clouds = true}},         // even days bring clouds
+        {12, true, true, false, {.night = true}},         // every twelfth is a night instead
         {24, false, true, false, {.starterAdded = true, .night = true}},
-        {36, true, true, false, {.rain = true}},               // every 36th: rain, no night
-        {38, true, true, true, {.clouds = true}},              // clouds come over the journal
+        {36, true, true, false, {.rain = true}},   // every 36th: rain, no night
+        {38, true, true, true, {.clouds = true}},  // clouds come over the journal
         {72, true, true, false, {.rain = true}},
     };
     for (const auto& c : cases) {
@@ -117,8 +117,16 @@ TEST_F(LevelRunTest, ASavedTowerIsFittedToTheLevel) {
     } cases[] = {
         {"as saved", "LevelTwo", true, 3, 2, "LevelTwo", 3, 2, {}, 0},
         {"a scene that does not open gives way", "LevelNowhere", false, 3, 3, "LevelTwo", 3, 3, {}, 0},
-        {"more perches than the level has", "LevelTwo", true, 9, 9, "LevelTwo", 6, 6,
-         {"LevelTwo: saved perch count 9 lowered to 6"}, 0},
+        {"more perches than the level has",
+         "LevelTwo",
+         true,
+         9,
+         9,
+         "LevelTwo",
+         6,
+         6,
+         {"LevelTwo: saved perch count 9 lowered to 6"},
+         0},
         {"more birds than perches", "LevelTwo", true, 2, 5, "LevelTwo", 2, 2, {}, 0},
         {"no perch: one, saved", "LevelTwo", true, 0, 2, "LevelTwo", 1, 0, {}, 1},
     };
@@ -198,7 +206,7 @@ TEST_F(LevelRunTest, DropPlans) {
         game().stack.birds.assign(static_cast<std::size_t>(c.birds), birds::Bird("dove"));
         LevelRun run(row("LevelTwo"), game());
         Random random(11);
-            if (c.journalShown) run.journalIn();
+        if (c.journalShown) run.journalIn();
         const DropPlan plan = run.planDrop(random, c.withEgg, 6, 4, c.sprites);
         EXPECT_EQ(plan.launches, c.launches);
         EXPECT_EQ(plan.flights.size(), c.flights);
@@ -212,8 +220,10 @@ TEST_F(LevelRunTest, DropPlans) {
         EXPECT_EQ(plan.decoyLooks.size(), 6u);
         for (int look : plan.decoyLooks) EXPECT_TRUE(look >= 0 && look < 4);
         EXPECT_TRUE(plan.candidate >= 0 && plan.candidate < 2);
-        if (plan.includesEgg) EXPECT_TRUE(plan.eggPosition >= 0 && plan.eggPosition < c.birds);
-        else EXPECT_EQ(plan.eggPosition, -1);
+        if (plan.includesEgg)
+            EXPECT_TRUE(plan.eggPosition >= 0 && plan.eggPosition < c.birds);
+        else
+            EXPECT_EQ(plan.eggPosition, -1);
         for (const Launch& launch : plan.flights) EXPECT_TRUE(launch.distance < 100 && launch.spin < 28);
     }
 }
@@ -269,8 +279,8 @@ TEST_F(LevelRunTest, CloudsCrossInRangeAndSomeSitTheDayOut) {
 TEST_F(LevelRunTest, AchievementsAreTakenOnceAndTheJournalScoresFromTwoEntries) {
     LevelRun run(row("LevelTwo"), game());
     game().achievementIDs = {"0003"};  // the jay's, reported in an earlier game
-    game().stack.birds = {birds::Bird("cowbird"), birds::Bird("flicker"), birds::Bird("jay"),
-                        birds::Bird("black-bird"), birds::Bird("flicker")};
+    game().stack.birds = {birds::Bird("cowbird"), birds::Bird("flicker"), birds::Bird("jay"), birds::Bird("black-bird"),
+                          birds::Bird("flicker")};
     EXPECT_EQ(run.takeUnreportedAchievements(), (std::vector<std::string>{"0005", "0001"}));
     EXPECT_EQ(game().achievementIDs, (std::vector<std::string>{"0003", "0005", "0001"}));
     EXPECT_TRUE(run.takeUnreportedAchievements().empty()) << "never taken twice";

@@ -27,8 +27,10 @@ inline constexpr double kBirdAbovePerch = 40;
 inline constexpr Point kSceneSize{schema::kSceneWidth, schema::kSceneHeight};
 
 inline json sprite(std::string_view name, Point at, Point size, double alpha = 1.0, double z = 0.0) {
-    return json{{"kind", "sprite"}, {"name", std::string(name)}, {"position", {at.x, at.y}}, {"size", {size.x, size.y}},
-                {"alpha", alpha}, {"z", z}, {"children", json::array()}};
+    return json{{"kind", "sprite"},         {"name", std::string(name)},
+                {"position", {at.x, at.y}}, {"size", {size.x, size.y}},
+                {"alpha", alpha},           {"z", z},
+                {"children", json::array()}};
 }
 
 inline json group(std::string_view name, Point at = {}) {
@@ -36,8 +38,9 @@ inline json group(std::string_view name, Point at = {}) {
 }
 
 inline json label(std::string_view name, const std::string& text, Point at, double alpha = 1.0) {
-    return json{{"kind", "label"}, {"name", std::string(name)}, {"text", text}, {"position", {at.x, at.y}}, {"alpha", alpha},
-                {"fontSize", 40}, {"children", json::array()}};
+    return json{
+        {"kind", "label"}, {"name", std::string(name)}, {"text", text}, {"position", {at.x, at.y}}, {"alpha", alpha},
+        {"fontSize", 40},  {"children", json::array()}};
 }
 
 /// The scene document of `level`. Nodes whose path ("Stack/Bird-3", "Curtain/PerchMaximum", "Hint")
@@ -47,7 +50,8 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     auto keep = [&](const std::string& path) { return omit.count(path) == 0; };
     auto shaped = [&](const std::string& path, json node) {
         if (asGroup.count(path)) {
-            json plain = group(node["name"].get<std::string>(), {node["position"][0].get<double>(), node["position"][1].get<double>()});
+            json plain = group(node["name"].get<std::string>(),
+                               {node["position"][0].get<double>(), node["position"][1].get<double>()});
             plain["children"] = node["children"];
             return plain;
         }
@@ -58,11 +62,17 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     for (int i = 0; i < level.perchMaximum; ++i) {
         const std::string n = std::to_string(i);
         const double y = kFirstPerchY + kPerchSpacing * i;
-        if (keep("Stack/Perch-" + n)) stack["children"].push_back(shaped("Stack/Perch-" + n, sprite(schema::perchName(i), {0, y}, {120, 40}, 1.0, 0)));
+        if (keep("Stack/Perch-" + n))
+            stack["children"].push_back(
+                shaped("Stack/Perch-" + n, sprite(schema::perchName(i), {0, y}, {120, 40}, 1.0, 0)));
         if (keep("Stack/Bird-" + n)) {
             json bird = sprite(schema::birdName(i), {0, y + kBirdAbovePerch}, {60, 60}, 0.0, 1);
-            if (keep("Bird-" + n + "/Egg")) bird["children"].push_back(shaped("Bird-" + n + "/Egg", sprite(schema::kEgg, {0, 0}, {40, 50}, 0.0, 2)));
-            if (keep("Bird-" + n + "/Decoy")) bird["children"].push_back(shaped("Bird-" + n + "/Decoy", sprite(schema::kDecoy, {0, 0}, {40, 50}, 0.0, 2)));
+            if (keep("Bird-" + n + "/Egg"))
+                bird["children"].push_back(
+                    shaped("Bird-" + n + "/Egg", sprite(schema::kEgg, {0, 0}, {40, 50}, 0.0, 2)));
+            if (keep("Bird-" + n + "/Decoy"))
+                bird["children"].push_back(
+                    shaped("Bird-" + n + "/Decoy", sprite(schema::kDecoy, {0, 0}, {40, 50}, 0.0, 2)));
             stack["children"].push_back(shaped("Stack/Bird-" + n, bird));
         }
     }
@@ -74,7 +84,8 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     if (keep("Environment/Stack")) environment["children"].push_back(stack);
 
     json preview = sprite(schema::kPreview, {250, 560}, {120, 120}, 0.0, 5);
-    if (keep("Preview/Caption")) preview["children"].push_back(shaped("Preview/Caption", label(schema::kPreviewCaption, "", {0, -90}, 0.0)));
+    if (keep("Preview/Caption"))
+        preview["children"].push_back(shaped("Preview/Caption", label(schema::kPreviewCaption, "", {0, -90}, 0.0)));
 
     json strikes = group(schema::kStrikes, {0, 620});
     for (int j = 0; j < schema::kStrikesPerGame; ++j) {
@@ -89,7 +100,9 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     for (int n = 0; n < schema::kJournalSlots; ++n) {
         const std::string name = schema::journalSlotName(n);
         if (keep("Journal/" + name))
-            journal["children"].push_back(sprite(name, {-330.0 + 60 * (n % schema::kJournalColumns), 300.0 - 60 * (n / schema::kJournalColumns)}, {50, 50}, 0.0, 1));
+            journal["children"].push_back(
+                sprite(name, {-330.0 + 60 * (n % schema::kJournalColumns), 300.0 - 60 * (n / schema::kJournalColumns)},
+                       {50, 50}, 0.0, 1));
     }
     json overlay = sprite(schema::kGameOver, {0, 0}, kSceneSize, 0.0, 50);
     if (keep("GameOver/Journal")) overlay["children"].push_back(journal);
@@ -105,8 +118,12 @@ inline json levelSceneDocument(const levels::LevelDefinition& level, const std::
     if (keep("GameOver")) children.push_back(overlay);
     if (keep("Curtain")) children.push_back(curtain);
 
-    return json{{"format", "nestovo-scene"}, {"version", 1}, {"class", level.name}, {"size", {schema::kSceneWidth, schema::kSceneHeight}},
-                {"backgroundColor", level.levelColorHex}, {"children", children}};
+    return json{{"format", "nestovo-scene"},
+                {"version", 1},
+                {"class", level.name},
+                {"size", {schema::kSceneWidth, schema::kSceneHeight}},
+                {"backgroundColor", level.levelColorHex},
+                {"children", children}};
 }
 
 inline void writeJson(const std::filesystem::path& path, const json& document) {
@@ -116,8 +133,11 @@ inline void writeJson(const std::filesystem::path& path, const json& document) {
 
 /// A particle file whose texture names the effect, so a test can tell which file was loaded.
 inline json particleDocument(const std::string& effect) {
-    return json{{"format", "nestovo-particles"}, {"version", 1}, {"texture", "particle-" + effect},
-                {"birthRate", 5}, {"lifetime", 1}};
+    return json{{"format", "nestovo-particles"},
+                {"version", 1},
+                {"texture", "particle-" + effect},
+                {"birthRate", 5},
+                {"lifetime", 1}};
 }
 
 /// Writes a bundle with the thirteen generated level scenes, an empty title scene (a level that
@@ -125,9 +145,11 @@ inline json particleDocument(const std::string& effect) {
 inline void writeLevelBundle(const std::filesystem::path& root) {
     for (const auto& level : levels::levelCatalogue())
         writeJson(root / "scenes" / (level.name + ".json"), levelSceneDocument(level));
-    writeJson(root / "scenes" / "GameScene.json",
-              json{{"format", "nestovo-scene"}, {"version", 1}, {"class", std::string(schema::kTitleScene)},
-                   {"size", {schema::kSceneWidth, schema::kSceneHeight}}, {"children", json::array()}});
+    writeJson(root / "scenes" / "GameScene.json", json{{"format", "nestovo-scene"},
+                                                       {"version", 1},
+                                                       {"class", std::string(schema::kTitleScene)},
+                                                       {"size", {schema::kSceneWidth, schema::kSceneHeight}},
+                                                       {"children", json::array()}});
     for (const char* effect : {"Poof", "Rain", "Winter", "Spring", "Summer", "Autumn", "Night", "Halloween"})
         writeJson(root / "particles" / (std::string(effect) + ".json"), particleDocument(effect));
 }

@@ -53,7 +53,8 @@ public:
     void revealJournalEntry(const std::string& nodeName) { level_.revealJournalEntry(nodeName); }
     /// Reports the achievements not reported before, as a catch does while the services are on.
     void reportAchievements() {
-        if (level_.services_.gameServices().enabled()) level_.reportAchievements(level_.run_.takeUnreportedAchievements());
+        if (level_.services_.gameServices().enabled())
+            level_.reportAchievements(level_.run_.takeUnreportedAchievements());
     }
     void showEffect(std::string_view name, Point point = {}) { level_.showEffect(name, point); }
 

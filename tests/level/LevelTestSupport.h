@@ -63,7 +63,8 @@ public:
 /// The thirteen levels, and a stand-in for the title, as scene classes of `runtime`.
 inline void registerLevels(testkit::ServicesForTest& runtime) {
     registerLevelScenes(runtime.engine.sceneClasses(), runtime.services);
-    runtime.engine.sceneClasses().add(std::string(levels::schema::kTitleScene), [] { return std::make_shared<TitleStandIn>(); });
+    runtime.engine.sceneClasses().add(std::string(levels::schema::kTitleScene),
+                                      [] { return std::make_shared<TitleStandIn>(); });
 }
 
 /// A seed for the engine's random source under which `draws` (run on a copy) returns true.
@@ -104,8 +105,8 @@ class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        services_ = std::make_unique<testkit::ServicesForTest>(bundleRoot(),
-                                                               std::string("level-") + info->test_suite_name() + "-" + info->name());
+        services_ = std::make_unique<testkit::ServicesForTest>(
+            bundleRoot(), std::string("level-") + info->test_suite_name() + "-" + info->name());
         registerLevels(*services_);
         hub().gameServices().setLeaderboardID("nestovo_001");
     }

@@ -97,7 +97,7 @@ TEST_F(SetUp, StartLabelFadesInAndATouchMeanwhileStartsPlay) {
     tap(fixture::kCurtainTouch);
     EXPECT_TRUE(level->snapshot().loopStarted);
     EXPECT_EQ(level->snapshot().days, 1);  // day 0 runs at once
-    EXPECT_EQ(sounds("sunrise.m4a"), 0);     // the cue starts on the next frame
+    EXPECT_EQ(sounds("sunrise.m4a"), 0);   // the cue starts on the next frame
     frame();
     EXPECT_EQ(sounds("sunrise.m4a"), 1);
 
@@ -130,9 +130,7 @@ TEST_F(SetUp, PerchAndBirdShowTheSameFrameAtEveryRotation) {
     writeSave({{"days", 3}, {"journalTextures", json::array()}, {"currentScene", "LevelFive"}, {"perchCount", 2}});
     auto level = present("LevelFive");
     probe(level).game().stack.birds = {birds::Bird("cowbird"), birds::Bird("jay")};
-    const struct {
-        int rotation, perch0, perch1;
-    } cases[] = {{60, 60, 25}, {0, 0, 36}, {35, 35, 71}, {36, 36, 1}};
+    const struct { int rotation, perch0, perch1; } cases[] = {{60, 60, 25}, {0, 0, 36}, {35, 35, 71}, {36, 36, 1}};
     for (const auto& c : cases) {
         probe(level).game().stack.rotation = c.rotation;
         probe(level).layOutPerches();
@@ -142,7 +140,8 @@ TEST_F(SetUp, PerchAndBirdShowTheSameFrameAtEveryRotation) {
         std::snprintf(p1, sizeof p1, "cactus01-%02d", c.perch1);
         EXPECT_EQ(textureName(probe(level).perchSprites()[0]), p0) << c.rotation;
         EXPECT_EQ(textureName(probe(level).perchSprites()[1]), p1) << c.rotation;
-        EXPECT_EQ(textureName(probe(level).birdSprites()[0]), birds::Bird("cowbird").rotationTextures()[c.perch0].name());
+        EXPECT_EQ(textureName(probe(level).birdSprites()[0]),
+                  birds::Bird("cowbird").rotationTextures()[c.perch0].name());
         EXPECT_EQ(textureName(probe(level).birdSprites()[1]), birds::Bird("jay").rotationTextures()[c.perch1].name());
     }
 }
@@ -155,9 +154,14 @@ TEST_F(SetUp, BirdsInTheirHiddenRunShowTheEmptyImage) {
         const char* type;
         int frame;
         const char* image;
-    } cases[] = {{"jay", 10, "jay01-10"},   {"jay", 11, "empty"},           {"jay", 46, "empty"},
-                 {"jay", 47, "jay01-47"},   {"cardinal", 11, "cardinal01-11"}, {"cardinal", 12, "empty"},
-                 {"cardinal", 45, "empty"}, {"cardinal", 46, "cardinal01-46"}};
+    } cases[] = {{"jay", 10, "jay01-10"},
+                 {"jay", 11, "empty"},
+                 {"jay", 46, "empty"},
+                 {"jay", 47, "jay01-47"},
+                 {"cardinal", 11, "cardinal01-11"},
+                 {"cardinal", 12, "empty"},
+                 {"cardinal", 45, "empty"},
+                 {"cardinal", 46, "cardinal01-46"}};
     for (const auto& c : cases) {
         probe(level).game().stack.birds = {birds::Bird(c.type)};
         probe(level).game().stack.rotation = c.frame;  // perch 0 has offset 0
@@ -186,9 +190,9 @@ TEST_F(SetUp, EveryLevelMakesItsTextureSet) {
     const struct {
         const char* level;
         int decoys, families;
-    } cases[] = {{"LevelOne", 2, 2},   {"LevelTwo", 4, 3},    {"LevelThree", 2, 3},  {"LevelFour", 2, 3},
-                 {"LevelFive", 2, 1},  {"LevelSix", 2, 1},    {"LevelSeven", 1, 3},  {"LevelEight", 4, 2},
-                 {"LevelNine", 2, 2},  {"LevelTen", 2, 4},    {"LevelEleven", 4, 4}, {"LevelTwelve", 2, 1},
+    } cases[] = {{"LevelOne", 2, 2},     {"LevelTwo", 4, 3}, {"LevelThree", 2, 3},  {"LevelFour", 2, 3},
+                 {"LevelFive", 2, 1},    {"LevelSix", 2, 1}, {"LevelSeven", 1, 3},  {"LevelEight", 4, 2},
+                 {"LevelNine", 2, 2},    {"LevelTen", 2, 4}, {"LevelEleven", 4, 4}, {"LevelTwelve", 2, 1},
                  {"LevelThirteen", 2, 1}};
     for (const auto& c : cases) {
         auto level = present(c.level);
@@ -204,15 +208,16 @@ TEST_F(SetUp, EveryLevelMakesItsTextureSet) {
         const auto& def = probe(level).definition();
         ASSERT_EQ(probe(level).game().stack.textures.size(), static_cast<std::size_t>(def.perchMaximum));
         for (int i = 0; i < def.perchMaximum; ++i)
-            EXPECT_EQ(probe(level).game().stack.textures[i][0].name(), def.perchFamilies[def.perchTextureAssignments[i]] + "-00");
+            EXPECT_EQ(probe(level).game().stack.textures[i][0].name(),
+                      def.perchFamilies[def.perchTextureAssignments[i]] + "-00");
     }
 }
 
 /// A scene file without one node: the set-up stops with one line naming the level and the node.
 struct MissingNodeCase {
     const char* level;
-    const char* omit;      // left out of the scene file
-    const char* asGroup;   // or made a plain node
+    const char* omit;     // left out of the scene file
+    const char* asGroup;  // or made a plain node
     const char* line;
 };
 
@@ -260,26 +265,29 @@ TEST_P(MissingNode, StopsTheSetUpWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, MissingNode,
-    ::testing::Values(MissingNodeCase{"LevelFive", "Stack/Bird-3", "", "LevelFive: scene file lacks node Stack/Bird-3"},
-                      MissingNodeCase{"LevelFive", "Curtain", "", "LevelFive: scene file lacks node Curtain"},
-                      MissingNodeCase{"LevelFive", "Curtain/PerchMaximum", "", "LevelFive: scene file lacks node Curtain/PerchMaximum"},
-                      MissingNodeCase{"LevelFive", "", "Curtain/PerchMaximum",
-                                      "LevelFive: scene file lacks node Curtain/PerchMaximum as a label"},
-                      MissingNodeCase{"LevelTwo", "Environment", "", "LevelTwo: scene file lacks node Environment"},
-                      MissingNodeCase{"LevelTwo", "Environment/Stack", "", "LevelTwo: scene file lacks node Environment/Stack"},
-                      MissingNodeCase{"LevelTwo", "Preview", "", "LevelTwo: scene file lacks node Preview"},
-                      MissingNodeCase{"LevelTwo", "", "Preview/Caption", "LevelTwo: scene file lacks node Preview/Caption as a label"},
-                      MissingNodeCase{"LevelSix", "Strikes", "", "LevelSix: scene file lacks node Strikes"},
-                      MissingNodeCase{"LevelSix", "Strikes/Strike-4", "", "LevelSix: scene file lacks node Strikes/Strike-4"},
-                      MissingNodeCase{"LevelSix", "GameOver", "", "LevelSix: scene file lacks node GameOver"},
-                      MissingNodeCase{"LevelSix", "GameOver/Journal", "", "LevelSix: scene file lacks node GameOver/Journal"},
-                      MissingNodeCase{"LevelNine", "Stack/Cloud-2", "", "LevelNine: scene file lacks node Stack/Cloud-2"},
-                      MissingNodeCase{"LevelNine", "Stack/Perch-5", "", "LevelNine: scene file lacks node Stack/Perch-5"},
-                      MissingNodeCase{"LevelNine", "", "Stack/Perch-0", "LevelNine: scene file lacks node Stack/Perch-0 as a sprite"},
-                      MissingNodeCase{"LevelNine", "Bird-2/Egg", "", "LevelNine: scene file lacks node Bird-2/Egg"},
-                      MissingNodeCase{"LevelNine", "Bird-0/Decoy", "", "LevelNine: scene file lacks node Bird-0/Decoy"},
-                      MissingNodeCase{"LevelOne", "Strike-0/Hint", "", "LevelOne: scene file lacks node Strike-0/Hint"},
-                      MissingNodeCase{"LevelOne", "", "Strike-0/Hint", "LevelOne: scene file lacks node Strike-0/Hint as a label"}));
+    ::testing::Values(
+        MissingNodeCase{"LevelFive", "Stack/Bird-3", "", "LevelFive: scene file lacks node Stack/Bird-3"},
+        MissingNodeCase{"LevelFive", "Curtain", "", "LevelFive: scene file lacks node Curtain"},
+        MissingNodeCase{"LevelFive", "Curtain/PerchMaximum", "",
+                        "LevelFive: scene file lacks node Curtain/PerchMaximum"},
+        MissingNodeCase{"LevelFive", "", "Curtain/PerchMaximum",
+                        "LevelFive: scene file lacks node Curtain/PerchMaximum as a label"},
+        MissingNodeCase{"LevelTwo", "Environment", "", "LevelTwo: scene file lacks node Environment"},
+        MissingNodeCase{"LevelTwo", "Environment/Stack", "", "LevelTwo: scene file lacks node Environment/Stack"},
+        MissingNodeCase{"LevelTwo", "Preview", "", "LevelTwo: scene file lacks node Preview"},
+        MissingNodeCase{"LevelTwo", "", "Preview/Caption",
+                        "LevelTwo: scene file lacks node Preview/Caption as a label"},
+        MissingNodeCase{"LevelSix", "Strikes", "", "LevelSix: scene file lacks node Strikes"},
+        MissingNodeCase{"LevelSix", "Strikes/Strike-4", "", "LevelSix: scene file lacks node Strikes/Strike-4"},
+        MissingNodeCase{"LevelSix", "GameOver", "", "LevelSix: scene file lacks node GameOver"},
+        MissingNodeCase{"LevelSix", "GameOver/Journal", "", "LevelSix: scene file lacks node GameOver/Journal"},
+        MissingNodeCase{"LevelNine", "Stack/Cloud-2", "", "LevelNine: scene file lacks node Stack/Cloud-2"},
+        MissingNodeCase{"LevelNine", "Stack/Perch-5", "", "LevelNine: scene file lacks node Stack/Perch-5"},
+        MissingNodeCase{"LevelNine", "", "Stack/Perch-0", "LevelNine: scene file lacks node Stack/Perch-0 as a sprite"},
+        MissingNodeCase{"LevelNine", "Bird-2/Egg", "", "LevelNine: scene file lacks node Bird-2/Egg"},
+        MissingNodeCase{"LevelNine", "Bird-0/Decoy", "", "LevelNine: scene file lacks node Bird-0/Decoy"},
+        MissingNodeCase{"LevelOne", "Strike-0/Hint", "", "LevelOne: scene file lacks node Strike-0/Hint"},
+        MissingNodeCase{"LevelOne", "", "Strike-0/Hint", "LevelOne: scene file lacks node Strike-0/Hint as a label"}));
 
 TEST_F(SetUp, OtherLevelsDoNotLookForAHint) {
     // LevelTen's generated file has no "Hint" at all and sets up fine.
@@ -294,10 +302,12 @@ class DamagedLevelFiles : public LevelTest {
 protected:
     std::filesystem::path bundleRoot() const override {
         static const std::filesystem::path root = [] {
-            auto dir = std::filesystem::temp_directory_path() / ("nestovo-damaged-levels-" + std::to_string(::getpid()));
+            auto dir =
+                std::filesystem::temp_directory_path() / ("nestovo-damaged-levels-" + std::to_string(::getpid()));
             fixture::writeLevelBundle(dir);
             for (const char* level : {"LevelOne", "LevelEight"})
-                std::ofstream(dir / "scenes" / (std::string(level) + ".json"), std::ios::trunc) << R"({"format": "nestovo-sc)";
+                std::ofstream(dir / "scenes" / (std::string(level) + ".json"), std::ios::trunc)
+                    << R"({"format": "nestovo-sc)";
             return dir;
         }();
         return root;

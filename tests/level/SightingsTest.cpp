@@ -10,7 +10,8 @@ namespace {
 
 class Sightings : public LevelTest {
 protected:
-    std::shared_ptr<LevelScene> levelWith(const char* name, std::vector<std::string> types, std::vector<std::string> journal = {}) {
+    std::shared_ptr<LevelScene> levelWith(const char* name, std::vector<std::string> types,
+                                          std::vector<std::string> journal = {}) {
         writeSave({{"days", 3}, {"journalTextures", journal}, {"currentScene", name}, {"perchCount", 1}});
         auto level = present(name);
         probe(level).liftCurtain();
@@ -141,12 +142,11 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
         int clicks;
         const char* slot3Texture;
     } steps[] = {
-        {"Score-3", 1, "cardinal-preview-09"},  // revealed
-        {"Score-3", 1, "cardinal-preview-09"},  // again: the same picture
-        {"Score-10", 0, "cardinal-preview-09"}, // past the entries: nothing, not even a sound
-        {"Score-03", 0, "cardinal-preview-09"}, // not a slot name
-        {"Score-", 0, "cardinal-preview-09"},
-        {"Score-108", 0, "cardinal-preview-09"},
+        {"Score-3", 1, "cardinal-preview-09"},   // revealed
+        {"Score-3", 1, "cardinal-preview-09"},   // again: the same picture
+        {"Score-10", 0, "cardinal-preview-09"},  // past the entries: nothing, not even a sound
+        {"Score-03", 0, "cardinal-preview-09"},  // not a slot name
+        {"Score-", 0, "cardinal-preview-09"},   {"Score-108", 0, "cardinal-preview-09"},
         {"Egg", 0, "cardinal-preview-09"},
     };
     for (const auto& s : steps) {
@@ -182,7 +182,8 @@ TEST_F(Sightings, RevealAndClearJournalSlots) {
 
 TEST_F(Sightings, MissingJournalSlotIsSkipped) {
     const auto* def = levels::findLevel("LevelFive");
-    auto loaded = scene::files::sceneFromJson(fixture::levelSceneDocument(*def, {"Journal/Score-2"}), "LevelFive", engine());
+    auto loaded =
+        scene::files::sceneFromJson(fixture::levelSceneDocument(*def, {"Journal/Score-2"}), "LevelFive", engine());
     auto level = std::dynamic_pointer_cast<LevelScene>(loaded);
     view().presentScene(loaded);
     ASSERT_TRUE(level->snapshot().ready);

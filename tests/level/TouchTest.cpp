@@ -31,11 +31,11 @@ constexpr Point kOpenGround{300, -500};  // nothing there but the scene
 
 TEST_F(Touches, SidewaysDragTurnsTheStack) {
     const struct {
-        int startX;   // reached first by a drag from 16
+        int startX;  // reached first by a drag from 16
         double dx;
         int x, rotation;
-    } cases[] = {{700, 30.4, 20, 2}, {5, -10, 705, 70}, {700, 0.6, 700, 70}, {16, -16, 0, 0}, {710, 1, 1, 0},
-                 {0, 710, 710, 71}, {360, -20.9, 340, 34}};
+    } cases[] = {{700, 30.4, 20, 2}, {5, -10, 705, 70}, {700, 0.6, 700, 70},  {16, -16, 0, 0},
+                 {710, 1, 1, 0},     {0, 710, 710, 71}, {360, -20.9, 340, 34}};
     for (const auto& c : cases) {
         auto level = readyLevel();
         drag(kOpenGround, c.startX - 16, 0);
@@ -93,9 +93,9 @@ TEST_F(Touches, VerticalDragZooms) {
 
 TEST_F(Touches, TouchingADecoyCostsAStrike) {
     engine().reseed(seedWhere([](Random& r) {
-        r.below(2);                                 // candidate
-        for (int i = 0; i < 6; ++i) r.below(2);     // decoy looks
-        return r.below(2) == 1;                      // the egg flies from bird 1
+        r.below(2);                              // candidate
+        for (int i = 0; i < 6; ++i) r.below(2);  // decoy looks
+        return r.below(2) == 1;                  // the egg flies from bird 1
     }));
     auto level = readyLevel();
     probe(level).dropEggs(true);

@@ -73,7 +73,8 @@ TEST_F(Variants, TutorialHintReactsToMissesAndDecoys) {
     // A decoy is touched.
     probe(level).dropEggs(true);
     advance(0.6);
-    const auto& decoy = probe(level).decoySprites()[1]->alpha() > 0 ? probe(level).decoySprites()[1] : probe(level).decoySprites()[0];
+    const auto& decoy =
+        probe(level).decoySprites()[1]->alpha() > 0 ? probe(level).decoySprites()[1] : probe(level).decoySprites()[0];
     tap(scenePoint(*decoy));
     EXPECT_EQ(probe(level).hint()->text(), "[fr] That\u2019s not an egg.");
     EXPECT_EQ(level->snapshot().strikes, 2);

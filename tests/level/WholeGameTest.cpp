@@ -75,8 +75,8 @@ protected:
     }
 };
 
-const std::vector<std::string> kExpectedOrder{"LevelOne",  "LevelTwo",    "LevelThree",   "LevelFour",    "LevelFive",
-                                              "LevelSix",  "LevelEight",  "LevelNine",    "LevelTen",     "LevelEleven",
+const std::vector<std::string> kExpectedOrder{"LevelOne",    "LevelTwo",      "LevelThree", "LevelFour", "LevelFive",
+                                              "LevelSix",    "LevelEight",    "LevelNine",  "LevelTen",  "LevelEleven",
                                               "LevelTwelve", "LevelThirteen", "LevelTwo"};
 
 TEST_F(WholeGame, AutoplayerCompletesEveryLevelInPlayOrder) {

@@ -38,8 +38,8 @@ TEST(ColorFromHex, Table) {
         {"#b0d6dd;", RGBA{176, 214, 221, 255}},
         {"#abc", RGBA{170, 187, 204, 255}},
         {"80ff0000", RGBA{255, 0, 0, 128}},
-        {"#12345", RGBA{0, 0, 0, 255}},     // five digits: opaque black
-        {"1234567", RGBA{0, 0, 0, 255}},    // seven digits: opaque black
+        {"#12345", RGBA{0, 0, 0, 255}},   // five digits: opaque black
+        {"1234567", RGBA{0, 0, 0, 255}},  // seven digits: opaque black
         {"#zz", std::nullopt},
         {"", std::nullopt},
         {"   \n\t", std::nullopt},
@@ -47,25 +47,29 @@ TEST(ColorFromHex, Table) {
         {";#;", std::nullopt},
         // Our own cases.
         {"163748", RGBA{22, 55, 72, 255}},
-        {"#b0#d6;dd", RGBA{176, 214, 221, 255}},        // '#' and ';' removed wherever they stand
+        {"#b0#d6;dd", RGBA{176, 214, 221, 255}},  // '#' and ';' removed wherever they stand
         {"\t#FFFFFF\r\n", RGBA{255, 255, 255, 255}},
-        {"0x00ff00", RGBA{0, 255, 0, 0}},               // eight characters: AARRGGBB of the value 0xff00
-        {"0xabcd", RGBA{0, 171, 205, 255}},             // six characters, value 0xabcd
-        {"0xF", RGBA{0, 0, 255, 255}},                  // three characters: value 0xF, blue doubled
-        {"0xz", RGBA{0, 0, 0, 255}},                    // "0" read ("x" is no prefix without a digit)
-        {"abcxyz", RGBA{0, 10, 188, 255}},              // six characters, reads only "abc" = 0xabc
+        {"0x00ff00", RGBA{0, 255, 0, 0}},    // eight characters: AARRGGBB of the value 0xff00
+        {"0xabcd", RGBA{0, 171, 205, 255}},  // six characters, value 0xabcd
+        {"0xF", RGBA{0, 0, 255, 255}},       // three characters: value 0xF, blue doubled
+        {"0xz", RGBA{0, 0, 0, 255}},         // "0" read ("x" is no prefix without a digit)
+        {"abcxyz", RGBA{0, 10, 188, 255}},   // six characters, reads only "abc" = 0xabc
         {"fff", RGBA{255, 255, 255, 255}},
         {"000", RGBA{0, 0, 0, 255}},
-        {"00000000", RGBA{0, 0, 0, 0}},                 // alpha first: fully transparent
-        {"ffffffffffffffffffff", RGBA{0, 0, 0, 255}},   // saturates, twenty characters: black
-        {"ab c", RGBA{0, 0, 0, 255}},                   // four characters
-        {"a b", RGBA{0, 0, 170, 255}},                  // three characters, reads "a"
-        {"# fff", RGBA{0, 0, 0, 255}},                  // " fff" is four characters
-        {"# ff", RGBA{0, 255, 255, 255}},               // " ff": three characters, the blank skipped when reading
+        {"00000000", RGBA{0, 0, 0, 0}},                // alpha first: fully transparent
+        {"ffffffffffffffffffff", RGBA{0, 0, 0, 255}},  // saturates, twenty characters: black
+        {"ab c", RGBA{0, 0, 0, 255}},                  // four characters
+        {"a b", RGBA{0, 0, 170, 255}},                 // three characters, reads "a"
+        {"# fff", RGBA{0, 0, 0, 255}},                 // " fff" is four characters
+        {"# ff", RGBA{0, 255, 255, 255}},              // " ff": three characters, the blank skipped when reading
         {"g00000", std::nullopt},
         {"\xc2\xa0#b0d6dd\xe2\x80\xa8", RGBA{176, 214, 221, 255}},  // no-break space, line separator trimmed
-        {"\xe3\x80\x80" "ff", RGBA{0, 0, 0, 255}},      // trimmed away: "ff" is two characters
-        {"#\xe3\x80\x80" "ff", RGBA{0, 255, 255, 255}},  // inside, an ideographic space is one character
+        {"\xe3\x80\x80"
+         "ff",
+         RGBA{0, 0, 0, 255}},  // trimmed away: "ff" is two characters
+        {"#\xe3\x80\x80"
+         "ff",
+         RGBA{0, 255, 255, 255}},  // inside, an ideographic space is one character
     };
     for (const auto& c : cases) {
         const auto color = colorFromHex(c.text);

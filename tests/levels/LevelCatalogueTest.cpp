@@ -10,8 +10,8 @@
 namespace nestovo::levels {
 namespace {
 
-const std::vector<std::string> kAllLevels{"LevelOne",   "LevelTwo",   "LevelThree", "LevelFour",   "LevelFive",
-                                          "LevelSix",   "LevelSeven", "LevelEight", "LevelNine",   "LevelTen",
+const std::vector<std::string> kAllLevels{"LevelOne",    "LevelTwo",    "LevelThree",   "LevelFour", "LevelFive",
+                                          "LevelSix",    "LevelSeven",  "LevelEight",   "LevelNine", "LevelTen",
                                           "LevelEleven", "LevelTwelve", "LevelThirteen"};
 
 TEST(LevelCatalogue, HoldsTheThirteenLevelsOnce) {
@@ -40,7 +40,8 @@ TEST(LevelCatalogue, EveryRowKeepsTheInvariants) {
         EXPECT_LE(level.perchMaximum, 12);
         ASSERT_GE(level.perchRotations.size(), static_cast<std::size_t>(level.perchMaximum));
         ASSERT_GE(level.perchTextureAssignments.size(), static_cast<std::size_t>(level.perchMaximum));
-        for (int rotation : level.perchRotations) EXPECT_TRUE(rotation == 0 || rotation == 18 || rotation == 36 || rotation == 54);
+        for (int rotation : level.perchRotations)
+            EXPECT_TRUE(rotation == 0 || rotation == 18 || rotation == 36 || rotation == 54);
         for (int assignment : level.perchTextureAssignments) {
             EXPECT_GE(assignment, 0);
             EXPECT_LT(assignment, static_cast<int>(level.perchFamilies.size()));
@@ -64,9 +65,9 @@ TEST(LevelCatalogue, EveryRowKeepsTheInvariants) {
 }
 
 TEST(LevelCatalogue, PlayOrderSkipsLevelSevenAndLoopsToLevelTwo) {
-    const std::vector<std::string> expected{"LevelOne",    "LevelTwo",    "LevelThree",    "LevelFour", "LevelFive",
-                                            "LevelSix",    "LevelEight",  "LevelNine",     "LevelTen",  "LevelEleven",
-                                            "LevelTwelve", "LevelThirteen", "LevelTwo",    "LevelThree"};
+    const std::vector<std::string> expected{"LevelOne",    "LevelTwo",      "LevelThree", "LevelFour", "LevelFive",
+                                            "LevelSix",    "LevelEight",    "LevelNine",  "LevelTen",  "LevelEleven",
+                                            "LevelTwelve", "LevelThirteen", "LevelTwo",   "LevelThree"};
     EXPECT_EQ(playOrder("LevelOne", 14), expected);
     for (const auto& level : levelCatalogue()) EXPECT_NE(level.nextScene, "LevelSeven");
     EXPECT_EQ(playOrder("LevelSeven", 3), (std::vector<std::string>{"LevelSeven", "LevelOne", "LevelTwo"}));
@@ -82,9 +83,9 @@ struct GraceCase {
 
 TEST(LevelCatalogue, GracePeriodsAndPerchMaximums) {
     const GraceCase cases[] = {
-        {"LevelOne", 3.0, 4},     {"LevelTwo", 3.0, 6},     {"LevelThree", 3.0, 6},  {"LevelFour", 3.0, 10},
-        {"LevelFive", 3.0, 6},    {"LevelSix", 3.0, 6},     {"LevelSeven", 3.0, 4},  {"LevelEight", 2.0, 8},
-        {"LevelNine", 2.0, 6},    {"LevelTen", 2.0, 6},     {"LevelEleven", 1.0, 8}, {"LevelTwelve", 1.0, 12},
+        {"LevelOne", 3.0, 4},       {"LevelTwo", 3.0, 6}, {"LevelThree", 3.0, 6},  {"LevelFour", 3.0, 10},
+        {"LevelFive", 3.0, 6},      {"LevelSix", 3.0, 6}, {"LevelSeven", 3.0, 4},  {"LevelEight", 2.0, 8},
+        {"LevelNine", 2.0, 6},      {"LevelTen", 2.0, 6}, {"LevelEleven", 1.0, 8}, {"LevelTwelve", 1.0, 12},
         {"LevelThirteen", 1.0, 12},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,8 @@ class TextureSets : public testing::TestWithParam<TextureSetCase> {};
 TEST_P(TextureSets, MakeTheLevelsCloudsDecoysAndPerchFrames) {
     const auto& c = GetParam();
     const LevelTextures textures = loadLevelTextures(*findLevel(c.level));
-    EXPECT_EQ(namesOf(textures.cloudTextures), (std::vector<std::string>{"nimbostratus-0", "nimbostratus-1", "nimbostratus-2"}));
+    EXPECT_EQ(namesOf(textures.cloudTextures),
+              (std::vector<std::string>{"nimbostratus-0", "nimbostratus-1", "nimbostratus-2"}));
     EXPECT_EQ(namesOf(textures.decoyTextures), c.decoys);
     ASSERT_EQ(textures.perchTextures.size(), c.families.size());
     std::size_t made = textures.cloudTextures.size() + textures.decoyTextures.size();
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextureSetCase{"LevelEight", {"decoy-5", "decoy-6", "decoy-9", "decoy-13"}, {"log01", "log03"}, 151},
         TextureSetCase{"LevelNine", {"decoy-2", "decoy-7"}, {"donut01", "donut03"}, 149},
         TextureSetCase{"LevelTen", {"decoy-5", "decoy-9"}, {"house01", "house02", "house03", "house04"}, 293},
-        TextureSetCase{"LevelEleven", {"decoy-5", "decoy-6", "decoy-9", "decoy-13"}, {"log01", "log02", "log03", "log04"}, 295},
+        TextureSetCase{
+            "LevelEleven", {"decoy-5", "decoy-6", "decoy-9", "decoy-13"}, {"log01", "log02", "log03", "log04"}, 295},
         TextureSetCase{"LevelTwelve", {"decoy-10", "decoy-11"}, {"cactus01"}, 77},
         TextureSetCase{"LevelThirteen", {"decoy-2", "decoy-7"}, {"donut01"}, 77}),
     [](const testing::TestParamInfo<TextureSetCase>& info) { return std::string(info.param.level); });
@@ -72,7 +74,9 @@ TEST(TextureSets, PerchPositionsUseTheirAssignedFamilies) {
         {"LevelOne", {"house01", "house03", "house01", "house03"}},
         {"LevelTwo", {"log04", "log01", "log02", "log01", "log04", "log01"}},
         {"LevelThree", {"cheese01", "cheese03", "cheese01", "cheese03", "cheese01", "cheese02"}},
-        {"LevelFour", {"melon01", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02", "melon03"}},
+        {"LevelFour",
+         {"melon01", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02", "melon02",
+          "melon03"}},
         {"LevelSeven", {"pumpkin03", "pumpkin01", "pumpkin01", "pumpkin02"}},
         {"LevelTen", {"house01", "house02", "house01", "house03", "house02", "house04"}},
         {"LevelEleven", {"log01", "log02", "log03", "log04", "log01", "log02", "log03", "log04"}},
@@ -89,12 +93,13 @@ TEST(TextureSets, PerchPositionsUseTheirAssignedFamilies) {
 
 TEST(TextureSets, NamesForTheBundle) {
     EXPECT_EQ(allPerchFamilies(),
-              (std::vector<std::string>{"cactus01", "cheese01", "cheese02", "cheese03", "donut01", "donut02", "donut03",
-                                        "house01", "house02", "house03", "house04", "log01", "log02", "log03", "log04",
-                                        "melon01", "melon02", "melon03", "pumpkin01", "pumpkin02", "pumpkin03"}));
-    EXPECT_EQ(allDecoyNames(), (std::vector<std::string>{"decoy-0", "decoy-1", "decoy-10", "decoy-11", "decoy-13",
-                                                         "decoy-2", "decoy-3", "decoy-4", "decoy-5", "decoy-6",
-                                                         "decoy-7", "decoy-8", "decoy-9"}));
+              (std::vector<std::string>{"cactus01",  "cheese01",  "cheese02", "cheese03", "donut01", "donut02",
+                                        "donut03",   "house01",   "house02",  "house03",  "house04", "log01",
+                                        "log02",     "log03",     "log04",    "melon01",  "melon02", "melon03",
+                                        "pumpkin01", "pumpkin02", "pumpkin03"}));
+    EXPECT_EQ(allDecoyNames(),
+              (std::vector<std::string>{"decoy-0", "decoy-1", "decoy-10", "decoy-11", "decoy-13", "decoy-2", "decoy-3",
+                                        "decoy-4", "decoy-5", "decoy-6", "decoy-7", "decoy-8", "decoy-9"}));
     EXPECT_EQ(cloudNames().size(), 3u);
     // 3 clouds, 13 decoys, 21 families of 72 frames.
     const auto images = allLevelImageNames();

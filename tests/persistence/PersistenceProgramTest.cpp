@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,8 +124,8 @@ class PersistenceProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        data_ = fs::temp_directory_path() / ("nestovo-persistence-" + std::string(info->name()) + "-" +
-                                             std::to_string(getpid()));
+        data_ = fs::temp_directory_path() /
+                ("nestovo-persistence-" + std::string(info->name()) + "-" + std::to_string(getpid()));
         fs::remove_all(data_);
         fs::create_directories(data_);
     }
@@ -239,7 +239,8 @@ TEST_F(PersistenceProgramTest, AFolderThatCannotBeLockedIsRefused) {
     };
     const std::vector<Case> cases = {
         {"the lock is a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
-        {"the lock is a link", [&](const fs::path& lock) {
+        {"the lock is a link",
+         [&](const fs::path& lock) {
              std::ofstream(data_ / "elsewhere") << "";
              fs::create_symlink(data_ / "elsewhere", lock);
          }},

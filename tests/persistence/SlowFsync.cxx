@@ -12,7 +12,8 @@ void waitAsASlowDiskWould() {
     const char* setting = std::getenv("NESTOVO_SLOW_FSYNC_MS");
     const long ms = setting ? std::atol(setting) : 200;
     timespec delay{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&delay, &delay) != 0) {}
+    while (nanosleep(&delay, &delay) != 0) {
+    }
 }
 
 template <typename Function>

@@ -95,7 +95,8 @@ protected:
     /// A data folder with a save from a minute of autoplay on another seed.
     fs::path playedSave() const {
         const fs::path data = dataFolder("played");
-        const Run prepared = run("--seed 3 --script '" + file("prepare.txt", "autoplay on\nwait 90\nquit\n").string() + "'", data);
+        const Run prepared =
+            run("--seed 3 --script '" + file("prepare.txt", "autoplay on\nwait 90\nquit\n").string() + "'", data);
         EXPECT_EQ(prepared.exitCode, 0) << prepared.out;
         EXPECT_TRUE(fs::exists(data / "nestovo20.json")) << "the starting save";
         return data;
@@ -147,8 +148,9 @@ TEST_F(ReplayProgramTest, AReplayOfARecordedRunEndsInTheSameState) {
         if (Json::parse(lines[i])["touches"][0][0] == 2) ++autoplayTouches;
     EXPECT_GT(autoplayTouches, 0) << "autoplay's touches are recorded too";
 
-    const Run replayed = run("--replay '" + recording.string() + "' --script '" + file("state.txt", "state\n").string() + "'",
-                             dataFolder("replay", save));
+    const Run replayed =
+        run("--replay '" + recording.string() + "' --script '" + file("state.txt", "state\n").string() + "'",
+            dataFolder("replay", save));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
     const auto recordedAnswers = recorded.answers(), replayedAnswers = replayed.answers();
     ASSERT_FALSE(recordedAnswers.empty());
@@ -160,8 +162,8 @@ TEST_F(ReplayProgramTest, AReplayOfARecordedRunEndsInTheSameState) {
     EXPECT_EQ(replayed.consoleLines(), recorded.consoleLines()) << "the game said the same things";
 
     // The same seed and time without the recorded touches is a different run.
-    const Run idle = run("--seed 5 --script '" + file("idle.txt", "wait 67.05\nstate\n").string() + "'",
-                         dataFolder("idle", save));
+    const Run idle =
+        run("--seed 5 --script '" + file("idle.txt", "wait 67.05\nstate\n").string() + "'", dataFolder("idle", save));
     ASSERT_EQ(idle.answers().size(), 2u);
     EXPECT_NE(idle.answers()[1], state);
 }
@@ -181,15 +183,17 @@ TEST_F(ReplayProgramTest, ARecordingWithoutASeedKeepsTheSeedItUsedAndAKilledRunS
     std::string cut;
     for (const auto& line : lines) cut += line + "\n";
     const fs::path killed = file("killed.jsonl", cut);
-    const Run replayed = run("--replay '" + killed.string() + "' --script '" + file("state.txt", "wait 0\nstate\n").string() + "'",
-                             dataFolder("replay"));
+    const Run replayed =
+        run("--replay '" + killed.string() + "' --script '" + file("state.txt", "wait 0\nstate\n").string() + "'",
+            dataFolder("replay"));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
     ASSERT_EQ(replayed.answers().size(), 2u) << replayed.out;
     const Json last = Json::parse(lines.back());
     EXPECT_EQ(replayed.answers()[0]["time"], last["time"]) << "replayed up to the last recorded touch";
 
-    const Run whole = run("--replay '" + recording.string() + "' --script '" + file("state2.txt", "state\n").string() + "'",
-                          dataFolder("whole"));
+    const Run whole =
+        run("--replay '" + recording.string() + "' --script '" + file("state2.txt", "state\n").string() + "'",
+            dataFolder("whole"));
     ASSERT_EQ(whole.answers().size(), 1u);
     EXPECT_EQ(whole.answers()[0], recorded.answers().back());
 }
@@ -203,52 +207,147 @@ TEST_F(ReplayProgramTest, ABadRecordingIsOneConsoleLineAndAFailedExit) {
     } cases[] = {
         {"empty", "", "empty file"},
         {"not JSON", "hello\n", "line 1: not a JSON object"},
-        {"another format", R"({"format":"other","version":1,"seed":5})" "\n", "not a nestovo recording"},
-        {"a later version", R"({"format":"nestovo-replay","version":2,"seed":5})" "\n", "unsupported version"},
-        {"no seed", R"({"format":"nestovo-replay","version":1})" "\n", "expected a seed"},
-        {"negative seed", R"({"format":"nestovo-replay","version":1,"seed":-4})" "\n", "expected a seed"},
-        {"a bad device", R"({"format":"nestovo-replay","version":1,"seed":5,"device":"watch"})" "\n", "device"},
-        {"a bad phase", header + "\n" R"({"frame":3,"phase":"wiggle","touches":[[1,0,0]]})" "\n", "line 2: expected a phase"},
-        {"no touches", header + "\n" R"({"frame":3,"phase":"began","touches":[]})" "\n", "line 2: expected touches"},
-        {"a short touch", header + "\n" R"({"frame":3,"phase":"began","touches":[[1,0]]})" "\n", "line 2: expected touches"},
+        {"another format",
+         R"({"format":"other","version":1,"seed":5})"
+         "\n",
+         "not a nestovo recording"},
+        {"a later version",
+         R"({"format":"nestovo-replay","version":2,"seed":5})"
+         "\n",
+         "unsupported version"},
+        {"no seed",
+         R"({"format":"nestovo-replay","version":1})"
+         "\n",
+         "expected a seed"},
+        {"negative seed",
+         R"({"format":"nestovo-replay","version":1,"seed":-4})"
+         "\n",
+         "expected a seed"},
+        {"a bad device",
+         R"({"format":"nestovo-replay","version":1,"seed":5,"device":"watch"})"
+         "\n",
+         "device"},
+        {"a bad phase",
+         header + "\n"
+                  R"({"frame":3,"phase":"wiggle","touches":[[1,0,0]]})"
+                  "\n",
+         "line 2: expected a phase"},
+        {"no touches",
+         header + "\n"
+                  R"({"frame":3,"phase":"began","touches":[]})"
+                  "\n",
+         "line 2: expected touches"},
+        {"a short touch",
+         header + "\n"
+                  R"({"frame":3,"phase":"began","touches":[[1,0]]})"
+                  "\n",
+         "line 2: expected touches"},
         {"frames going back",
-         header + "\n" R"({"frame":9,"phase":"began","touches":[[1,0,0]]})" "\n" R"({"frame":3,"phase":"ended","touches":[[1,0,0]]})" "\n",
+         header + "\n"
+                  R"({"frame":9,"phase":"began","touches":[[1,0,0]]})"
+                  "\n"
+                  R"({"frame":3,"phase":"ended","touches":[[1,0,0]]})"
+                  "\n",
          "line 3: frames must not go back"},
-        {"a negative frame", header + "\n" R"({"frame":-1,"phase":"began","touches":[[1,0,0]]})" "\n", "expected a frame number"},
-        {"an endless run", header + "\n" R"({"end":true,"frame":1e300})" "\n", "expected a frame number"},
-        {"lines after the end", header + "\n" R"({"end":true,"frame":5})" "\n" R"({"frame":6,"phase":"began","touches":[[1,0,0]]})" "\n",
+        {"a negative frame",
+         header + "\n"
+                  R"({"frame":-1,"phase":"began","touches":[[1,0,0]]})"
+                  "\n",
+         "expected a frame number"},
+        {"an endless run",
+         header + "\n"
+                  R"({"end":true,"frame":1e300})"
+                  "\n",
+         "expected a frame number"},
+        {"lines after the end",
+         header + "\n"
+                  R"({"end":true,"frame":5})"
+                  "\n"
+                  R"({"frame":6,"phase":"began","touches":[[1,0,0]]})"
+                  "\n",
          "nothing may follow the end line"},
         // Fields of the wrong type are refused like any other bad line, never an abort.
-        {"a numeric format", R"({"format":5,"version":1,"seed":5})" "\n", "line 1: not a nestovo recording"},
-        {"a null format", R"({"format":null,"version":1,"seed":5})" "\n", "line 1: not a nestovo recording"},
-        {"a format list", R"({"format":["nestovo-replay"],"version":1,"seed":5})" "\n", "not a nestovo recording"},
-        {"a text version", R"({"format":"nestovo-replay","version":"1","seed":5})" "\n", "unsupported version"},
-        {"a null version", R"({"format":"nestovo-replay","version":null,"seed":5})" "\n", "unsupported version"},
-        {"a text seed", R"({"format":"nestovo-replay","version":1,"seed":"5"})" "\n", "expected a seed"},
-        {"a numeric locale", R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"locale":5}})" "\n",
+        {"a numeric format",
+         R"({"format":5,"version":1,"seed":5})"
+         "\n",
+         "line 1: not a nestovo recording"},
+        {"a null format",
+         R"({"format":null,"version":1,"seed":5})"
+         "\n",
+         "line 1: not a nestovo recording"},
+        {"a format list",
+         R"({"format":["nestovo-replay"],"version":1,"seed":5})"
+         "\n",
+         "not a nestovo recording"},
+        {"a text version",
+         R"({"format":"nestovo-replay","version":"1","seed":5})"
+         "\n",
+         "unsupported version"},
+        {"a null version",
+         R"({"format":"nestovo-replay","version":null,"seed":5})"
+         "\n",
+         "unsupported version"},
+        {"a text seed",
+         R"({"format":"nestovo-replay","version":1,"seed":"5"})"
+         "\n",
+         "expected a seed"},
+        {"a numeric locale",
+         R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"locale":5}})"
+         "\n",
          "expected text for locale"},
-        {"a null device", R"({"format":"nestovo-replay","version":1,"seed":5,"device":null})" "\n", "expected text for device"},
-        {"a numeric hint", R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"silenceHint":1}})" "\n",
+        {"a null device",
+         R"({"format":"nestovo-replay","version":1,"seed":5,"device":null})"
+         "\n",
+         "expected text for device"},
+        {"a numeric hint",
+         R"({"format":"nestovo-replay","version":1,"seed":5,"options":{"silenceHint":1}})"
+         "\n",
          "expected true or false"},
-        {"a text frame", header + "\n" R"({"frame":"3","phase":"began","touches":[[1,0,0]]})" "\n", "expected a frame number"},
-        {"a numeric phase", header + "\n" R"({"frame":3,"phase":1,"touches":[[1,0,0]]})" "\n", "expected a phase"},
-        {"a null end frame", header + "\n" R"({"end":true,"frame":null})" "\n", "expected a frame number"},
+        {"a text frame",
+         header + "\n"
+                  R"({"frame":"3","phase":"began","touches":[[1,0,0]]})"
+                  "\n",
+         "expected a frame number"},
+        {"a numeric phase",
+         header + "\n"
+                  R"({"frame":3,"phase":1,"touches":[[1,0,0]]})"
+                  "\n",
+         "expected a phase"},
+        {"a null end frame",
+         header + "\n"
+                  R"({"end":true,"frame":null})"
+                  "\n",
+         "expected a frame number"},
         // Touches the game could not take, and inputs past the caps.
-        {"a touch far away", header + "\n" R"({"frame":3,"phase":"began","touches":[[1,1e308,0]]})" "\n", "out of range"},
-        {"a touch past the edge", header + "\n" R"({"frame":3,"phase":"began","touches":[[1,0,-100001]]})" "\n", "out of range"},
-        {"seventeen fingers", header + "\n" R"({"frame":3,"phase":"began","touches":[)" + [] {
-             std::string list;
-             for (int i = 0; i < 17; ++i) list += std::string(i ? "," : "") + "[" + std::to_string(i) + ",0,0]";
-             return list;
-         }() + "]}\n",
+        {"a touch far away",
+         header + "\n"
+                  R"({"frame":3,"phase":"began","touches":[[1,1e308,0]]})"
+                  "\n",
+         "out of range"},
+        {"a touch past the edge",
+         header + "\n"
+                  R"({"frame":3,"phase":"began","touches":[[1,0,-100001]]})"
+                  "\n",
+         "out of range"},
+        {"seventeen fingers",
+         header +
+             "\n"
+             R"({"frame":3,"phase":"began","touches":[)" +
+             [] {
+                 std::string list;
+                 for (int i = 0; i < 17; ++i) list += std::string(i ? "," : "") + "[" + std::to_string(i) + ",0,0]";
+                 return list;
+             }() +
+             "]}\n",
          "line 2: more than 16 touches in one event"},
         {"an endless line", header + "\n" + std::string(70000, ' ') + "\n", "line 2: longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path recording = file("bad.jsonl", c.text);
-        const Run result = run("--replay '" + recording.string() + "' --script '" + file("s.txt", "state\n").string() + "'",
-                               dataFolder("data"));
+        const Run result =
+            run("--replay '" + recording.string() + "' --script '" + file("s.txt", "state\n").string() + "'",
+                dataFolder("data"));
         EXPECT_EQ(result.exitCode, 2);
         const auto lines = result.lines();
         ASSERT_EQ(lines.size(), 1u) << result.out;
@@ -282,9 +381,11 @@ TEST_F(ReplayProgramTest, AShortSoakFinishesAndRepeatsWithItsSeed) {
 
     // A recorded soak replays to the same state.
     const fs::path recording = dir_ / "soak.jsonl";
-    const Run recorded = run("--seed 11 --monkey 2 --record '" + recording.string() + "' --script '" + state.string() + "'",
-                             dataFolder("recorded"));
-    const Run replayed = run("--replay '" + recording.string() + "' --script '" + state.string() + "'", dataFolder("replayed"));
+    const Run recorded =
+        run("--seed 11 --monkey 2 --record '" + recording.string() + "' --script '" + state.string() + "'",
+            dataFolder("recorded"));
+    const Run replayed =
+        run("--replay '" + recording.string() + "' --script '" + state.string() + "'", dataFolder("replayed"));
     ASSERT_EQ(recorded.answers().size(), 1u);
     ASSERT_EQ(replayed.answers().size(), 1u);
     EXPECT_EQ(replayed.answers()[0], recorded.answers()[0]);

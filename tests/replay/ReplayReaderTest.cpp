@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 class ReplayReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nestovo-replay-reader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::temp_directory_path() /
+            ("nestovo-replay-reader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -42,11 +43,9 @@ TEST_F(ReplayReaderTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
         fs::path file;
         std::string says;  // after "Cannot read the replay FILE"
     } cases[] = {
-        {dir_ / "nowhere.jsonl", ""},
-        {folder, ": it is a folder"},
-        {fifo, ": not a regular file"},       // its open waited for a writer for ever
-        {toFifo, ": not a regular file"},
-        {zeros, ": not a regular file"},      // read for ever in search of a newline
+        {dir_ / "nowhere.jsonl", ""},          {folder, ": it is a folder"},
+        {fifo, ": not a regular file"},  // its open waited for a writer for ever
+        {toFifo, ": not a regular file"},      {zeros, ": not a regular file"},  // read for ever in search of a newline
         {"/dev/null", ": not a regular file"},
     };
     for (const auto& c : cases) {
@@ -56,8 +55,10 @@ TEST_F(ReplayReaderTest, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
         EXPECT_EQ(error, "Cannot read the replay " + c.file.string() + c.says);
     }
     const fs::path good = dir_ / "good.jsonl";
-    std::ofstream(good) << R"({"format":"nestovo-replay","version":1,"seed":5})" "\n"
-                        << R"({"frame":3,"phase":"began","touches":[[1,0,0]]})" "\n";
+    std::ofstream(good) << R"({"format":"nestovo-replay","version":1,"seed":5})"
+                           "\n"
+                        << R"({"frame":3,"phase":"began","touches":[[1,0,0]]})"
+                           "\n";
     std::string error;
     const auto replay = Replay::load(good.string(), error);
     ASSERT_TRUE(replay) << error;

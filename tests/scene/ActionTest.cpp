@@ -30,10 +30,10 @@ struct Stage {
 TEST(Sequence, HandsLeftoverTimeToTheNextChildInTheSameStep) {
     Stage stage;
     std::vector<std::string> log;
-    stage.sprite->runAction(Action::sequence({Action::wait(0.5), Action::run([&] { log.push_back("a"); }),
-                                              Action::wait(0.25), Action::run([&] { log.push_back("b"); }),
-                                              Action::moveToX(10, 0.5)}),
-                            [&] { log.push_back("done"); });
+    stage.sprite->runAction(
+        Action::sequence({Action::wait(0.5), Action::run([&] { log.push_back("a"); }), Action::wait(0.25),
+                          Action::run([&] { log.push_back("b"); }), Action::moveToX(10, 0.5)}),
+        [&] { log.push_back("done"); });
     stage.view.advance(1.0);  // 0.5 + 0.25 spent, 0.25 of the half-second move left over
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     EXPECT_DOUBLE_EQ(stage.sprite->position().x, 5.0);
@@ -63,7 +63,7 @@ TEST(Fade, EndsAtExactlyTheTargetOnTheLastFrame) {
         const char* kind;  // "in", "out", "to"
         double target;
     };
-    const Case cases[] = {{1.0, 1.0, "out", 0.0}, {0.0, 0.3, "in", 1.0}, {0.2, 0.1, "in", 1.0},
+    const Case cases[] = {{1.0, 1.0, "out", 0.0}, {0.0, 0.3, "in", 1.0},  {0.2, 0.1, "in", 1.0},
                           {1.0, 2.0, "out", 0.0}, {0.9, 0.7, "to", 0.35}, {0.0, 1.0 / 3.0, "to", 0.6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " over " + std::to_string(c.duration));
@@ -156,17 +156,35 @@ TEST(RunBlock, RunsExactlyOnceInAnyContainerWhateverTheStep) {
     };
     const Case cases[] = {
         {"alone", [](ActionPtr b) { return b; }, 1.0 / 60},
-        {"sequence, big step", [](ActionPtr b) { return Action::sequence({Action::wait(0.1), b, Action::wait(0.1)}); }, 5.0},
-        {"sequence, small steps", [](ActionPtr b) { return Action::sequence({b, Action::wait(1.0)}); }, 1.0 / 60},
-        {"group, big step", [](ActionPtr b) { return Action::group({b, Action::wait(2.0)}); }, 5.0},
-        {"group, small steps", [](ActionPtr b) { return Action::group({Action::fadeOut(1.0), b}); }, 1.0 / 60},
+        {"sequence, big step",
+         [](ActionPtr b) {
+             return Action::sequence({Action::wait(0.1), b, Action::wait(0.1)});
+         },
+         5.0},
+        {"sequence, small steps",
+         [](ActionPtr b) {
+             return Action::sequence({b, Action::wait(1.0)});
+         },
+         1.0 / 60},
+        {"group, big step",
+         [](ActionPtr b) {
+             return Action::group({b, Action::wait(2.0)});
+         },
+         5.0},
+        {"group, small steps",
+         [](ActionPtr b) {
+             return Action::group({Action::fadeOut(1.0), b});
+         },
+         1.0 / 60},
         {"group in sequence",
          [](ActionPtr b) {
              return Action::sequence({Action::group({Action::wait(0.3), b}), Action::wait(0.2), Action::group({})});
          },
          0.25},
         {"sequence in group",
-         [](ActionPtr b) { return Action::group({Action::sequence({Action::wait(0.5), b}), Action::wait(1.0)}); },
+         [](ActionPtr b) {
+             return Action::group({Action::sequence({Action::wait(0.5), b}), Action::wait(1.0)});
+         },
          0.1},
     };
     for (const Case& c : cases) {
@@ -325,7 +343,8 @@ TEST(SetTextureAndColorize, ChangeSpritesAndTintScenes) {
     auto group = Node::make();
     stage.scene->addChild(group);
     const Color red{1, 0, 0, 1};
-    stage.sprite->runAction(Action::sequence({Action::setTexture(Texture::named("b")), Action::colorize(red, 0.8, 0.5)}));
+    stage.sprite->runAction(
+        Action::sequence({Action::setTexture(Texture::named("b")), Action::colorize(red, 0.8, 0.5)}));
     stage.scene->runAction(Action::colorize(Color::black(), 1.0, 0.5));
     group->runAction(Action::colorize(red, 1.0, 0.5));  // a plain node has nothing to tint
     advanceFrames(stage.view, 15);

@@ -27,7 +27,8 @@ TEST(ColorText, ReadsThreeSixAndEightDigits) {
 }
 
 TEST(ColorText, RefusesEverythingElse) {
-    for (const char* text : {"", "#", "red", "#12", "#1234", "#12345", "#1234567", "#123456789", "#12 34 56", "0x123456", "#ggg"})
+    for (const char* text :
+         {"", "#", "red", "#12", "#1234", "#12345", "#1234567", "#123456789", "#12 34 56", "0x123456", "#ggg"})
         EXPECT_FALSE(colorFromText(text)) << text;
 }
 

@@ -45,7 +45,8 @@ bool sameParticles(const std::vector<Particle>& a, const std::vector<Particle>& 
 
 TEST(Emitter, TheSameSeedGivesTheSameParticles) {
     Random first(7), second(7), other(8);
-    auto a = EmitterNode::make(busySettings()), b = EmitterNode::make(busySettings()), c = EmitterNode::make(busySettings());
+    auto a = EmitterNode::make(busySettings()), b = EmitterNode::make(busySettings()),
+         c = EmitterNode::make(busySettings());
     a->setRandom(&first);
     b->setRandom(&second);
     c->setRandom(&other);

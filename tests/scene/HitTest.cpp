@@ -92,13 +92,13 @@ TEST_F(NodeAtPoint, FindsTheDeepestTopmostVisibleNode) {
         Point at;
         const char* expected;  // "" for the scene itself
     } cases[] = {
-        {{0, 0}, "Front"},        {{40, 40}, "Back"},         {{5, 200}, "TieSecond"},
-        {{-15, 200}, "TieFirst"}, {{0, -200}, "HighZFirst"},  {{-190, 0}, "Kid"},
-        {{-230, 0}, "Parent"},    {{200, 0}, "InGroup"},      {{225, 0}, ""},
-        {{0, 400}, "Below"},      {{-30, 400}, "Below"},      {{30, 400}, "Below"},
-        {{-30, 430}, "Below"},    {{30, 430}, "Faint"},       {{-300, 340}, "Bar"},
-        {{-260, 300}, ""},        {{318, 318}, "Square"},     {{322, 300}, ""},
-        {{0, -390}, "Label"},     {{23, -375}, "Label"},      {{30, -390}, ""},
+        {{0, 0}, "Front"},        {{40, 40}, "Back"},        {{5, 200}, "TieSecond"},
+        {{-15, 200}, "TieFirst"}, {{0, -200}, "HighZFirst"}, {{-190, 0}, "Kid"},
+        {{-230, 0}, "Parent"},    {{200, 0}, "InGroup"},     {{225, 0}, ""},
+        {{0, 400}, "Below"},      {{-30, 400}, "Below"},     {{30, 400}, "Below"},
+        {{-30, 430}, "Below"},    {{30, 430}, "Faint"},      {{-300, 340}, "Bar"},
+        {{-260, 300}, ""},        {{318, 318}, "Square"},    {{322, 300}, ""},
+        {{0, -390}, "Label"},     {{23, -375}, "Label"},     {{30, -390}, ""},
         {{1000, 1000}, ""},
     };
     for (const auto& c : cases) {

@@ -90,8 +90,8 @@ TEST(NodeLookup, ChildByExactNameAndDescendantsDepthFirst) {
     c->addChild(d);
 
     EXPECT_EQ(root->childNodeWithName("X"), x2);
-    EXPECT_EQ(root->childNodeWithName("B"), nullptr);   // not a direct child
-    EXPECT_EQ(root->childNodeWithName("x"), nullptr);   // exact
+    EXPECT_EQ(root->childNodeWithName("B"), nullptr);  // not a direct child
+    EXPECT_EQ(root->childNodeWithName("x"), nullptr);  // exact
     EXPECT_EQ(root->childNodeWithName("root"), nullptr);
     auto unnamed = Node::make();
     a->addChild(unnamed);
@@ -100,9 +100,11 @@ TEST(NodeLookup, ChildByExactNameAndDescendantsDepthFirst) {
     const struct {
         const char* query;
         NodePtr expected;
-    } cases[] = {{"X", x1}, {"D", d}, {"B", b}, {"A/B/X", x1}, {"C/D", d}, {"X", x1},
-                 {"A/X", nullptr}, {"root", nullptr}, {"A/B/X/", nullptr}, {"Q", nullptr}, {"", nullptr},
-                 {"A//Deep", nullptr}, {"/A", nullptr}, {"A/", nullptr}, {"Deep", unnamed->children()[0]}};
+    } cases[] = {{"X", x1},        {"D", d},          {"B", b},
+                 {"A/B/X", x1},    {"C/D", d},        {"X", x1},
+                 {"A/X", nullptr}, {"root", nullptr}, {"A/B/X/", nullptr},
+                 {"Q", nullptr},   {"", nullptr},     {"A//Deep", nullptr},
+                 {"/A", nullptr},  {"A/", nullptr},   {"Deep", unnamed->children()[0]}};
     for (const auto& c2 : cases) EXPECT_EQ(root->findDescendant(c2.query), c2.expected) << c2.query;
 }
 

@@ -20,9 +20,20 @@ namespace {
 const fs::path kData = NESTOVO_TEST_DATA_DIR;
 
 TEST(ResourceBundleNames, RejectNamesThatCouldLeaveTheBundle) {
-    const std::string unsafe[] = {"",          "../x",        "a/b",     "/etc/passwd", "a\\b",  std::string("a\0b", 3),
-                                  "..",        "x..",         "..x",     "C:evil",      "\\\\server\\share", "images/egg",
-                                  "/",         std::string(1, '\0')};
+    const std::string unsafe[] = {"",
+                                  "../x",
+                                  "a/b",
+                                  "/etc/passwd",
+                                  "a\\b",
+                                  std::string("a\0b", 3),
+                                  "..",
+                                  "x..",
+                                  "..x",
+                                  "C:evil",
+                                  "\\\\server\\share",
+                                  "images/egg",
+                                  "/",
+                                  std::string(1, '\0')};
     for (const auto& name : unsafe) EXPECT_FALSE(ResourceBundle::isSafeName(name)) << '"' << name << '"';
     const char* safe[] = {"egg", "jay01-47", "LevelOne", "click.m4a", "Poof.sks", "cardinal-egg", "a b", "."};
     for (const char* name : safe) EXPECT_TRUE(ResourceBundle::isSafeName(name)) << name;

@@ -8,8 +8,8 @@
 
 #include "platform/core/Console.h"
 #include "platform/scene/EmitterNode.h"
-#include "platform/scene/LabelNode.h"
 #include "platform/scene/EngineContext.h"
+#include "platform/scene/LabelNode.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
@@ -25,11 +25,15 @@ public:
     int marker = 42;
 };
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override { engine.sceneClasses().add("TestLevel", [] { return std::make_shared<TestLevel>(); }); }
+    void SetUp() override {
+        engine.sceneClasses().add("TestLevel", [] { return std::make_shared<TestLevel>(); });
+    }
 
     EngineContext engine{ResourceBundle(std::filesystem::path(NESTOVO_TEST_DATA_DIR) / "bundle"), 1};
 };
@@ -254,7 +258,8 @@ TEST(ParticleJson, ReadsEveryMemberAndSortsTheRamp) {
     EXPECT_EQ(s.blendMode, BlendMode::Add);
 
     EmitterSettings defaults;
-    ASSERT_TRUE(files::emitterSettingsFromJson(json::parse(R"({"format": "nestovo-particles", "version": 1})"), defaults, "Empty"));
+    ASSERT_TRUE(files::emitterSettingsFromJson(json::parse(R"({"format": "nestovo-particles", "version": 1})"),
+                                               defaults, "Empty"));
     EXPECT_EQ(defaults.birthRate, EmitterSettings{}.birthRate);
     EXPECT_TRUE(defaults.texture.isNull());
 }

@@ -89,7 +89,8 @@ TEST(ViewPresent, OutgoingSceneHearsWillMoveWhenTheTransitionEnds) {
 
 TEST(ViewPresent, ANewPresentationCutsARunningTransitionShort) {
     View view;
-    auto a = std::make_shared<RecordingScene>(), b = std::make_shared<RecordingScene>(), c = std::make_shared<RecordingScene>();
+    auto a = std::make_shared<RecordingScene>(), b = std::make_shared<RecordingScene>(),
+         c = std::make_shared<RecordingScene>();
     view.presentScene(a);
     view.presentScene(b, Transition::crossFade(2.0));
     advanceFrames(view, 10);
@@ -257,7 +258,8 @@ TEST(DrawList, SiblingsByZParentsFirstInvisibleSkippedAlphasMultiplied) {
     auto label = LabelNode::make("hi");
     label->setZPosition(4);
     label->setFontColor({1, 0, 0, 1});
-    for (NodePtr n : std::initializer_list<NodePtr>{top, parent, same1, hidden, clear, half, same2, label}) scene->addChild(n);
+    for (NodePtr n : std::initializer_list<NodePtr>{top, parent, same1, hidden, clear, half, same2, label})
+        scene->addChild(n);
     view.presentScene(scene);
 
     DrawList list;

@@ -28,7 +28,7 @@ const FillCase fillCases[] = {
 TEST(ViewportMapping, AspectFillCentresTheSceneAndCoversTheViewport) {
     for (const FillCase& c : fillCases) {
         SCOPED_TRACE(::testing::Message() << c.scene.width << "x" << c.scene.height << " in " << c.viewport.width << "x"
-                                        << c.viewport.height);
+                                          << c.viewport.height);
         const Affine m = sceneToViewport(Framing::whole(c.scene), c.viewport);
         const Point centre = m.apply({0, 0});
         EXPECT_DOUBLE_EQ(centre.x, c.viewport.width / 2);
@@ -85,7 +85,8 @@ TEST(ViewportMapping, TheViewMapsTouchesWithTheFramingItDraws) {
         ASSERT_EQ(list.layers.size(), 1u);
         EXPECT_EQ(list.layers[0].framing, view.framing());
         for (const Point pixel : {Point{0, 0}, Point{c.viewport.width, c.viewport.height}, Point{17.5, 301.25}}) {
-            const Point drawn = sceneToViewport(list.layers[0].framing, c.viewport).apply(view.sceneFromViewport(pixel));
+            const Point drawn =
+                sceneToViewport(list.layers[0].framing, c.viewport).apply(view.sceneFromViewport(pixel));
             EXPECT_NEAR(drawn.x, pixel.x, 1e-9);
             EXPECT_NEAR(drawn.y, pixel.y, 1e-9);
         }

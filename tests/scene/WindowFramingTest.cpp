@@ -41,7 +41,8 @@ TEST(WindowFraming, NarrowWindowsShowTheWholeSceneAndWideOnesFrameThePlayArea) {
         }
         constexpr double slack = 1e-9;
         // Everything playable is in the frame, and so is the scene's full width.
-        EXPECT_TRUE((SceneRect{frame.x0 - slack, frame.y0 - slack, frame.x1 + slack, frame.y1 + slack}.contains(c.play)));
+        EXPECT_TRUE(
+            (SceneRect{frame.x0 - slack, frame.y0 - slack, frame.x1 + slack, frame.y1 + slack}.contains(c.play)));
         EXPECT_LE(frame.x0, -kPhone.width / 2 + slack);
         EXPECT_GE(frame.x1, kPhone.width / 2 - slack);
         // No taller than it must be: the play area's height, or what the width asks for.

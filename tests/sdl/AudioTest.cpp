@@ -5,11 +5,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "SdlTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
 #include "platform/sdl/Audio.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -27,8 +27,10 @@ protected:
         bundle.reload();
     }
     void TearDown() override {
-        if (saved_.empty()) unsetenv("SDL_AUDIODRIVER");
-        else setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        if (saved_.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
     }
 
     TempBundle bundle;

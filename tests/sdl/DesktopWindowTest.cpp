@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
+#include "SdlTestSupport.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
 #include "platform/sdl/DesktopWindow.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -57,11 +57,8 @@ struct WindowCase {
 // Phone scene in a portrait, a landscape and a square window; the pad's square scene in a portrait one.
 // Each fits the test's screen (1024 x 768), so the window opens at the size asked.
 const WindowCase windowCases[] = {
-    {450, 760, {750, 1334}, 225, 400},
-    {450, 760, {750, 1334}, 10, 750},
-    {800, 450, {750, 1334}, 700, 30},
-    {600, 600, {750, 1334}, 599, 0},
-    {450, 760, {1539, 1539}, 100, 100},
+    {450, 760, {750, 1334}, 225, 400}, {450, 760, {750, 1334}, 10, 750},   {800, 450, {750, 1334}, 700, 30},
+    {600, 600, {750, 1334}, 599, 0},   {450, 760, {1539, 1539}, 100, 100},
 };
 
 // Where a click at window pixel (x, y) must land: the centre of that pixel, aspect-filled.
@@ -225,7 +222,8 @@ TEST(DesktopWindow, ASizeLargerThanTheScreenIsBroughtWithinIt) {
         std::string error;
         auto window = DesktopWindow::open(settings, bundle.images(), &error);
         ASSERT_NE(window, nullptr) << error;
-        EXPECT_EQ(window->windowSize(), (Size{static_cast<double>(c.expectedWidth), static_cast<double>(c.expectedHeight)}));
+        EXPECT_EQ(window->windowSize(),
+                  (Size{static_cast<double>(c.expectedWidth), static_cast<double>(c.expectedHeight)}));
     }
 }
 

@@ -27,7 +27,8 @@ TEST(FramePacer, SleepsToTheGridAndNeverCatchesUpInABurst) {
         const auto begin = FramePacer::Clock::time_point{} + 1h;
         pacer.untilNextFrame(begin - pacer.period());  // the frame before the first: due at `begin`
         for (std::size_t i = 0; i < c.frameEnds.size(); ++i) {
-            const auto end = begin + duration_cast<FramePacer::Clock::duration>(duration<double, std::milli>(c.frameEnds[i]));
+            const auto end =
+                begin + duration_cast<FramePacer::Clock::duration>(duration<double, std::milli>(c.frameEnds[i]));
             const double slept = duration<double, std::milli>(pacer.untilNextFrame(end)).count();
             EXPECT_NEAR(slept, c.sleeps[i], 0.01) << c.what << ", frame " << i;
         }

@@ -34,8 +34,10 @@ Finished runWithoutDisplay(const std::vector<std::string>& arguments, bool withD
         close(out[0]), close(out[1]);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
-        if (withDisplayVariables) setenv("DISPLAY", ":987654", 1);  // a display that is not there
-        else unsetenv("DISPLAY");
+        if (withDisplayVariables)
+            setenv("DISPLAY", ":987654", 1);  // a display that is not there
+        else
+            unsetenv("DISPLAY");
         std::vector<std::string> all{kProgram.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         nestovo::testkit::execArguments(std::move(all));

@@ -10,10 +10,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "SdlTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/TextureCache.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include "SdlTestSupport.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Renderer.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {

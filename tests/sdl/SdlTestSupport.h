@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <SDL.h>
@@ -107,8 +107,9 @@ public:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const SDL_Rect pixel{x, y, 1, 1};
-                SDL_FillRect(s, &pixel, SDL_MapRGBA(s->format, static_cast<Uint8>(255 * x / width),
-                                                    static_cast<Uint8>(255 * y / height), 80, 255));
+                SDL_FillRect(s, &pixel,
+                             SDL_MapRGBA(s->format, static_cast<Uint8>(255 * x / width),
+                                         static_cast<Uint8>(255 * y / height), 80, 255));
             }
         IMG_SavePNG(s, (root_ / "images" / (name + ".png")).string().c_str());
         SDL_FreeSurface(s);
@@ -124,9 +125,19 @@ public:
         auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
         const std::uint32_t bytes = samples * 2;
-        out.write("RIFF", 4); u32(36 + bytes); out.write("WAVE", 4);
-        out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-        out.write("data", 4); u32(bytes);
+        out.write("RIFF", 4);
+        u32(36 + bytes);
+        out.write("WAVE", 4);
+        out.write("fmt ", 4);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(bytes);
         out.write(reinterpret_cast<const char*>(data.data()), bytes);
     }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "SdlTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/LabelNode.h"
@@ -10,7 +11,6 @@
 #include "platform/scene/View.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Snapshot.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -104,8 +104,8 @@ TEST_F(SnapshotTest, SceneOfSpritesParticleAndLabelHasTheExpectedColours) {
     };
     for (const auto& c : checks) {
         const Rgba p = picture.at(c.x, c.y);
-        EXPECT_TRUE(testing::near(p, c.r, c.g, c.b)) << c.what << " at " << c.x << "," << c.y << " is "
-                                                     << testing::describe(p);
+        EXPECT_TRUE(testing::near(p, c.r, c.g, c.b))
+            << c.what << " at " << c.x << "," << c.y << " is " << testing::describe(p);
         EXPECT_EQ(p.a, 255) << c.what;
     }
 }
@@ -123,8 +123,8 @@ TEST_F(SnapshotTest, PadSceneIsAspectFilledIntoAPortraitPicture) {
         cmd.modulation = c;
     };
     square(0, 0, {1, 0, 0, 1});
-    square(0, 740, {0, 1, 0, 1});    // near the top edge: visible, the height fits exactly
-    square(700, 0, {1, 1, 1, 1});    // beyond the cropped side: not visible
+    square(0, 740, {0, 1, 0, 1});  // near the top edge: visible, the height fits exactly
+    square(700, 0, {1, 1, 1, 1});  // beyond the cropped side: not visible
     Picture picture(snap(list, 450, 800));
     const double scale = 800.0 / 1539;
     EXPECT_TRUE(testing::near(picture.at(225, 400), 255, 0, 0));
@@ -165,11 +165,8 @@ TEST_F(SnapshotTest, CrossFadeWeighsTheLayersByOpacity) {
         double oldOpacity, newOpacity;
         int r, g, b;
     } cases[] = {
-        {1.0, 0.0, 255, 0, 0},
-        {0.75, 0.25, 191, 0, 64},
-        {0.5, 0.5, 128, 0, 128},
-        {0.0, 1.0, 0, 0, 255},
-        {0.0, 0.5, 0, 0, 128},  // weight missing from the total shows black
+        {1.0, 0.0, 255, 0, 0}, {0.75, 0.25, 191, 0, 64}, {0.5, 0.5, 128, 0, 128},
+        {0.0, 1.0, 0, 0, 255}, {0.0, 0.5, 0, 0, 128},  // weight missing from the total shows black
     };
     for (const auto& c : cases) {
         scene::DrawList list;
@@ -177,8 +174,8 @@ TEST_F(SnapshotTest, CrossFadeWeighsTheLayersByOpacity) {
         list.layers.push_back({scene::Framing::whole({100, 100}), {0, 0, 1, 1}, c.newOpacity, {}});
         Picture picture(snap(list, 50, 50));
         const Rgba p = picture.at(25, 25);
-        EXPECT_TRUE(testing::near(p, c.r, c.g, c.b)) << c.oldOpacity << "/" << c.newOpacity << " gave "
-                                                     << testing::describe(p);
+        EXPECT_TRUE(testing::near(p, c.r, c.g, c.b))
+            << c.oldOpacity << "/" << c.newOpacity << " gave " << testing::describe(p);
     }
 }
 

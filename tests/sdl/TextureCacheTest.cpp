@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 
+#include "SdlTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/TextureCache.h"
-#include "SdlTestSupport.h"
 
 namespace nestovo::sdl {
 namespace {
@@ -27,7 +27,8 @@ scene::DrawCommand& spriteOnBlack(scene::DrawList& list, const char* texture) {
 
 // The target's pixels after each of three draws of the same list: the first draw stretches what
 // the later ones draw from what was kept.
-std::vector<std::vector<Uint8>> drawnFrames(Renderer& renderer, const scene::DrawList& list, const SDL_Surface& target) {
+std::vector<std::vector<Uint8>> drawnFrames(Renderer& renderer, const scene::DrawList& list,
+                                            const SDL_Surface& target) {
     std::vector<std::vector<Uint8>> pictures;
     for (int frame = 0; frame < 3; ++frame) {
         renderer.draw(list, {static_cast<double>(target.w), static_cast<double>(target.h)});
@@ -61,8 +62,8 @@ TEST_F(TextureCacheBudget, LetsTheLeastRecentlyDrawnGoAndSaysSoOnce) {
     ConsoleCapture console;
     TextureCache cache(sdlRenderer, bundle.images(), 3 * kImageBytes);
     // Frames: a, b, c fill the budget; a is drawn again; d must push one out: b, drawn longest ago.
-    const std::vector<std::vector<const char*>> frames = {{"budget-a"}, {"budget-b"}, {"budget-c"}, {"budget-a"},
-                                                          {"budget-d"}, {"budget-e"}};
+    const std::vector<std::vector<const char*>> frames = {{"budget-a"}, {"budget-b"}, {"budget-c"},
+                                                          {"budget-a"}, {"budget-d"}, {"budget-e"}};
     for (const auto& frame : frames) {
         cache.beginFrame();
         for (const char* name : frame) ASSERT_NE(cache.get(scene::Texture::named(name)), nullptr) << name;

@@ -19,7 +19,7 @@ TEST(WindowPlacement, TheFirstWindowFitsTheScreenInTheDesignsShape) {
     } cases[] = {
         {kLaptop, 374, 666},  // 450 x 800 was taller than the whole screen
         {kMonitor, 440, 783},
-        {kWide, 450, 800},    // fits: kept as asked
+        {kWide, 450, 800},              // fits: kept as asked
         {{0, 0, 300, 2000}, 300, 533},  // a narrow screen limits by width
     };
     for (const auto& c : cases) {
@@ -60,9 +60,9 @@ TEST(WindowPlacement, TheKeptPositionComesBackExactlyLaunchAfterLaunch) {
     for (const FrameBorders& borders : frames) {
         ScreenRect kept{300, 120, 450, 640};
         for (int launch = 0; launch < 10; ++launch) {
-            const ScreenRect frame = placeOnScreen({kept.x, kept.y, kept.width + borders.left + borders.right,
-                                                    kept.height + borders.top + borders.bottom},
-                                                   {kWide});
+            const ScreenRect frame = placeOnScreen(
+                {kept.x, kept.y, kept.width + borders.left + borders.right, kept.height + borders.top + borders.bottom},
+                {kWide});
             const int insideX = frame.x + borders.left, insideY = frame.y + borders.top;
             const ScreenRect outer = outerFrame(insideX, insideY, kept.width, kept.height, borders);
             kept.x = outer.x;

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/DocumentWriter.h"
 #include "ServicesTestSupport.h"
+#include "platform/services/DocumentWriter.h"
 
 namespace nestovo::services {
 namespace {
@@ -82,12 +82,15 @@ TEST_F(DocumentWriterTest, RequestsWhileItWritesAreCoalescedAndTheNewestLandsLas
     const auto file = dir() / "doc.json";
     std::vector<std::string> answered;
     auto answer = [&](std::string name) {
-        return [&answered, name](const std::optional<std::string>& error) { answered.push_back(name + (error ? " failed" : "")); };
+        return [&answered, name](const std::optional<std::string>& error) {
+            answered.push_back(name + (error ? " failed" : ""));
+        };
     };
     HeldWriter held(writer);
     writer.write(file, "day 1", answer("day 1"));
     held.waitUntilWriting();
-    for (int day = 2; day <= 5; ++day) writer.write(file, "day " + std::to_string(day), answer("day " + std::to_string(day)));
+    for (int day = 2; day <= 5; ++day)
+        writer.write(file, "day " + std::to_string(day), answer("day " + std::to_string(day)));
     // Readers see the newest document although the disk has none yet.
     EXPECT_EQ(writer.unwritten(file), "day 5");
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -167,7 +170,8 @@ private:
 TEST_F(DocumentWriterTest, OnlyTheDocumentsThatAreWrittenAreSerialised) {
     const auto file = dir() / "doc.json";
     std::vector<std::shared_ptr<CountedDocument>> documents;
-    for (int day = 1; day <= 5; ++day) documents.push_back(std::make_shared<CountedDocument>("day " + std::to_string(day)));
+    for (int day = 1; day <= 5; ++day)
+        documents.push_back(std::make_shared<CountedDocument>("day " + std::to_string(day)));
     HeldWriter held(writer);
     writer.write(file, documents[0]);
     held.waitUntilWriting();

@@ -17,9 +17,7 @@ using testing::ServicesTest;
 
 class GameServicesRecordTest : public ServicesTest {
 protected:
-    void write(const std::string& bytes) {
-        std::ofstream(recordFile(), std::ios::binary) << bytes;
-    }
+    void write(const std::string& bytes) { std::ofstream(recordFile(), std::ios::binary) << bytes; }
 };
 
 TEST_F(GameServicesRecordTest, AbsentFileIsAnEmptyRecordWithoutAWord) {
@@ -92,30 +90,65 @@ TEST_F(GameServicesRecordTest, DamagedRecordsKeepWhatCanBeReadWithOneLine) {
         {"another format", R"({"format": "something-else", "version": 1})", kMalformed, {}, {}},
         {"format a number", R"({"format": 1})", kMalformed, {}, {}},
         {"format null", R"({"format": null, "achievements": []})", kMalformed, {}, {}},
-        {"another version", R"({"format": "nestovo-gameservices", "version": 2, "achievements": [)" + good + "]}",
-         kPartly, {"0001"}, {}},
+        {"another version",
+         R"({"format": "nestovo-gameservices", "version": 2, "achievements": [)" + good + "]}",
+         kPartly,
+         {"0001"},
+         {}},
         {"no version", R"({"format": "nestovo-gameservices"})", kPartly, {}, {}},
         {"version a string", R"({"format": "nestovo-gameservices", "version": "1"})", kPartly, {}, {}},
         {"achievements an object", head + R"("achievements": {}})", kPartly, {}, {}},
-        {"identifier a number", head + R"("achievements": [{"identifier": 4, "percentComplete": 100}, )" + good + "]}",
-         kPartly, {"0001"}, {}},
-        {"identifier empty", head + R"("achievements": [{"identifier": "", "percentComplete": 100}]})", kPartly, {}, {}},
+        {"identifier a number",
+         head + R"("achievements": [{"identifier": 4, "percentComplete": 100}, )" + good + "]}",
+         kPartly,
+         {"0001"},
+         {}},
+        {"identifier empty",
+         head + R"("achievements": [{"identifier": "", "percentComplete": 100}]})",
+         kPartly,
+         {},
+         {}},
         {"identifier with a control character",
-         head + R"("achievements": [{"identifier": "a\u0001", "percentComplete": 100}, )" + good + "]}", kPartly,
-         {"0001"}, {}},
+         head + R"("achievements": [{"identifier": "a\u0001", "percentComplete": 100}, )" + good + "]}",
+         kPartly,
+         {"0001"},
+         {}},
         {"identifier over-long",
          head + R"("achievements": [{"identifier": ")" + std::string(101, 'x') + R"(", "percentComplete": 100}, )" +
              good + "]}",
-         kPartly, {"0001"}, {}},
-        {"percentage missing", head + R"("achievements": [{"identifier": "0002"}, )" + good + "]}", kPartly, {"0001"}, {}},
-        {"score a fraction", head + R"("scores": [{"leaderboard": "x", "score": 1.5}, {"leaderboard": "x", "score": 3}]})",
-         kPartly, {}, {3}},
-        {"context a string", head + R"("scores": [{"leaderboard": "x", "score": 1, "context": "0"}]})", kPartly, {}, {}},
-        {"context past int", head + R"("scores": [{"leaderboard": "x", "score": 1, "context": 4294967296}]})", kPartly, {}, {}},
-        {"score past 64 bits signed", head + R"("scores": [{"leaderboard": "x", "score": 18446744073709551615}]})",
-         kPartly, {}, {}},
+         kPartly,
+         {"0001"},
+         {}},
+        {"percentage missing",
+         head + R"("achievements": [{"identifier": "0002"}, )" + good + "]}",
+         kPartly,
+         {"0001"},
+         {}},
+        {"score a fraction",
+         head + R"("scores": [{"leaderboard": "x", "score": 1.5}, {"leaderboard": "x", "score": 3}]})",
+         kPartly,
+         {},
+         {3}},
+        {"context a string",
+         head + R"("scores": [{"leaderboard": "x", "score": 1, "context": "0"}]})",
+         kPartly,
+         {},
+         {}},
+        {"context past int",
+         head + R"("scores": [{"leaderboard": "x", "score": 1, "context": 4294967296}]})",
+         kPartly,
+         {},
+         {}},
+        {"score past 64 bits signed",
+         head + R"("scores": [{"leaderboard": "x", "score": 18446744073709551615}]})",
+         kPartly,
+         {},
+         {}},
         {"best without leaderboard", head + R"("best": [{"score": 1}]})", kPartly, {}, {}},
-        {"largest score", head + R"("scores": [{"leaderboard": "x", "score": 9223372036854775807}]})", "", {},
+        {"largest score",
+         head + R"("scores": [{"leaderboard": "x", "score": 9223372036854775807}]})",
+         "",
+         {},
          {9223372036854775807LL}},
     };
     for (const auto& c : cases) {
@@ -144,7 +177,8 @@ TEST_F(GameServicesRecordTest, FilesThatCannotBeReadAreNeverOpenedOrHeldInMemory
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
         {"a folder", [&] { std::filesystem::create_directories(file / "x"); }},
         // A sparse file past the limit would take its whole size in memory (and more to parse).
-        {"far too large", [&] {
+        {"far too large",
+         [&] {
              write(R"({"format": "nestovo-gameservices", "version": 1})");
              std::filesystem::resize_file(file, GameServicesRecord::kMaxFileBytes + 1);
          }},
@@ -217,9 +251,12 @@ TEST_F(GameServicesRecordTest, TheGamesOwnEntriesComeFirstAndUnknownMembersStay)
         std::function<void(GameServices&, ReportCompletion)> send;
     };
     const std::vector<Report> reports = {
-        {"a score", [](GameServices& services, ReportCompletion done) { services.submitScore(50, 0, {"nestovo_001"}, done); }},
+        {"a score",
+         [](GameServices& services, ReportCompletion done) { services.submitScore(50, 0, {"nestovo_001"}, done); }},
         {"a new achievement of the game's",
-         [](GameServices& services, ReportCompletion done) { services.reportAchievements({{"0005", 100.0, true}}, done); }},
+         [](GameServices& services, ReportCompletion done) {
+             services.reportAchievements({{"0005", 100.0, true}}, done);
+         }},
     };
     for (const auto& report : reports) {
         SCOPED_TRACE(report.what);

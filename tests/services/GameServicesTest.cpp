@@ -166,7 +166,8 @@ TEST_F(GameServicesTest, TheRecordIsReadOnceAndKeptInMemory) {
 
 TEST_F(GameServicesTest, ScoresAcrossTheWholeIntegerRangeAreStoredExactly) {
     signIn();
-    for (long long score : {LLONG_MAX, LLONG_MIN, 0LL}) hub().gameServices().submitScore(score, 0, {"wide"}, remember());
+    for (long long score : {LLONG_MAX, LLONG_MIN, 0LL})
+        hub().gameServices().submitScore(score, 0, {"wide"}, remember());
     frame();
     const auto record = savedRecord();
     std::vector<long long> scores;

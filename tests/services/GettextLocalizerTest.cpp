@@ -52,8 +52,8 @@ TEST_F(GettextLocalizerTest, TranslatesFromTheCompiledCatalogues) {
         {"fr", "Northern cardinal", "Cardinal rouge"},
         {"fr", "Oops.", "Oups."},
         {"fr", "That\u2019s not an egg.", "Ce n\u2019est pas un œuf."},
-        {"de_AT", "Dove", "Taube"},           // a country variant falls back to the language
-        {"de_DE.UTF-8", "Dove", "Taube"},     // a full locale name is accepted
+        {"de_AT", "Dove", "Taube"},                        // a country variant falls back to the language
+        {"de_DE.UTF-8", "Dove", "Taube"},                  // a full locale name is accepted
         {"it", "Northern cardinal", "Northern cardinal"},  // no catalogue: English
         {"de", "Not a known text", "Not a known text"},    // no entry: English
         {"de", "Steller's jay", "Steller's jay"},          // the ASCII apostrophe is another key
@@ -117,8 +117,25 @@ TEST_F(GettextLocalizerTest, ANameOfAnotherShapeIsOneLineAndTheDefaultLanguage) 
     for (int i = 0; i < 40; ++i) upward += "../";
     const std::string escape = upward + outside.string().substr(1);
     const std::string cases[] = {
-        "zz:" + escape, escape, "de/../de", "../de", "de:fr/x", "de_DE/", "/de", "de\\x", "d", "deutsch",
-        "de_de", "de_DE.UTF-8/x", "de@", "de.", "de:", ":de", std::string(300, 'd'), std::string("de\0x", 4), "de\n",
+        "zz:" + escape,
+        escape,
+        "de/../de",
+        "../de",
+        "de:fr/x",
+        "de_DE/",
+        "/de",
+        "de\\x",
+        "d",
+        "deutsch",
+        "de_de",
+        "de_DE.UTF-8/x",
+        "de@",
+        "de.",
+        "de:",
+        ":de",
+        std::string(300, 'd'),
+        std::string("de\0x", 4),
+        "de\n",
     };
     for (const auto& name : cases) {
         SCOPED_TRACE(name.substr(0, 60));
@@ -138,8 +155,8 @@ TEST(LocaleNameTest, AcceptsTheUsualShapesOnly) {
     for (const char* good : {"de", "fr", "ast", "de_DE", "es_419", "de_DE.UTF-8", "de_DE.utf8", "ca_ES@valencia",
                              "de_DE.ISO-8859-15@euro", "sr@latin", "C", "POSIX", "C.UTF-8"})
         EXPECT_TRUE(isLocaleName(good)) << good;
-    for (const char* bad : {"", "d", "dddd", "DE", "de_D", "de_DEU", "de_12", "de-DE", "de_DE@", "de_DE.", "de/x",
-                            "..", "de_DE@euro.UTF-8", "C_DE", "de:fr", "de\n"})
+    for (const char* bad : {"", "d", "dddd", "DE", "de_D", "de_DEU", "de_12", "de-DE", "de_DE@", "de_DE.", "de/x", "..",
+                            "de_DE@euro.UTF-8", "C_DE", "de:fr", "de\n"})
         EXPECT_FALSE(isLocaleName(bad)) << bad;
     EXPECT_TRUE(isLocaleList("fr:de_AT:de"));
     EXPECT_FALSE(isLocaleList("fr::de"));

@@ -18,11 +18,12 @@ class LocalPlayerTest : public ServicesTest {
 protected:
     void install(SignInMode mode) {
         hub().localPlayer().setSignInMode(mode);
-        hub().localPlayer().setAuthenticateHandler([this](SignInSheetPtr sheet, const std::optional<ServiceError>& error) {
-            calls.push_back({hub().localPlayer().authenticated(), sheet != nullptr,
-                             error ? std::optional<std::string>(error->localizedDescription) : std::nullopt});
-            lastSheet = sheet;
-        });
+        hub().localPlayer().setAuthenticateHandler(
+            [this](SignInSheetPtr sheet, const std::optional<ServiceError>& error) {
+                calls.push_back({hub().localPlayer().authenticated(), sheet != nullptr,
+                                 error ? std::optional<std::string>(error->localizedDescription) : std::nullopt});
+                lastSheet = sheet;
+            });
     }
     std::vector<HandlerCall> calls;
     SignInSheetPtr lastSheet;

@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_F(MoFileLocalizerTest, ShowsWhatGettextShows) {
         {"it:fr", "Dove", "Colombe"},      // a list: the first language with a catalogue
         {"it", "Northern cardinal", "Northern cardinal"},
         {"de", "Not a known text", "Not a known text"},
-        {"de", "", ""},                    // never the catalogue's header
+        {"de", "", ""},  // never the catalogue's header
         {"C", "Dove", "Dove"},
     };
     for (const auto& c : cases) {

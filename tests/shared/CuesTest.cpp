@@ -21,9 +21,9 @@ struct CueCase {
 };
 
 const CueCase kCues[] = {
-    {"titleCue", &shared::titleCue, "baboon-1.m4a"},   {"sunriseCue", &shared::sunriseCue, "sunrise.m4a"},
-    {"bongosCue", &shared::bongosCue, "bongos.m4a"},   {"gameOverCue", &shared::gameOverCue, "baboon-2.m4a"},
-    {"frogCue", &shared::frogCue, "frog.m4a"},         {"clickCue", &shared::clickCue, "click.m4a"},
+    {"titleCue", &shared::titleCue, "baboon-1.m4a"},     {"sunriseCue", &shared::sunriseCue, "sunrise.m4a"},
+    {"bongosCue", &shared::bongosCue, "bongos.m4a"},     {"gameOverCue", &shared::gameOverCue, "baboon-2.m4a"},
+    {"frogCue", &shared::frogCue, "frog.m4a"},           {"clickCue", &shared::clickCue, "click.m4a"},
     {"checkInCue", &shared::checkInCue, "check-in.m4a"},
 };
 
@@ -77,7 +77,8 @@ TEST_F(CuesTest, PlayCueSoundsOnlyWhileTheScenesGameAllowsAudio) {
         SCOPED_TRACE(c.silenceHint ? "other audio asks for silence" : "no silence hint");
         services.audio.counts.clear();
         services.services.audioSettings().silenceHint = c.silenceHint;
-        const state::Game game(state::SaveStore::of(services.services), state::audioAllowedBy(services.services.audioSession()));
+        const state::Game game(state::SaveStore::of(services.services),
+                               state::audioAllowedBy(services.services.audioSession()));
         EXPECT_EQ(game.allowsAudio, !c.silenceHint);
 
         for (const auto& cue : kCues) shared::playCue(*scene, game, cue.accessor());

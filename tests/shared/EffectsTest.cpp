@@ -118,7 +118,7 @@ TEST_F(EffectsTest, NothingIsShownAndNoTimerStartsForUnknownNamesOrMissingFiles)
     } cases[] = {
         {{"Autumn.sks", "Night.sks"}, "Snow"},
         {{"Autumn.sks", "Night.sks"}, ""},
-        {{"Winter.sks", "Night.sks"}, "Season"},            // the bundle has no Winter file
+        {{"Winter.sks", "Night.sks"}, "Season"},             // the bundle has no Winter file
         {{"Autumn.sks", "Moonlight.sks"}, "Night"},          // nor this one
         {{"../particles/Poof.sks", "Night.sks"}, "Season"},  // names never leave the bundle
         {{"Autumn.sks", "/etc/passwd"}, "Night"},

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
+#include "TempDocuments.h"
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
-#include "TempDocuments.h"
 
 namespace nestovo::services {
 namespace {
@@ -122,7 +122,8 @@ TEST_F(AtomicWrite, ALinkIsWrittenThroughOrReplacedWithANote) {
              return elsewhere / "real.json";
          },
          true},
-        {"to a file not made yet", [&](const fs::path& link) {
+        {"to a file not made yet",
+         [&](const fs::path& link) {
              fs::create_directories(elsewhere);
              fs::create_symlink(elsewhere / "new.json", link);
              return elsewhere / "new.json";
@@ -171,14 +172,11 @@ TEST_F(AtomicWrite, StaleTemporariesAreOnlyTheWritersOwn) {
         bool removed;
     };
     const std::vector<Case> cases = {
-        {".save.json.a1B2c3" + suffix, true},
-        {".save.json.ZZZZZZ" + suffix, true},
-        {".save.json.a1B2c3", false},              // another program's mkstemp file
-        {".save.json.a1-2c3" + suffix, false},     // not six letters and digits
-        {".save.json.a1B2c34" + suffix, false},
-        {".other.json.a1B2c3" + suffix, false},
-        {"save.json.a1B2c3" + suffix, false},
-        {".save.json.a1B2c3" + suffix + ".bak", false},
+        {".save.json.a1B2c3" + suffix, true},   {".save.json.ZZZZZZ" + suffix, true},
+        {".save.json.a1B2c3", false},           // another program's mkstemp file
+        {".save.json.a1-2c3" + suffix, false},  // not six letters and digits
+        {".save.json.a1B2c34" + suffix, false}, {".other.json.a1B2c3" + suffix, false},
+        {"save.json.a1B2c3" + suffix, false},   {".save.json.a1B2c3" + suffix + ".bak", false},
     };
     for (const auto& c : cases) std::ofstream(dir() / c.name) << "x";
     std::filesystem::create_directories(dir() / (".save.json.qqqqqq" + suffix));  // a folder is never removed

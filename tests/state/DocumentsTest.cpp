@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/services/Documents.h"
 #include "TempDocuments.h"
+#include "platform/services/Documents.h"
 
 namespace nestovo::services {
 namespace {

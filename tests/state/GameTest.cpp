@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "TempDocuments.h"
 #include "platform/core/Console.h"
 #include "platform/core/MainQueue.h"
 #include "platform/services/AudioSession.h"
 #include "platform/services/ServicesHub.h"
 #include "state/Game.h"
-#include "TempDocuments.h"
 
 namespace nestovo::state {
 namespace {

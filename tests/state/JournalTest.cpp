@@ -28,7 +28,8 @@ struct Model {
     }
     void keepNewest(std::size_t count) {
         journal.keepNewest(count);
-        if (expected.size() > count) expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(count));
+        if (expected.size() > count)
+            expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(count));
     }
     void check(const std::string& where) const {
         ASSERT_EQ(journal.size(), expected.size()) << where;
@@ -47,12 +48,22 @@ struct TrimCase {
 
 TEST(Journal, MatchesAPlainListAcrossBlockBoundaries) {
     const TrimCase cases[] = {
-        {0, 0, 0},         {1, 5, 1},         {K - 1, K, 2},      {K, K, 1},
-        {K + 1, K, K},     {3 * K + 5, 0, 3}, {3 * K + 5, 1, K},  {3 * K + 5, K - 1, K + 1},
-        {3 * K + 5, K, 1}, {3 * K, 2 * K, 0}, {3 * K, 2 * K + 7, 2 * K}, {5, 3, K + 3},
+        {0, 0, 0},
+        {1, 5, 1},
+        {K - 1, K, 2},
+        {K, K, 1},
+        {K + 1, K, K},
+        {3 * K + 5, 0, 3},
+        {3 * K + 5, 1, K},
+        {3 * K + 5, K - 1, K + 1},
+        {3 * K + 5, K, 1},
+        {3 * K, 2 * K, 0},
+        {3 * K, 2 * K + 7, 2 * K},
+        {5, 3, K + 3},
     };
     for (const auto& c : cases) {
-        const std::string name = std::to_string(c.before) + "/" + std::to_string(c.kept) + "/" + std::to_string(c.after);
+        const std::string name =
+            std::to_string(c.before) + "/" + std::to_string(c.kept) + "/" + std::to_string(c.after);
         Model model;
         model.push(c.before);
         model.check(name + " pushed");

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDocuments.h"
 #include "platform/core/Console.h"
 #include "state/Game.h"
-#include "TempDocuments.h"
 
 namespace nestovo::state {
 namespace {
@@ -70,7 +70,8 @@ TEST_F(SaveFile, TextThatIsNotJsonWritesTheParserDescription) {
 }
 
 TEST_F(SaveFile, FewerThanOneDayAppliesNothing) {
-    writeSave(R"({"days":0,"journalTextures":["jay"],"achievementIDs":["0003"],"currentScene":"LevelTwo","perchCount":3})");
+    writeSave(
+        R"({"days":0,"journalTextures":["jay"],"achievementIDs":["0003"],"currentScene":"LevelTwo","perchCount":3})");
     Game game = markedGame();
     ConsoleCapture console;
     EXPECT_FALSE(game.load());
@@ -133,12 +134,16 @@ TEST_F(SaveFile, TheTowersBirdsAreAnOptionalMember) {
         {"not a list", R"("jay")", false, {}},
         {"a name that is no species", R"(["jay","../../x"])", false, {}},
         {"a number among the names", R"(["jay",3])", false, {}},
-        {"more birds than any tower has", R"(["jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay"])", false, {}},
+        {"more birds than any tower has",
+         R"(["jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay","jay"])",
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string birdsMember = c.birds.empty() ? "" : R"(,"birds":)" + c.birds;
-        writeSave(R"({"days":3,"journalTextures":["jay"],"currentScene":"LevelFour","perchCount":2)" + birdsMember + "}");
+        writeSave(R"({"days":3,"journalTextures":["jay"],"currentScene":"LevelFour","perchCount":2)" + birdsMember +
+                  "}");
         Game game = newGame();
         EXPECT_TRUE(game.load()) << "the rest of the save always loads";
         EXPECT_EQ(game.stack.currentScene, "LevelFour");
@@ -159,8 +164,10 @@ TEST_F(SaveFile, SaveWritesFiveMembersCompactly) {
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find(": "), std::string::npos);
     const auto document = nlohmann::json::parse(text);
-    EXPECT_EQ(document, nlohmann::json::parse(
-                            R"({"days":2,"journalTextures":["jay"],"achievementIDs":[],"currentScene":"LevelOne","perchCount":0})"));
+    EXPECT_EQ(
+        document,
+        nlohmann::json::parse(
+            R"({"days":2,"journalTextures":["jay"],"achievementIDs":[],"currentScene":"LevelOne","perchCount":0})"));
 }
 
 TEST_F(SaveFile, ResetKeepsTheJournalAndAchievements) {
@@ -168,9 +175,10 @@ TEST_F(SaveFile, ResetKeepsTheJournalAndAchievements) {
     ConsoleCapture console;
     game.reset();
     EXPECT_EQ(console.text(), "Saving game state: 0\n");
-    EXPECT_EQ(nlohmann::json::parse(readSave()),
-              nlohmann::json::parse(
-                  R"({"days":0,"journalTextures":["dove"],"achievementIDs":["0004"],"currentScene":"LevelOne","perchCount":0})"));
+    EXPECT_EQ(
+        nlohmann::json::parse(readSave()),
+        nlohmann::json::parse(
+            R"({"days":0,"journalTextures":["dove"],"achievementIDs":["0004"],"currentScene":"LevelOne","perchCount":0})"));
     EXPECT_EQ(game.stack.days, 0);
     EXPECT_EQ(game.stack.currentScene, "LevelOne");
     EXPECT_EQ(game.stack.perchCount, 0);
@@ -239,38 +247,37 @@ const std::string kGoodTail = R"("currentScene":"LevelTwo","perchCount":2)";
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, BadSaves,
-    testing::Values(
-        BadSave{"empty file", "", true}, BadSave{"truncated", R"({"days":3,"journalTex)", true},
-        BadSave{"trailing garbage", R"({"days":3,"journalTextures":[]}x)", true},
-        BadSave{"invalid UTF-8 in a string", "{\"days\":3,\"journalTextures\":[\"\xff\"]}", true},
-        BadSave{"lone surrogate escape", R"({"days":3,"journalTextures":["\ud800"]})", true},
-        BadSave{"array at the top", R"([{"days":3,"journalTextures":[]}])", false},
-        BadSave{"number at the top", "3", false}, BadSave{"null at the top", "null", false},
-        BadSave{"string at the top", R"("days")", false},
-        BadSave{"days missing", R"({"journalTextures":["jay"],)" + kGoodTail + "}", false},
-        BadSave{"journal missing", R"({"days":3,)" + kGoodTail + "}", false},
-        BadSave{"days a string", R"({"days":"3","journalTextures":[]})", false},
-        BadSave{"days a float", R"({"days":3.0,"journalTextures":[]})", false},
-        BadSave{"days a fraction", R"({"days":2.5,"journalTextures":[]})", false},
-        BadSave{"days a boolean", R"({"days":true,"journalTextures":[]})", false},
-        BadSave{"days null", R"({"days":null,"journalTextures":[]})", false},
-        BadSave{"days past int", R"({"days":2147483648,"journalTextures":[]})", false},
-        BadSave{"days past 64 bits", R"({"days":18446744073709551616,"journalTextures":[]})", false},
-        BadSave{"days far below int", R"({"days":-9223372036854775808,"journalTextures":[]})", false},
-        BadSave{"journal a string", R"({"days":3,"journalTextures":"jay"})", false},
-        BadSave{"journal entry a number", R"({"days":3,"journalTextures":["jay",4]})", false},
-        BadSave{"journal entry null", R"({"days":3,"journalTextures":[null]})", false},
-        BadSave{"journal entry nested", R"({"days":3,"journalTextures":[["jay"]]})", false},
-        BadSave{"achievements an object", R"({"days":3,"journalTextures":[],"achievementIDs":{}})", false},
-        BadSave{"achievement a number", R"({"days":3,"journalTextures":[],"achievementIDs":[3]})", false},
-        BadSave{"achievements null", R"({"days":3,"journalTextures":[],"achievementIDs":null})", false},
-        BadSave{"scene a number", R"({"days":3,"journalTextures":[],"currentScene":7})", false},
-        BadSave{"scene an array", R"({"days":3,"journalTextures":[],"currentScene":["LevelTwo"]})", false},
-        BadSave{"perch count a string", R"({"days":3,"journalTextures":[],"perchCount":"2"})", false},
-        BadSave{"perch count a float", R"({"days":3,"journalTextures":[],"perchCount":2.0})", false},
-        BadSave{"perch count negative", R"({"days":3,"journalTextures":[],"perchCount":-1})", false},
-        BadSave{"perch count above twelve", R"({"days":3,"journalTextures":[],"perchCount":13})", false},
-        BadSave{"perch count huge", R"({"days":3,"journalTextures":[],"perchCount":99999999999})", false}),
+    testing::Values(BadSave{"empty file", "", true}, BadSave{"truncated", R"({"days":3,"journalTex)", true},
+                    BadSave{"trailing garbage", R"({"days":3,"journalTextures":[]}x)", true},
+                    BadSave{"invalid UTF-8 in a string", "{\"days\":3,\"journalTextures\":[\"\xff\"]}", true},
+                    BadSave{"lone surrogate escape", R"({"days":3,"journalTextures":["\ud800"]})", true},
+                    BadSave{"array at the top", R"([{"days":3,"journalTextures":[]}])", false},
+                    BadSave{"number at the top", "3", false}, BadSave{"null at the top", "null", false},
+                    BadSave{"string at the top", R"("days")", false},
+                    BadSave{"days missing", R"({"journalTextures":["jay"],)" + kGoodTail + "}", false},
+                    BadSave{"journal missing", R"({"days":3,)" + kGoodTail + "}", false},
+                    BadSave{"days a string", R"({"days":"3","journalTextures":[]})", false},
+                    BadSave{"days a float", R"({"days":3.0,"journalTextures":[]})", false},
+                    BadSave{"days a fraction", R"({"days":2.5,"journalTextures":[]})", false},
+                    BadSave{"days a boolean", R"({"days":true,"journalTextures":[]})", false},
+                    BadSave{"days null", R"({"days":null,"journalTextures":[]})", false},
+                    BadSave{"days past int", R"({"days":2147483648,"journalTextures":[]})", false},
+                    BadSave{"days past 64 bits", R"({"days":18446744073709551616,"journalTextures":[]})", false},
+                    BadSave{"days far below int", R"({"days":-9223372036854775808,"journalTextures":[]})", false},
+                    BadSave{"journal a string", R"({"days":3,"journalTextures":"jay"})", false},
+                    BadSave{"journal entry a number", R"({"days":3,"journalTextures":["jay",4]})", false},
+                    BadSave{"journal entry null", R"({"days":3,"journalTextures":[null]})", false},
+                    BadSave{"journal entry nested", R"({"days":3,"journalTextures":[["jay"]]})", false},
+                    BadSave{"achievements an object", R"({"days":3,"journalTextures":[],"achievementIDs":{}})", false},
+                    BadSave{"achievement a number", R"({"days":3,"journalTextures":[],"achievementIDs":[3]})", false},
+                    BadSave{"achievements null", R"({"days":3,"journalTextures":[],"achievementIDs":null})", false},
+                    BadSave{"scene a number", R"({"days":3,"journalTextures":[],"currentScene":7})", false},
+                    BadSave{"scene an array", R"({"days":3,"journalTextures":[],"currentScene":["LevelTwo"]})", false},
+                    BadSave{"perch count a string", R"({"days":3,"journalTextures":[],"perchCount":"2"})", false},
+                    BadSave{"perch count a float", R"({"days":3,"journalTextures":[],"perchCount":2.0})", false},
+                    BadSave{"perch count negative", R"({"days":3,"journalTextures":[],"perchCount":-1})", false},
+                    BadSave{"perch count above twelve", R"({"days":3,"journalTextures":[],"perchCount":13})", false},
+                    BadSave{"perch count huge", R"({"days":3,"journalTextures":[],"perchCount":99999999999})", false}),
     [](const testing::TestParamInfo<BadSave>& info) {
         std::string name;
         for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -289,8 +296,8 @@ TEST_F(SaveFile, FarTooLargeFileIsNotReadAtAll) {
 }
 
 TEST_F(SaveFile, DeeplyNestedUnknownMemberIsIgnoredWithoutCrashing) {
-    const std::string deep = R"({"days":3,"journalTextures":[],"x":)" + std::string(100000, '[') +
-                             std::string(100000, ']') + "}";
+    const std::string deep =
+        R"({"days":3,"journalTextures":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     writeSave(deep);
     Game game = markedGame();
     EXPECT_TRUE(game.load());  // members the game does not know are ignored

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDocuments.h"
 #include "platform/core/Console.h"
 #include "platform/services/DocumentWriter.h"
 #include "platform/services/Documents.h"
 #include "state/Game.h"
-#include "TempDocuments.h"
 
 namespace nestovo::state {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(SaveOffTheFrame, AFailedSaveIsSaidOnceAndTheNextSaveTriesAgain) {
     EXPECT_TRUE(saveStatus().progressNotSaved());
     const std::string text = console.text();
     EXPECT_EQ(text.rfind("Saving game state: 1\nCould not save the game (", 0), 0u) << text;
-    EXPECT_NE(text.find("); progress is not being saved\nSaving game state: 2\nSaving game state: 3\n"), std::string::npos)
+    EXPECT_NE(text.find("); progress is not being saved\nSaving game state: 2\nSaving game state: 3\n"),
+              std::string::npos)
         << text;
     // Meanwhile the game goes on from what it saved last.
     Game next = newGame();

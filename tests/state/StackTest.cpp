@@ -20,8 +20,8 @@ struct AddBirdCase {
 
 TEST(Stack, AddBirdAcceptsOnlyBelowTheLimit) {
     const AddBirdCase cases[] = {
-        {0, 1, true}, {3, 4, true}, {4, 4, false}, {5, 4, false}, {0, 0, false}, {0, -1, false}, {2, -5, false},
-        {11, 12, true}, {12, 12, false},
+        {0, 1, true},   {3, 4, true},   {4, 4, false},  {5, 4, false},   {0, 0, false},
+        {0, -1, false}, {2, -5, false}, {11, 12, true}, {12, 12, false},
     };
     for (const auto& c : cases) {
         Stack stack = stackWithBirds(c.birdsBefore);

@@ -13,12 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levels/TitleFrames.h"
 #include "platform/core/Console.h"
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
 #include "platform/services/MoFileLocalizer.h"
-#include "levels/TitleFrames.h"
 #include "scenes/title/GameScene.h"
 #include "scenes/title/Registration.h"
 #include "tests/shared/SceneHarness.h"
@@ -41,7 +41,8 @@ public:
 void registerSceneClasses(testkit::ServicesForTest& runtime) {
     title::registerTitleScene(runtime.engine.sceneClasses(), runtime.services);
     for (const char* level : {"LevelOne", "LevelSeven"})
-        runtime.engine.sceneClasses().add(level, [name = std::string(level)] { return std::make_shared<StandInLevel>(name); });
+        runtime.engine.sceneClasses().add(level,
+                                          [name = std::string(level)] { return std::make_shared<StandInLevel>(name); });
 }
 
 std::string textureOf(const scene::NodePtr& node) {
@@ -127,9 +128,9 @@ TEST_F(TitleSceneTest, FirstStartBindsTheNodesPlaysTheLaunchAndWritesNoSave) {
 
     std::vector<std::string> frames;
     for (const auto& texture : titleScene->launchTextures()) frames.push_back(texture.name());
-    const std::vector<std::string> expected = {"empty", "dottedLine-0", "dottedLine-1", "dottedLine-2", "dottedLine-3",
-                                               "dottedLine-4", "dottedLine-5", "dottedLine-6", "dottedLine-7",
-                                               "dottedLine-8", "dottedLine-9", "dottedLine-10", "dottedLine-11"};
+    const std::vector<std::string> expected = {
+        "empty",        "dottedLine-0", "dottedLine-1", "dottedLine-2", "dottedLine-3",  "dottedLine-4", "dottedLine-5",
+        "dottedLine-6", "dottedLine-7", "dottedLine-8", "dottedLine-9", "dottedLine-10", "dottedLine-11"};
     EXPECT_EQ(frames, expected);
     std::vector<std::string> reversed;
     for (const auto& texture : titleScene->startTextures()) reversed.push_back(texture.name());
@@ -297,9 +298,15 @@ TEST_F(TitleSceneTest, ResetAsksOnceMoreAndAnythingElseTakesTheQuestionBack) {
         bool erased;
     } cases[] = {
         {"a second touch at once", [](title::GameScene&) {}, true},
-        {"a second touch within the time", [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds - 0.5); }, true},
-        {"the time runs out", [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds + 0.1); }, false},
-        {"a touch elsewhere", [this](title::GameScene&) { touch({300, 600}); }, false},
+        {"a second touch within the time",
+         [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds - 0.5); }, true},
+        {"the time runs out", [this](title::GameScene&) { advance(view, title::GameScene::kConfirmSeconds + 0.1); },
+         false},
+        {"a touch elsewhere",
+         [this](title::GameScene&) {
+             touch({300, 600});
+         },
+         false},
         {"cancelled (Esc)", [](title::GameScene& scene) { EXPECT_TRUE(scene.cancelReset()); }, false},
     };
     for (const auto& c : cases) {
@@ -335,10 +342,11 @@ TEST_F(TitleSceneTest, ASavedLevelThatCannotBeOpenedStartsLevelOne) {
     const struct {
         const char* what;
         json save;
-        const char* setUpLine;     // written at set-up ("" for none)
-        const char* presentLine;   // written when Start is touched ("" for none)
+        const char* setUpLine;    // written at set-up ("" for none)
+        const char* presentLine;  // written when Start is touched ("" for none)
     } cases[] = {
-        {"no scene file", kSaveInLevelWithoutFile, "Saved level \"LevelNine\" has no scene file; starting LevelOne", ""},
+        {"no scene file", kSaveInLevelWithoutFile, "Saved level \"LevelNine\" has no scene file; starting LevelOne",
+         ""},
         {"a damaged scene file", kSaveInDamagedLevel, "", "Starting LevelOne instead of \"LevelEight\""},
     };
     for (const auto& c : cases) {
@@ -371,8 +379,8 @@ TEST_F(TitleSceneTest, ASavedLevelThatCannotBeOpenedStartsLevelOne) {
 
 TEST_F(TitleSceneTest, SavedSceneNamesThatAreNotLevelsNeverLeaveTheBundle) {
     const std::string huge(3 * 1024 * 1024, 'x');
-    const std::string hostile[] = {"../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", "",
-                                   "GameScene", huge};
+    const std::string hostile[] = {
+        "../scenes/LevelSeven", "/etc/passwd", "LevelSeven/../../GameScene", "Level\nOne", "", "GameScene", huge};
     for (const auto& name : hostile) {
         SCOPED_TRACE(name.substr(0, 40));
         writeSave({{"days", 5}, {"journalTextures", json::array()}, {"currentScene", name}});
@@ -499,7 +507,8 @@ TEST(BakedTitleScene, DrawsTheStartButtonInThePlayersLanguage) {
     const std::filesystem::path bundle = NESTOVO_BUILD_BUNDLE_DIR;
     if (!std::filesystem::exists(bundle / "scenes" / "GameScene.json")) GTEST_SKIP() << "no baked bundle at " << bundle;
     std::vector<std::string> languages{""};  // "": no catalogue, English
-    for (const auto& entry : std::filesystem::directory_iterator(bundle / "locale")) languages.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(bundle / "locale"))
+        languages.push_back(entry.path().filename());
     ASSERT_GE(languages.size(), 3u) << "the bundle's catalogues (de and fr at least)";
 
     std::set<std::string> lastFrames;
@@ -507,7 +516,8 @@ TEST(BakedTitleScene, DrawsTheStartButtonInThePlayersLanguage) {
         SCOPED_TRACE(language.empty() ? "English" : language);
         testkit::ServicesForTest runtime{bundle, "baked-title-" + language};
         registerSceneClasses(runtime);
-        services::MoFileLocalizer catalogue(runtime.engine.bundle().localeDirectory(), language.empty() ? "en" : language);
+        services::MoFileLocalizer catalogue(runtime.engine.bundle().localeDirectory(),
+                                            language.empty() ? "en" : language);
         if (!language.empty()) runtime.services.text().install(&catalogue);
         const std::string word = runtime.services.localized(std::string(levels::kStartButtonWord));
         if (!language.empty()) {
@@ -558,7 +568,8 @@ TEST_F(TitleSceneTest, AStartWordWithoutItsDrawingShowsTheEnglishButton) {
 // Not even the first level's file can be read: Start presents an empty scene of its class (a
 // level shows its damaged-level message there) instead of doing nothing visible.
 TEST(TitleWithDamagedFirstLevel, StartPresentsTheFirstLevelsClassAllTheSame) {
-    const auto bundle = std::filesystem::temp_directory_path() / ("nestovo-title-damaged-" + std::to_string(::getpid()));
+    const auto bundle =
+        std::filesystem::temp_directory_path() / ("nestovo-title-damaged-" + std::to_string(::getpid()));
     std::filesystem::remove_all(bundle);
     std::filesystem::copy(NESTOVO_TEST_DATA_DIR "/bundle", bundle, std::filesystem::copy_options::recursive);
     std::ofstream(bundle / "scenes" / "LevelOne.json", std::ios::trunc) << R"({"format": "nestovo-sc)";

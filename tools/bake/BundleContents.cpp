@@ -46,7 +46,6 @@ std::string titleEggImage() {
     return birds::eggImageName(first->birdCandidates.front());
 }
 
-
 std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords) {
     std::vector<ImageJob> jobs;
     std::set<std::string> names;
@@ -72,7 +71,8 @@ std::vector<ImageJob> imageJobs(const std::vector<std::string>& startWords) {
     for (const std::string& name : levels::allDecoyNames()) decoys.insert(decoyNumber(name));
     for (int k : decoys) add(decoyImage(k), [k] { return art3d::renderDecoy(k); });
 
-    for (const std::string& type : eggTypes()) add(birds::eggImageName(type), [type] { return art3d::renderEgg(type); });
+    for (const std::string& type : eggTypes())
+        add(birds::eggImageName(type), [type] { return art3d::renderEgg(type); });
 
     // Birds: every named rotation frame and every preview frame of each frame set.
     // A species without its own frames shows the cowbird's, painted with the cowbird.

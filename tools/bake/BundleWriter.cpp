@@ -66,7 +66,8 @@ std::vector<std::string> startWords(const fs::path& localeDirectory, Failures& f
     for (const auto& [language, word] : translationsOf(localeDirectory, levels::kStartButtonWord)) {
         if (!art::fitsStartButton(word)) {
             failures.add("the " + language + " translation of \"" + std::string(levels::kStartButtonWord) + "\", \"" +
-                         word + "\", cannot be drawn on the start button (letters A to Z only, short enough for the ring)");
+                         word +
+                         "\", cannot be drawn on the start button (letters A to Z only, short enough for the ring)");
             continue;
         }
         if (word != levels::kStartButtonWord && std::find(words.begin(), words.end(), word) == words.end())
@@ -85,7 +86,8 @@ void writeImages(const fs::path& root, int workers, const fs::path& localeDirect
             const ImageJob& job = jobs[i];
             try {
                 const Image image = job.paint();
-                if (!writePng(image, (folder / (job.name + ".png")).string())) failures.add("cannot write image " + job.name);
+                if (!writePng(image, (folder / (job.name + ".png")).string()))
+                    failures.add("cannot write image " + job.name);
             } catch (const std::exception& error) {
                 failures.add("cannot paint image " + job.name + ": " + error.what());
             }
@@ -128,7 +130,8 @@ void writeScenes(const fs::path& root, Failures& failures) {
     };
     try {
         write(std::string(levels::schema::kTitleScene), layout::titleScene());
-        for (const levels::LevelDefinition& level : levels::levelCatalogue()) write(level.name, layout::levelScene(level));
+        for (const levels::LevelDefinition& level : levels::levelCatalogue())
+            write(level.name, layout::levelScene(level));
     } catch (const std::exception& error) {
         failures.add(std::string("cannot lay out the scenes: ") + error.what());
     }

@@ -66,29 +66,33 @@ void Canvas::fill(float x0, float y0, float x1, float y1, const Distance& distan
 }
 
 void Canvas::fill(float x0, float y0, float x1, float y1, const Distance& distance, Rgba colour, float soften) {
-    fill(x0, y0, x1, y1, distance, [colour](float, float) { return colour; }, soften);
+    fill(
+        x0, y0, x1, y1, distance, [colour](float, float) { return colour; }, soften);
 }
 
 void Canvas::fillCircle(float cx, float cy, float radius, Rgba colour, float soften) {
-    fill(cx - radius, cy - radius, cx + radius, cy + radius,
-         [=](float x, float y) { return sdf::circle(x, y, cx, cy, radius); }, colour, soften);
+    fill(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](float x, float y) { return sdf::circle(x, y, cx, cy, radius); }, colour, soften);
 }
 
 void Canvas::fillEllipse(float cx, float cy, float rx, float ry, Rgba colour, float angle, float soften) {
     const float r = std::max(rx, ry);
-    fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return sdf::ellipse(x, y, cx, cy, rx, ry, angle); },
-         colour, soften);
+    fill(
+        cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return sdf::ellipse(x, y, cx, cy, rx, ry, angle); },
+        colour, soften);
 }
 
 void Canvas::fillRoundRect(float x0, float y0, float x1, float y1, float radius, Rgba colour, float soften) {
-    fill(x0, y0, x1, y1, [=](float x, float y) { return sdf::roundRect(x, y, x0, y0, x1, y1, radius); }, colour,
-         soften);
+    fill(
+        x0, y0, x1, y1, [=](float x, float y) { return sdf::roundRect(x, y, x0, y0, x1, y1, radius); }, colour, soften);
 }
 
 void Canvas::strokeLine(float x0, float y0, float x1, float y1, float width, Rgba colour) {
     const float h = width / 2;
-    fill(std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
-         [=](float x, float y) { return sdf::segment(x, y, x0, y0, x1, y1, h); }, colour);
+    fill(
+        std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
+        [=](float x, float y) { return sdf::segment(x, y, x0, y0, x1, y1, h); }, colour);
 }
 
 void Canvas::drawImage(const Image& image, float x0, float y0, float x1, float y1) {

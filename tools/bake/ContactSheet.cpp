@@ -41,13 +41,16 @@ std::vector<Section> selection() {
     Section birdFrames{"BIRDS: ROTATION FRAME 0 AND JOURNAL PICTURE", {}};
     for (const birds::Species& species : birds::speciesCatalogue()) {
         if (!species.hasOwnFrames()) continue;
-        birdFrames.items.push_back({birds::rotationFrameNames(species.type)[0], art3d::renderBirdFrame(species.type, 0)});
-        birdFrames.items.push_back({birds::previewFrameNames(species.type)[9], art3d::renderBirdPreview(species.type, 9)});
+        birdFrames.items.push_back(
+            {birds::rotationFrameNames(species.type)[0], art3d::renderBirdFrame(species.type, 0)});
+        birdFrames.items.push_back(
+            {birds::previewFrameNames(species.type)[9], art3d::renderBirdPreview(species.type, 9)});
     }
     sections.push_back(std::move(birdFrames));
 
     Section eggs{"EGGS", {}};
-    for (const std::string& type : eggTypes()) eggs.items.push_back({birds::eggImageName(type), art3d::renderEgg(type)});
+    for (const std::string& type : eggTypes())
+        eggs.items.push_back({birds::eggImageName(type), art3d::renderEgg(type)});
     sections.push_back(std::move(eggs));
 
     Section decoys{"DECOYS", {}};
@@ -63,7 +66,8 @@ std::vector<Section> selection() {
     Section turn{"ONE FAMILY TURNING, WITH ITS BIRD", {}};
     for (int frame = 0; frame < 72; frame += 9) {
         Canvas both(art3d::kPerchFrameWidth, art3d::kPerchFrameHeight);
-        both.drawImage(art3d::renderPerchFrame(turning, frame), 0, 0, art3d::kPerchFrameWidth, art3d::kPerchFrameHeight);
+        both.drawImage(art3d::renderPerchFrame(turning, frame), 0, 0, art3d::kPerchFrameWidth,
+                       art3d::kPerchFrameHeight);
         if (!birds::frameSetFor("cardinal").hides(frame))
             both.drawImage(art3d::renderBirdFrame("cardinal", frame), 0, 0, art3d::kPerchFrameWidth,
                            art3d::kPerchFrameHeight);
@@ -72,13 +76,15 @@ std::vector<Section> selection() {
     sections.push_back(std::move(turn));
 
     Section title{"TITLE FRAMES AND CLOUDS", {}};
-    for (int k = 0; k < art::kTitleFrameCount; ++k) title.items.push_back({titleFrameImage(k), art::titleFrame(k, levels::kStartButtonWord)});
+    for (int k = 0; k < art::kTitleFrameCount; ++k)
+        title.items.push_back({titleFrameImage(k), art::titleFrame(k, levels::kStartButtonWord)});
     for (int k = 0; k < art::kCloudCount; ++k)
         title.items.push_back({levels::cloudNames()[static_cast<std::size_t>(k)], art::cloud(k)});
     sections.push_back(std::move(title));
 
     Section flat{"PARTICLES AND INTERFACE", {}};
-    for (const art::NamedArt& item : art::particleTextures()) flat.items.push_back({std::string(item.name), item.paint()});
+    for (const art::NamedArt& item : art::particleTextures())
+        flat.items.push_back({std::string(item.name), item.paint()});
     for (const art::NamedArt& item : art::interfaceArt()) flat.items.push_back({std::string(item.name), item.paint()});
     sections.push_back(std::move(flat));
     return sections;
@@ -102,7 +108,8 @@ Image contactSheet() {
     const int width = kMargin * 2 + kColumns * kCellWidth;
 
     Canvas canvas(width, height);
-    canvas.fill(0, 0, width, height, [](float, float) { return -1000.0f; }, rgb("#f4f1ea"));
+    canvas.fill(
+        0, 0, width, height, [](float, float) { return -1000.0f; }, rgb("#f4f1ea"));
     const Rgba ink = rgb("#23343c");
     float y = kMargin;
     for (const Section& section : sections) {

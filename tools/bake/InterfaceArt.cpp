@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "levels/LevelCatalogue.h"
 #include "tools/bake/Canvas.h"
 #include "tools/bake/FlatArt.h"
-#include "levels/LevelCatalogue.h"
 #include "tools/bake/SceneLayout.h"
 
 namespace nestovo::bake::art {
@@ -26,8 +26,9 @@ Image strike() {
     Canvas c(64, 64);
     c.fillCircle(32, 33, 29, rgb("#1d3b47").withAlpha(0.25f), 2.0f);
     c.fillCircle(32, 32, 28, rgb("#ffffff"));
-    c.fill(0, 0, 64, 64, [](float x, float y) { return eggDistance(x, y, 32, 33, 15, 20); },
-           [](float x, float y) { return mix(rgb("#ff6b57"), rgb("#c8322a"), std::clamp((y - 12) / 42, 0.0f, 1.0f)); });
+    c.fill(
+        0, 0, 64, 64, [](float x, float y) { return eggDistance(x, y, 32, 33, 15, 20); },
+        [](float x, float y) { return mix(rgb("#ff6b57"), rgb("#c8322a"), std::clamp((y - 12) / 42, 0.0f, 1.0f)); });
     const std::array<std::array<float, 2>, 5> crack{{{18, 30}, {25, 35}, {30, 28}, {37, 36}, {46, 31}}};
     for (std::size_t i = 0; i + 1 < crack.size(); ++i)
         c.strokeLine(crack[i][0], crack[i][1], crack[i + 1][0], crack[i + 1][1], 2.6f, rgb("#ffffff"));
@@ -42,13 +43,14 @@ Image curtain() {
     constexpr float pointsPerPixel = static_cast<float>(layout::kWorldWidth) / w;
     constexpr float sceneW = layout::kSceneWidth, sceneH = layout::kSceneHeight;
     Canvas c(w, h);
-    c.fill(0, 0, w, h, [](float, float) { return -1000.0f; },
-           [=](float x, float y) {
-               const float px = (x - w / 2.0f) * pointsPerPixel, py = (y - h / 2.0f) * pointsPerPixel;
-               const float d = std::hypot(px / sceneW, py / sceneH);
-               const float grain = 0.03f * (valueNoise(px / 60, py / 60, 5) - 0.5f);
-               return mix(rgb("#ffffff"), rgb("#dfe9ec"), std::clamp(d * 1.6f + grain, 0.0f, 1.0f));
-           });
+    c.fill(
+        0, 0, w, h, [](float, float) { return -1000.0f; },
+        [=](float x, float y) {
+            const float px = (x - w / 2.0f) * pointsPerPixel, py = (y - h / 2.0f) * pointsPerPixel;
+            const float d = std::hypot(px / sceneW, py / sceneH);
+            const float grain = 0.03f * (valueNoise(px / 60, py / 60, 5) - 0.5f);
+            return mix(rgb("#ffffff"), rgb("#dfe9ec"), std::clamp(d * 1.6f + grain, 0.0f, 1.0f));
+        });
     // A few faint feathers drifting across the wash.
     for (int i = 0; i < 14; ++i) {
         const float x = w / 2.0f + (sceneW * hashNoise(i, 1) - sceneW / 2) / pointsPerPixel;
@@ -64,17 +66,23 @@ Image journalFrame() {
     const int w = layout::kJournalFrameWidth, h = layout::kJournalFrameHeight;
     Canvas c(w, h);
     c.fillRoundRect(6, 10, w - 2.0f, h - 2.0f, 30, rgb("#000000").withAlpha(0.3f), 6.0f);
-    c.fill(0, 0, w, h, [=](float x, float y) { return sdf::roundRect(x, y, 4, 4, w - 4.0f, h - 6.0f, 28); },
-           [](float x, float y) {
-               const float grain = 0.05f * (valueNoise(x / 9, y / 9, 21) - 0.5f);
-               return mix(rgb("#fbf6ea"), rgb("#efe4cc"), std::clamp(y / 640.0f + grain, 0.0f, 1.0f));
-           });
-    c.fill(0, 0, w, h, [=](float x, float y) {
-        const float outer = sdf::roundRect(x, y, 18, 18, w - 18.0f, h - 20.0f, 18);
-        return std::abs(outer) - 1.5f;
-    }, rgb("#b89b6a"));
+    c.fill(
+        0, 0, w, h, [=](float x, float y) { return sdf::roundRect(x, y, 4, 4, w - 4.0f, h - 6.0f, 28); },
+        [](float x, float y) {
+            const float grain = 0.05f * (valueNoise(x / 9, y / 9, 21) - 0.5f);
+            return mix(rgb("#fbf6ea"), rgb("#efe4cc"), std::clamp(y / 640.0f + grain, 0.0f, 1.0f));
+        });
+    c.fill(
+        0, 0, w, h,
+        [=](float x, float y) {
+            const float outer = sdf::roundRect(x, y, 18, 18, w - 18.0f, h - 20.0f, 18);
+            return std::abs(outer) - 1.5f;
+        },
+        rgb("#b89b6a"));
     // Header band: a dotted rule with an egg in the middle.
-    const auto toImageY = [&](double sceneY) { return static_cast<float>(h / 2.0 - (sceneY - layout::kJournalFrameY)); };
+    const auto toImageY = [&](double sceneY) {
+        return static_cast<float>(h / 2.0 - (sceneY - layout::kJournalFrameY));
+    };
     const auto toImageX = [&](double sceneX) { return static_cast<float>(w / 2.0 + sceneX); };
     const float bandY = toImageY(layout::kJournalGridCentreY + layout::kSlotPitchY * 4 + 62);
     for (int i = 0; i < 26; ++i) {
@@ -82,15 +90,17 @@ Image journalFrame() {
         if (std::abs(x - w / 2.0f) < 40) continue;
         c.fillCircle(x, bandY, 3.2f, rgb("#8a6b43"));
     }
-    c.fill(0, 0, w, h, [=](float x, float y) { return eggDistance(x, y, w / 2.0f, bandY, 17, 23); },
-           [](float, float y) { return mix(rgb("#bfe3f0"), rgb("#7fb9cc"), 0.5f); });
+    c.fill(
+        0, 0, w, h, [=](float x, float y) { return eggDistance(x, y, w / 2.0f, bandY, 17, 23); },
+        [](float, float y) { return mix(rgb("#bfe3f0"), rgb("#7fb9cc"), 0.5f); });
     for (int n = 0; n < layout::kJournalSlots; ++n) {
         const auto slot = layout::journalSlot(n);
         const float x = toImageX(slot.x), y = toImageY(slot.y);
         c.fillEllipse(x, y + 14, 22, 9, rgb("#c9b48c").withAlpha(0.55f), 0.0f, 2.0f);
-        c.fill(x - 26, y - 30, x + 26, y + 30,
-               [=](float px, float py) { return std::abs(sdf::ellipse(px, py, x, y, 21, 26)) - 1.0f; },
-               rgb("#cdb88f").withAlpha(0.6f));
+        c.fill(
+            x - 26, y - 30, x + 26, y + 30,
+            [=](float px, float py) { return std::abs(sdf::ellipse(px, py, x, y, 21, 26)) - 1.0f; },
+            rgb("#cdb88f").withAlpha(0.6f));
     }
     return c.toImage();
 }
@@ -101,11 +111,13 @@ Image gameOverOverlay() {
     constexpr int size = 256;
     constexpr float pointsPerPixel = static_cast<float>(layout::kWorldWidth) / size;
     Canvas c(size, size);
-    c.fill(0, 0, size, size, [](float, float) { return -1000.0f; }, [=](float x, float y) {
-        const float px = (x - size / 2.0f) * pointsPerPixel, py = (y - size / 2.0f) * pointsPerPixel;
-        const float d = std::hypot(px / layout::kSceneWidth, py / layout::kSceneHeight);
-        return mix(rgb("#163748"), rgb("#0b1d27"), std::clamp(d * 1.4f, 0.0f, 1.0f)).withAlpha(0.86f);
-    });
+    c.fill(
+        0, 0, size, size, [](float, float) { return -1000.0f; },
+        [=](float x, float y) {
+            const float px = (x - size / 2.0f) * pointsPerPixel, py = (y - size / 2.0f) * pointsPerPixel;
+            const float d = std::hypot(px / layout::kSceneWidth, py / layout::kSceneHeight);
+            return mix(rgb("#163748"), rgb("#0b1d27"), std::clamp(d * 1.4f, 0.0f, 1.0f)).withAlpha(0.86f);
+        });
     return c.toImage();
 }
 
@@ -118,24 +130,27 @@ Image backdrop(const char* far, const char* near, const char* tint, float scale 
     const float iw = static_cast<float>(c.width()), ih = static_cast<float>(c.height());
     // A warm haze low in the sky behind the hills: a soft glow by day, and the first light that
     // comes back at dawn, when the land brightens before the sky has lost its night colour.
-    c.fill(0, 0, iw, ih, [](float, float) { return -1000.0f; }, [scale](float, float py) {
-        const float y = py / scale;
-        const float t = std::clamp((y - 20.0f) / 250.0f, 0.0f, 1.0f);
-        return mix(rgb("#ffe0b0"), rgb("#ffa868"), t).withAlpha(0.8f * t * t);
-    });
+    c.fill(
+        0, 0, iw, ih, [](float, float) { return -1000.0f; },
+        [scale](float, float py) {
+            const float y = py / scale;
+            const float t = std::clamp((y - 20.0f) / 250.0f, 0.0f, 1.0f);
+            return mix(rgb("#ffe0b0"), rgb("#ffa868"), t).withAlpha(0.8f * t * t);
+        });
     auto hills = [&](float baseY, float height, int seed, Rgba top, Rgba bottom) {
-        c.fill(0, 0, iw, ih,
-               [=](float px, float py) {
-                   const float sx = px / scale - middle, y = py / scale;
-                   const float ridge = baseY - height * (0.55f + 0.45f * std::sin(sx / 130.0f + seed)) -
-                                       18.0f * valueNoise(sx / 70.0f, 0.5f, seed);
-                   return (ridge - y) * scale;
-               },
-               [=](float, float py) {
-                   const float y = py / scale;
-                   return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f));
-               },
-               2.0f);
+        c.fill(
+            0, 0, iw, ih,
+            [=](float px, float py) {
+                const float sx = px / scale - middle, y = py / scale;
+                const float ridge = baseY - height * (0.55f + 0.45f * std::sin(sx / 130.0f + seed)) -
+                                    18.0f * valueNoise(sx / 70.0f, 0.5f, seed);
+                return (ridge - y) * scale;
+            },
+            [=](float, float py) {
+                const float y = py / scale;
+                return mix(top, bottom, std::clamp((y - baseY + height) / (h - baseY + height), 0.0f, 1.0f));
+            },
+            2.0f);
     };
     hills(260, 90, 3, rgb(far).withAlpha(0.8f), rgb(tint).withAlpha(0.9f));
     hills(360, 80, 7, rgb(near), rgb(tint));
@@ -181,18 +196,24 @@ Image speaker(bool on) {
     c.fillCircle(64, 64, 60, rgb("#10141a").withAlpha(0.7f), 1.5f);
     const Rgba ink = rgb("#ffffff");
     c.fillRoundRect(30, 50, 48, 78, 3, ink);
-    c.fill(0, 0, s, s, [](float x, float y) {
-        // The cone: a trapezoid widening to the right.
-        const float t = std::clamp((x - 44) / 26, 0.0f, 1.0f);
-        const float half = 14 + 20 * t;
-        return std::max({44 - x, x - 70, std::abs(y - 64) - half});
-    }, ink);
+    c.fill(
+        0, 0, s, s,
+        [](float x, float y) {
+            // The cone: a trapezoid widening to the right.
+            const float t = std::clamp((x - 44) / 26, 0.0f, 1.0f);
+            const float half = 14 + 20 * t;
+            return std::max({44 - x, x - 70, std::abs(y - 64) - half});
+        },
+        ink);
     if (on) {
         for (const float r : {16.0f, 28.0f}) {
-            c.fill(0, 0, s, s, [=](float x, float y) {
-                const float ring = std::abs(sdf::circle(x, y, 70, 64, r)) - 3.2f;
-                return std::max(ring, std::abs(y - 64) - (x - 70) * 1.1f);
-            }, ink);
+            c.fill(
+                0, 0, s, s,
+                [=](float x, float y) {
+                    const float ring = std::abs(sdf::circle(x, y, 70, 64, r)) - 3.2f;
+                    return std::max(ring, std::abs(y - 64) - (x - 70) * 1.1f);
+                },
+                ink);
         }
     } else {
         c.strokeLine(82, 50, 106, 78, 6.0f, rgb("#ff6b57"));
@@ -222,18 +243,24 @@ Image resetButton() {
     c.fillRoundRect(4, 8, 216, 86, 39, rgb("#1d3b47").withAlpha(0.25f), 3.0f);
     c.fillRoundRect(4, 4, 216, 82, 39, rgb("#ffffff"));
     const Rgba ink = rgb("#35525e");
-    c.fill(70, 10, 150, 80, [](float x, float y) {
-        const float ring = std::abs(sdf::circle(x, y, 110, 43, 22)) - 4.0f;
-        // Open the ring at its upper right, where the arrow head goes.
-        const float a = std::atan2(y - 43, x - 110);
-        return (a > -1.2f && a < -0.2f) ? std::max(ring, 3.0f) : ring;
-    }, ink);
+    c.fill(
+        70, 10, 150, 80,
+        [](float x, float y) {
+            const float ring = std::abs(sdf::circle(x, y, 110, 43, 22)) - 4.0f;
+            // Open the ring at its upper right, where the arrow head goes.
+            const float a = std::atan2(y - 43, x - 110);
+            return (a > -1.2f && a < -0.2f) ? std::max(ring, 3.0f) : ring;
+        },
+        ink);
     const float ax = 110 + 22 * std::cos(-0.2f), ay = 43 + 22 * std::sin(-0.2f);
-    c.fill(ax - 14, ay - 14, ax + 14, ay + 14, [=](float x, float y) {
-        // A small triangle pointing up along the ring.
-        const float u = x - ax, v = y - ay;
-        return std::max({v - 6.0f, -v * 0.6f + std::abs(u) * 1.1f - 8.0f, -(v + 10.0f)});
-    }, ink);
+    c.fill(
+        ax - 14, ay - 14, ax + 14, ay + 14,
+        [=](float x, float y) {
+            // A small triangle pointing up along the ring.
+            const float u = x - ax, v = y - ay;
+            return std::max({v - 6.0f, -v * 0.6f + std::abs(u) * 1.1f - 8.0f, -(v + 10.0f)});
+        },
+        ink);
     return c.toImage();
 }
 
@@ -264,24 +291,28 @@ Image icon() {
     // Painted at twice the size and scaled down once, for smooth edges at 256 × 256.
     constexpr int s = 512;
     Canvas c(s, s);
-    c.fill(0, 0, s, s, [](float x, float y) { return sdf::roundRect(x, y, 16, 16, s - 16.0f, s - 16.0f, 96); },
-           [](float, float y) { return mix(rgb("#cfe8ee"), rgb("#8fc3cf"), y / s); });
+    c.fill(
+        0, 0, s, s, [](float x, float y) { return sdf::roundRect(x, y, 16, 16, s - 16.0f, s - 16.0f, 96); },
+        [](float, float y) { return mix(rgb("#cfe8ee"), rgb("#8fc3cf"), y / s); });
     // A nest holding a speckled blue egg, under a little sun.
     c.fillCircle(390, 130, 52, rgb("#ffe9a8"), 2.0f);
-    c.fill(0, 0, s, s, [](float x, float y) { return eggDistance(x, y, 256, 250, 92, 122); },
-           [](float x, float y) {
-               const float t = std::clamp((x - 160) / 200 * 0.5f + (y - 130) / 250 * 0.5f, 0.0f, 1.0f);
-               return mix(rgb("#d7f0f8"), rgb("#6fb3c9"), t);
-           });
+    c.fill(
+        0, 0, s, s, [](float x, float y) { return eggDistance(x, y, 256, 250, 92, 122); },
+        [](float x, float y) {
+            const float t = std::clamp((x - 160) / 200 * 0.5f + (y - 130) / 250 * 0.5f, 0.0f, 1.0f);
+            return mix(rgb("#d7f0f8"), rgb("#6fb3c9"), t);
+        });
     for (int i = 0; i < 18; ++i) {
         const float x = 256 + 140 * (hashNoise(i, 31) - 0.5f), y = 250 + 190 * (hashNoise(i, 32) - 0.5f);
-        if (eggDistance(x, y, 256, 250, 92, 122) < -8) c.fillCircle(x, y, 3 + 4 * hashNoise(i, 33), rgb("#3f6f80").withAlpha(0.7f));
+        if (eggDistance(x, y, 256, 250, 92, 122) < -8)
+            c.fillCircle(x, y, 3 + 4 * hashNoise(i, 33), rgb("#3f6f80").withAlpha(0.7f));
     }
-    c.fill(0, 0, s, s, [](float x, float y) { return std::max(sdf::ellipse(x, y, 256, 350, 170, 90), 330.0f - y); },
-           [](float x, float y) {
-               const float weave = 0.5f + 0.5f * std::sin(x / 9.0f + std::sin(y / 7.0f) * 2.0f);
-               return mix(rgb("#8a5a32"), rgb("#b98350"), weave);
-           });
+    c.fill(
+        0, 0, s, s, [](float x, float y) { return std::max(sdf::ellipse(x, y, 256, 350, 170, 90), 330.0f - y); },
+        [](float x, float y) {
+            const float weave = 0.5f + 0.5f * std::sin(x / 9.0f + std::sin(y / 7.0f) * 2.0f);
+            return mix(rgb("#8a5a32"), rgb("#b98350"), weave);
+        });
     for (int i = 0; i < 7; ++i) {
         const float y = 352 + i * 10.0f;
         c.strokeLine(256 - 160 + i * 8.0f, y, 256 + 160 - i * 8.0f, y + 4, 3.0f, rgb("#6d4422").withAlpha(0.5f));

@@ -41,14 +41,18 @@ json group(std::string_view name, double x, double y, double z) {
 
 json sprite(std::string_view name, const json& texture, double w, double h, double x, double y, double z,
             double alpha) {
-    return {{"kind", "sprite"}, {"name", std::string(name)},   {"texture", texture}, {"size", {w, h}},
-            {"position", {x, y}}, {"z", z}, {"alpha", alpha}, {"children", json::array()}};
+    return {{"kind", "sprite"}, {"name", std::string(name)}, {"texture", texture},
+            {"size", {w, h}},   {"position", {x, y}},        {"z", z},
+            {"alpha", alpha},   {"children", json::array()}};
 }
 
 json label(std::string_view name, double fontSize, double x, double y, double z, double alpha) {
-    return {{"kind", "label"},       {"name", std::string(name)},   {"text", ""},       {"font", kFont},
-            {"fontSize", fontSize},  {"fontColor", kInk}, {"align", "center"}, {"verticalAlign", "center"},
-            {"position", {x, y}},    {"z", z},          {"alpha", alpha}};
+    return {{"kind", "label"},      {"name", std::string(name)},
+            {"text", ""},           {"font", kFont},
+            {"fontSize", fontSize}, {"fontColor", kInk},
+            {"align", "center"},    {"verticalAlign", "center"},
+            {"position", {x, y}},   {"z", z},
+            {"alpha", alpha}};
 }
 
 // The hills, with the plain ground under them reaching below the scene's foot (into the margin
@@ -56,7 +60,8 @@ json label(std::string_view name, double fontSize, double x, double y, double z,
 json backdrop(int season, std::string_view image) {
     json node = sprite(levels::schema::kBackdrop, std::string(image), kBackdropWidth, kBackdropHeight, 0,
                        -kHalfHeight + kBackdropHeight / 2.0, kBackdropZ, 1.0);
-    json ground = sprite("", nullptr, kBackdropWidth, kGroundDepth, 0, -(kBackdropHeight + kGroundDepth) / 2.0 + 1, 0, 1.0);
+    json ground =
+        sprite("", nullptr, kBackdropWidth, kGroundDepth, 0, -(kBackdropHeight + kGroundDepth) / 2.0 + 1, 0, 1.0);
     ground["color"] = art::backdropGroundColor(season);
     node["children"].push_back(ground);
     return node;
@@ -72,8 +77,8 @@ json environment(const levels::LevelDefinition& level) {
     const double cloudY[kCloudSprites] = {140, 300, 460, 620, 780};
     for (int c = 0; c < kCloudSprites; ++c)
         stack["children"].push_back(sprite(schema::cloudName(c),
-                                           levels::cloudNames()[static_cast<std::size_t>(c % clouds)],
-                                           art::kCloudWidth, art::kCloudHeight, cloudX[c], cloudY[c], -1, 0.0));
+                                           levels::cloudNames()[static_cast<std::size_t>(c % clouds)], art::kCloudWidth,
+                                           art::kCloudHeight, cloudX[c], cloudY[c], -1, 0.0));
     for (int i = 0; i < level.perchMaximum; ++i) {
         const double y = static_cast<double>(kPerchSpacing) * i + mountOffset;
         const double z = 30 - 2.0 * i;
@@ -85,8 +90,10 @@ json environment(const levels::LevelDefinition& level) {
                                            art3d::kPerchFrameWidth, art3d::kPerchFrameHeight, 0, y, z, 0.0));
         json bird = sprite(schema::birdName(i), std::string(kEmptyImage), art3d::kPerchFrameWidth,
                            art3d::kPerchFrameHeight, 0, y, z + 1, 0.0);
-        bird["children"].push_back(sprite(schema::kEgg, std::string(kEmptyImage), art3d::kEggWidth, art3d::kEggHeight, 0, 0, 1, 0.0));
-        bird["children"].push_back(sprite(schema::kDecoy, std::string(kEmptyImage), art3d::kDecoySize, art3d::kDecoySize, 0, 0, 1, 0.0));
+        bird["children"].push_back(
+            sprite(schema::kEgg, std::string(kEmptyImage), art3d::kEggWidth, art3d::kEggHeight, 0, 0, 1, 0.0));
+        bird["children"].push_back(
+            sprite(schema::kDecoy, std::string(kEmptyImage), art3d::kDecoySize, art3d::kDecoySize, 0, 0, 1, 0.0));
         stack["children"].push_back(bird);
     }
     json environment = group(schema::kEnvironment, 0, environmentY(level.perchMaximum), kEnvironmentZ);
@@ -96,8 +103,8 @@ json environment(const levels::LevelDefinition& level) {
 }
 
 json preview() {
-    json node = sprite(schema::kPreview, std::string(kEmptyImage), art3d::kPreviewSize, art3d::kPreviewSize, 0, kPreviewY,
-                       kPreviewZ, 0.0);
+    json node = sprite(schema::kPreview, std::string(kEmptyImage), art3d::kPreviewSize, art3d::kPreviewSize, 0,
+                       kPreviewY, kPreviewZ, 0.0);
     node["children"].push_back(label(schema::kPreviewCaption, 40, 0, kCaptionDrop, 1, 0.0));
     return node;
 }
@@ -106,8 +113,8 @@ json strikes(bool withHint) {
     json node = group(schema::kStrikes, 0, kStrikesY, kStrikesZ);
     const double firstX = -kStrikePitch * (schema::kStrikesPerGame - 1) / 2.0;
     for (int j = 0; j < schema::kStrikesPerGame; ++j) {
-        json marker = sprite(schema::strikeMarkerName(j), "strike", kStrikeSize, kStrikeSize,
-                             firstX + kStrikePitch * j, 0, 0, 0.0);
+        json marker = sprite(schema::strikeMarkerName(j), "strike", kStrikeSize, kStrikeSize, firstX + kStrikePitch * j,
+                             0, 0, 0.0);
         if (j == 0 && withHint) {
             // The hint reads centred under the row of markers; it shows once the first marker
             // does, since it is that marker's child.
@@ -128,8 +135,8 @@ json gameOver() {
     json journal = group(schema::kJournal, 0, 0, 1);
     for (int n = 0; n < kJournalSlots; ++n) {
         const SlotPosition slot = journalSlot(n);
-        journal["children"].push_back(
-            sprite(schema::journalSlotName(n), std::string(kEmptyImage), kSlotWidth, kSlotHeight, slot.x, slot.y, 1, 0.0));
+        journal["children"].push_back(sprite(schema::journalSlotName(n), std::string(kEmptyImage), kSlotWidth,
+                                             kSlotHeight, slot.x, slot.y, 1, 0.0));
     }
     overlay["children"].push_back(journal);
     return overlay;
@@ -147,9 +154,12 @@ json curtain(const levels::LevelDefinition& level) {
 }
 
 json sceneDocument(const std::string& className, const std::string& background) {
-    return {{"format", "nestovo-scene"}, {"version", 1},
-            {"class", className},       {"size", {kSceneWidth, kSceneHeight}},
-            {"backgroundColor", background}, {"scaleMode", "aspectFill"},
+    return {{"format", "nestovo-scene"},
+            {"version", 1},
+            {"class", className},
+            {"size", {kSceneWidth, kSceneHeight}},
+            {"backgroundColor", background},
+            {"scaleMode", "aspectFill"},
             {"children", json::array()}};
 }
 
@@ -186,7 +196,8 @@ json titleScene() {
     children.push_back(backdrop(levels::kSpring, art::kTitleHillsImage));
     children.push_back(sprite("", levels::cloudNames()[0], art::kCloudWidth, art::kCloudHeight, -215, 520, -5, 0.9));
     children.push_back(sprite("", levels::cloudNames()[1], art::kCloudWidth, art::kCloudHeight, 225, 430, -5, 0.8));
-    json start = sprite(schema::kStartButton, "dottedLine-0", art::kTitleFrameSize, art::kTitleFrameSize, 0, 110, 10, 1.0);
+    json start =
+        sprite(schema::kStartButton, "dottedLine-0", art::kTitleFrameSize, art::kTitleFrameSize, 0, 110, 10, 1.0);
     // The egg rests in the nest drawn on the button, just above its centre.
     start["children"].push_back(sprite(schema::kEgg, titleEggImage(), 96, 120, 0, 24, 1, 0.0));
     children.push_back(start);

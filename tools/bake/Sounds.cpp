@@ -157,7 +157,8 @@ std::vector<float> bongoPhrase() {
             const float f = hit.pitch * (1.0f + 0.35f * std::exp(-t / 0.012f));
             phase += kTwoPi * f / kSampleRate;
             phase2 += kTwoPi * f * 1.59f / kSampleRate;
-            const float body = std::exp(-t / 0.085f) * std::sin(phase) + 0.3f * std::exp(-t / 0.035f) * std::sin(phase2);
+            const float body =
+                std::exp(-t / 0.085f) * std::sin(phase) + 0.3f * std::exp(-t / 0.035f) * std::sin(phase2);
             const float slap = 0.35f * std::exp(-t / 0.004f) * noise(start + n, seed);
             out[start + n] += hit.level * std::min(1.0f, t / 0.0015f) * (body + slap);
         }
@@ -176,7 +177,8 @@ std::vector<float> frogCroak() {
             const float t = timeOf(n), u = t / length;
             const float f0 = base * (1.0f + 0.15f * std::sin(kPi * u));
             phase += kTwoPi * f0 / kSampleRate;
-            const std::array<Formant, 3> formants{{{480.0f, 110.0f, 1.0f}, {1350.0f, 180.0f, 0.5f}, {2300.0f, 250.0f, 0.15f}}};
+            const std::array<Formant, 3> formants{
+                {{480.0f, 110.0f, 1.0f}, {1350.0f, 180.0f, 0.5f}, {2300.0f, 250.0f, 0.15f}}};
             float value = 0.0f;
             for (int h = 1; h * f0 < 4000.0f; ++h)
                 value += formantGain(h * f0, formants) * std::sin(phase * static_cast<float>(h));
@@ -195,7 +197,8 @@ std::vector<float> crispClick() {
     auto out = silence(0.3f);
     for (std::size_t n = 0; n < out.size(); ++n) {
         const float t = timeOf(n);
-        const float knock = 0.5f * std::exp(-t / 0.002f) * noise(n, 3) + std::exp(-t / 0.012f) * std::sin(kTwoPi * 2400.0f * t) +
+        const float knock = 0.5f * std::exp(-t / 0.002f) * noise(n, 3) +
+                            std::exp(-t / 0.012f) * std::sin(kTwoPi * 2400.0f * t) +
                             0.6f * std::exp(-t / 0.02f) * std::sin(kTwoPi * 1150.0f * t);
         float sparkle = 0.0f;
         const std::array<float, 2> starts{0.03f, 0.09f}, notes{1567.98f, 2093.0f};

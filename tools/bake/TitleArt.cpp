@@ -104,7 +104,8 @@ Image titleName() {
     const float top = (kTitleNameHeight - BitmapFont::kGlyphHeight * cell) / 2;
     const std::vector<BitmapFont::Dot> dots = BitmapFont::dots(kGameName, left, top, cell);
     const float radius = cell * 0.47f;
-    for (const auto& dot : dots) canvas.fillCircle(dot.x + 1.5f, dot.y + 2.0f, radius, rgb("#1d3b47").withAlpha(0.22f), 1.5f);
+    for (const auto& dot : dots)
+        canvas.fillCircle(dot.x + 1.5f, dot.y + 2.0f, radius, rgb("#1d3b47").withAlpha(0.22f), 1.5f);
     for (const auto& dot : dots) canvas.fillCircle(dot.x, dot.y, radius, rgb("#ffffff"));
     return canvas.toImage();
 }

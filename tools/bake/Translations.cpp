@@ -17,8 +17,10 @@ std::optional<std::string> quotedText(std::string_view line) {
         char c = line[i];
         if (c == '\\' && i + 1 < close) {
             c = line[++i];
-            if (c == 'n') c = '\n';
-            else if (c == 't') c = '\t';
+            if (c == 'n')
+                c = '\n';
+            else if (c == 't')
+                c = '\t';
         }
         text += c;
     }
@@ -64,7 +66,8 @@ std::optional<std::map<std::string, std::string>> readPoFile(const std::filesyst
     return entries;
 }
 
-std::map<std::string, std::string> translationsOf(const std::filesystem::path& localeDirectory, std::string_view english) {
+std::map<std::string, std::string> translationsOf(const std::filesystem::path& localeDirectory,
+                                                  std::string_view english) {
     std::map<std::string, std::string> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(localeDirectory, error)) {

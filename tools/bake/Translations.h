@@ -15,6 +15,7 @@ std::optional<std::map<std::string, std::string>> readPoFile(const std::filesyst
 
 /// For every catalogue `<language>.po` in `localeDirectory`, its translation of `english`, by
 /// language; a catalogue without one is left out. Empty when the folder is empty or missing.
-std::map<std::string, std::string> translationsOf(const std::filesystem::path& localeDirectory, std::string_view english);
+std::map<std::string, std::string> translationsOf(const std::filesystem::path& localeDirectory,
+                                                  std::string_view english);
 
 }  // namespace nestovo::bake

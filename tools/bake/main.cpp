@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     app.add_option("--only", only, "write one part of the bundle")
         ->check(CLI::IsMember({"scenes", "sounds", "particles", "images"}));
     app.add_option("--measure", measured, "print the loudness and silhouette tables of a baked bundle folder");
-    app.add_option("--locale", locale, "folder of the game's translation catalogues (<ll>.po): words drawn into pictures");
+    app.add_option("--locale", locale,
+                   "folder of the game's translation catalogues (<ll>.po): words drawn into pictures");
     app.add_option("--jobs", workers, "threads painting pictures")->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
 

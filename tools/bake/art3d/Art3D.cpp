@@ -36,9 +36,9 @@ namespace {
 BirdPose previewPose(int frame) {
     // A short hello: crouch, hop with a flap, land, look one way and the other, settle.
     static const BirdPose poses[10] = {
-        {0, 0.8, 0.0, 0.0, 0.0},   {7, 0.0, 0.55, 0.0, 0.0},  {13, 0.0, 1.0, 0.0, 0.0},  {8, 0.0, 0.25, 0.0, 0.0},
-        {0, 0.4, 0.85, 0.0, 0.0},  {0, 0.0, 0.2, 0.0, 0.0},   {0, 0.0, 0.0, 0.6, 0.0},   {0, 0.0, 0.0, -0.55, 0.12},
-        {0, 0.0, 0.0, 0.35, 0.0},  {0, 0.0, 0.0, 0.2, 0.0},
+        {0, 0.8, 0.0, 0.0, 0.0},  {7, 0.0, 0.55, 0.0, 0.0}, {13, 0.0, 1.0, 0.0, 0.0}, {8, 0.0, 0.25, 0.0, 0.0},
+        {0, 0.4, 0.85, 0.0, 0.0}, {0, 0.0, 0.2, 0.0, 0.0},  {0, 0.0, 0.0, 0.6, 0.0},  {0, 0.0, 0.0, -0.55, 0.12},
+        {0, 0.0, 0.0, 0.35, 0.0}, {0, 0.0, 0.0, 0.2, 0.0},
     };
     return poses[std::clamp(frame, 0, 9)];
 }
@@ -73,7 +73,8 @@ Camera previewCamera(std::string_view type) {
                 maxY = std::max(maxY, p.y);
             }
         const double scale = kPreviewSize * 0.86 / std::max(maxX - minX, maxY - minY);
-        const Framing f{scale, kPreviewSize / 2.0 - scale * (minX + maxX) / 2, kPreviewSize / 2.0 - scale * (minY + maxY) / 2};
+        const Framing f{scale, kPreviewSize / 2.0 - scale * (minX + maxX) / 2,
+                        kPreviewSize / 2.0 - scale * (minY + maxY) / 2};
         it = framings.emplace(std::string(type), f).first;
     }
     c.scale = it->second.scale;

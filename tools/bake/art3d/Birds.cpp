@@ -88,7 +88,8 @@ std::vector<Species> makeSpecies() {
         Species s;
         s.type = "black-capped-chickadee";
         // Small and round, with a big head set close on the body and a tiny beak.
-        s.build = {.body = {0.82, 0.95, 0.95}, .tilt = 0.12, .head = 1.28, .neck = -1.5, .tailDroop = -0.15, .beak = 0.6};
+        s.build = {
+            .body = {0.82, 0.95, 0.95}, .tilt = 0.12, .head = 1.28, .neck = -1.5, .tailDroop = -0.15, .beak = 0.6};
         s.size = 0.92;
         s.headRadius = 9.0;
         s.beak = Beak::Thin;
@@ -113,7 +114,8 @@ std::vector<Species> makeSpecies() {
                     const Color side = mix(belly, buff, smoothstep(4, 9, std::abs(p.z)) * smoothstep(6, -6, p.x));
                     return mix(grey, side, under);
                 }
-                case Part::Wing: return mix(wing, edge, smoothstep(11.8, 11.0, p.y) * 0.8 + bars({p.y * 3, 0, 0}, 4, 0.15) * 0.3);
+                case Part::Wing:
+                    return mix(wing, edge, smoothstep(11.8, 11.0, p.y) * 0.8 + bars({p.y * 3, 0, 0}, 4, 0.15) * 0.3);
                 default: return mix(wing, hex(0x565a61), 0.4);
             }
         };
@@ -140,7 +142,8 @@ std::vector<Species> makeSpecies() {
                 case Part::Crest: {
                     const Vec3 u = headLocal(p, hr);
                     // Faint pale streaks on the forehead, above the eyes.
-                    if (part == Part::Head && std::abs(u.z) > 0.3 && std::abs(u.z) < 0.5 && u.x > 0.45 && u.y > 0.45 && u.y < 0.7)
+                    if (part == Part::Head && std::abs(u.z) > 0.3 && std::abs(u.z) < 0.5 && u.x > 0.45 && u.y > 0.45 &&
+                        u.y < 0.7)
                         return brow;
                     return black;
                 }
@@ -183,7 +186,13 @@ std::vector<Species> makeSpecies() {
         Species s;
         s.type = "dove";
         // Plump and level, a small head on a short neck, a long pointed tail, short legs.
-        s.build = {.body = {1.22, 1.05, 1.12}, .tilt = -0.2, .head = 0.82, .neck = -0.5, .tailDroop = -0.25, .beak = 1.0, .legs = 0.75};
+        s.build = {.body = {1.22, 1.05, 1.12},
+                   .tilt = -0.2,
+                   .head = 0.82,
+                   .neck = -0.5,
+                   .tailDroop = -0.25,
+                   .beak = 1.0,
+                   .legs = 0.75};
         s.size = 1.12;
         s.headRadius = 6.8;
         s.beak = Beak::Dove;
@@ -241,7 +250,8 @@ std::vector<Species> makeSpecies() {
                 }
                 case Part::Body: {
                     const double under = underside(p);
-                    const double bib = smoothstep(1.2, 0.6, std::abs(length(Vec3{p.x - 4, (p.y - 20) * 1.1, p.z * 0.6}) - 9.0));
+                    const double bib =
+                        smoothstep(1.2, 0.6, std::abs(length(Vec3{p.x - 4, (p.y - 20) * 1.1, p.z * 0.6}) - 9.0));
                     if (under > 0.5 && bib > 0.5 && p.x > 4) return black;
                     const SpotHit h = spots(p, 3.2, 0.7, 1.0, 0.7, 501);
                     const Color belly = mix(buff, bar, spotMask(h, 0.3));
@@ -394,7 +404,8 @@ std::vector<Species> makeSpecies() {
         Species s;
         s.type = "cowbird";
         // Stocky and level, a short tail and a short thick beak.
-        s.build = {.body = {0.98, 1.05, 1.05}, .tilt = -0.05, .head = 1.05, .neck = 0.0, .tailDroop = -0.1, .beak = 0.9};
+        s.build = {
+            .body = {0.98, 1.05, 1.05}, .tilt = -0.05, .head = 1.05, .neck = 0.0, .tailDroop = -0.1, .beak = 0.9};
         s.size = 1.0;
         s.beak = Beak::Seed;
         s.beakColor = hex(0x1d1c1c);
@@ -499,7 +510,8 @@ Mesh buildBird(std::string_view type, const BirdPose& pose) {
     // Eyes.
     for (double side : {-1.0, 1.0}) {
         const Vec3 dir = normalize({0.52, 0.28, 0.8 * side});
-        addEllipsoid(mesh, hb.with(eye).at(kHead + mul(dir, {hr, hr * 0.97, hr * 0.95}) * 0.88), {hr * 0.17, hr * 0.17, hr * 0.17}, 10, 6);
+        addEllipsoid(mesh, hb.with(eye).at(kHead + mul(dir, {hr, hr * 0.97, hr * 0.95}) * 0.88),
+                     {hr * 0.17, hr * 0.17, hr * 0.17}, 10, 6);
     }
 
     // Beak.
@@ -515,12 +527,14 @@ Mesh buildBird(std::string_view type, const BirdPose& pose) {
             addCone(mesh, hb.with(beak).at(beakBase, Mat3::alignY({1, -0.16, 0})), 2.2, 0, -1, 10.5 * build.beak, 12);
             break;
         case Beak::Seed:
-            addCone(mesh, hb.with(beak).at(beakBase + Vec3{-0.5, -0.3, 0}, Mat3::alignY({1, -0.1, 0})), 3.6, 0, -1, 7.0 * build.beak, 14);
+            addCone(mesh, hb.with(beak).at(beakBase + Vec3{-0.5, -0.3, 0}, Mat3::alignY({1, -0.1, 0})), 3.6, 0, -1,
+                    7.0 * build.beak, 14);
             break;
         case Beak::Hooked: {
             const Vec3 base = beakBase + Vec3{-0.4, -0.6, 0};
             addEllipsoid(mesh, hb.with(beak).at(base + Vec3{1.6, 0.4, 0}, Mat3::rotateZ(-0.5)), {4.2, 3.4, 3.0}, 14, 8);
-            addCone(mesh, hb.with(beak).at(base + Vec3{4.4, -1.6, 0}, Mat3::alignY({0.35, -1, 0})), 1.7, 0, -0.5, 3.6, 10);
+            addCone(mesh, hb.with(beak).at(base + Vec3{4.4, -1.6, 0}, Mat3::alignY({0.35, -1, 0})), 1.7, 0, -0.5, 3.6,
+                    10);
             break;
         }
     }
@@ -532,7 +546,8 @@ Mesh buildBird(std::string_view type, const BirdPose& pose) {
         const Vec3 dir = normalize({-1.0, 1.1, 0});
         const Mat3 shape = Mat3::alignY(dir) * Mat3::scale({1, 1, 0.5});
         addCone(mesh, hb.with(crest).at(base, shape), hr * 0.6, hr * 0.12, 0, hr * s.crest, 14);
-        addEllipsoid(mesh, hb.with(crest).at(base + dir * (hr * s.crest), shape), {hr * 0.12, hr * 0.12, hr * 0.12}, 8, 5);
+        addEllipsoid(mesh, hb.with(crest).at(base + dir * (hr * s.crest), shape), {hr * 0.12, hr * 0.12, hr * 0.12}, 8,
+                     5);
     }
 
     // Wings, hinged at the shoulder.
@@ -540,8 +555,10 @@ Mesh buildBird(std::string_view type, const BirdPose& pose) {
         const Vec3 shoulder{5, 19, 6.5 * side};
         // Raising a wing swings its tip up behind the shoulder and opens it outward.
         Brush wb = b.with(wing);
-        wb.pose = bodyPose.after(around(shoulder, Mat3::rotateX(-side * 0.9 * pose.wings) * Mat3::rotateZ(-1.5 * pose.wings)));
-        addEllipsoid(mesh, wb.at({-3, 15.5, 7.1 * side}, Mat3::rotateZ(0.38) * Mat3::rotateY(side * 0.12)), {13.5, 5.8, 2.1}, 18, 10);
+        wb.pose = bodyPose.after(
+            around(shoulder, Mat3::rotateX(-side * 0.9 * pose.wings) * Mat3::rotateZ(-1.5 * pose.wings)));
+        addEllipsoid(mesh, wb.at({-3, 15.5, 7.1 * side}, Mat3::rotateZ(0.38) * Mat3::rotateY(side * 0.12)),
+                     {13.5, 5.8, 2.1}, 18, 10);
     }
 
     // Tail, hanging from the body's line by the species' droop.
@@ -551,10 +568,12 @@ Mesh buildBird(std::string_view type, const BirdPose& pose) {
     const Mat3 tailTurn = Mat3::rotateZ(std::atan2(tailDir.y, tailDir.x) - kPi);
     switch (s.tail) {
         case Tail::Short:
-            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.5, 4.6}, 14, 8);
+            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn),
+                         {s.tailLength * 0.55, 1.5, 4.6}, 14, 8);
             break;
         case Tail::Long:
-            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn), {s.tailLength * 0.55, 1.4, 3.8}, 16, 8);
+            addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * (s.tailLength * 0.5), tailTurn),
+                         {s.tailLength * 0.55, 1.4, 3.8}, 16, 8);
             break;
         case Tail::Forked: {
             addEllipsoid(mesh, tb.with(tail).at(kTailRoot + tailDir * 6, tailTurn), {8, 1.5, 4.2}, 14, 8);

@@ -14,9 +14,9 @@ enum class Marks { None, Scrawls, Dots, Speckles, Wreath, Blotches };
 
 struct EggLook {
     const char* type;
-    unsigned ground;   // shell colour
-    unsigned mark;     // markings
-    unsigned mark2;    // second marking colour (blotches)
+    unsigned ground;  // shell colour
+    unsigned mark;    // markings
+    unsigned mark2;   // second marking colour (blotches)
     Marks marks;
     double height;     // in pixels
     double roundness;  // width over height

@@ -10,7 +10,8 @@ void Mesh::append(const Mesh& other) {
     const int mbase = static_cast<int>(materials.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
     materials.insert(materials.end(), other.materials.begin(), other.materials.end());
-    for (const Triangle& t : other.triangles) triangles.push_back({t.a + vbase, t.b + vbase, t.c + vbase, t.material + mbase});
+    for (const Triangle& t : other.triangles)
+        triangles.push_back({t.a + vbase, t.b + vbase, t.c + vbase, t.material + mbase});
 }
 
 void Mesh::transform(const Placement& p) {
@@ -98,7 +99,8 @@ void addEllipsoid(Mesh& mesh, const Brush& brush, Vec3 radii, int slices, int st
     addGrid(mesh, brush, stacks + 1, slices, false, [&](int r, int c) {
         const double phi = kPi * r / stacks;
         const double a = 2 * kPi * c / slices;
-        return Vec3{radii.x * std::sin(phi) * std::cos(a), -radii.y * std::cos(phi), radii.z * std::sin(phi) * std::sin(a)};
+        return Vec3{radii.x * std::sin(phi) * std::cos(a), -radii.y * std::cos(phi),
+                    radii.z * std::sin(phi) * std::sin(a)};
     });
 }
 
@@ -141,8 +143,8 @@ void addRoundedBox(Mesh& mesh, const Brush& brush, Vec3 half, double roundness, 
     });
 }
 
-void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double, double>>& polygon, double z0, double z1,
-              double smoothAngle) {
+void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double, double>>& polygon, double z0,
+              double z1, double smoothAngle) {
     const std::size_t n = polygon.size();
     std::vector<std::pair<double, double>> poly = polygon;
     double area = 0;
@@ -156,7 +158,8 @@ void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double
 
     auto emit = [&](Vec3 local, Vec3 normal) {
         const Vec3 rest = brush.place.apply(local);
-        mesh.vertices.push_back({brush.pose.apply(rest), brush.pose.applyToNormal(brush.place.applyToNormal(normal)), rest});
+        mesh.vertices.push_back(
+            {brush.pose.apply(rest), brush.pose.applyToNormal(brush.place.applyToNormal(normal)), rest});
         return static_cast<int>(mesh.vertices.size()) - 1;
     };
     std::vector<Vec3> edgeNormal(n);
@@ -207,8 +210,9 @@ void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double
     }
 }
 
-void addTube(Mesh& mesh, const Brush& brush, const std::vector<Vec3>& path, const std::function<double(double t)>& radius,
-             int slices, const std::function<double(double angle)>& ribs) {
+void addTube(Mesh& mesh, const Brush& brush, const std::vector<Vec3>& path,
+             const std::function<double(double t)>& radius, int slices,
+             const std::function<double(double angle)>& ribs) {
     const std::size_t n = path.size();
     if (n < 2) return;
     std::vector<double> along(n, 0.0);

@@ -21,9 +21,9 @@ struct Shade {
 /// rest space, so markings (speckles, bars, icing) stay on the part however it is posed or turned.
 struct Material {
     Color color;
-    double gloss = 0.15;      // strength of the soft highlight
-    double shininess = 20;    // its tightness
-    double rim = 1.0;         // strength of the rim light
+    double gloss = 0.15;    // strength of the soft highlight
+    double shininess = 20;  // its tightness
+    double rim = 1.0;       // strength of the rim light
     std::function<Shade(Vec3)> paint;
 
     Shade shadeAt(Vec3 restPosition) const { return paint ? paint(restPosition) : Shade{color}; }
@@ -102,16 +102,18 @@ void addTorus(Mesh& mesh, const Brush& brush, double major, double minor, int ma
               const std::function<double(double angle)>& minorScaleY = nullptr);
 
 /// A box with softly rounded edges (a superellipsoid); roundness 0 is sharp, 1 is an ellipsoid.
-void addRoundedBox(Mesh& mesh, const Brush& brush, Vec3 half, double roundness = 0.25, int slices = 20, int stacks = 12);
+void addRoundedBox(Mesh& mesh, const Brush& brush, Vec3 half, double roundness = 0.25, int slices = 20,
+                   int stacks = 12);
 
 /// A flat polygon in the local x–y plane extruded along z from z0 to z1, with hard edges.
 /// The polygon must be star-shaped about its vertex average. Side faces meeting at less than
 /// `smoothAngle` degrees share normals, so curved outlines shade smoothly.
-void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double, double>>& polygon, double z0, double z1,
-              double smoothAngle = 0);
+void addPrism(Mesh& mesh, const Brush& brush, const std::vector<std::pair<double, double>>& polygon, double z0,
+              double z1, double smoothAngle = 0);
 
 /// A tube swept along a path with a radius that may vary along it (t from 0 to 1), capped.
-void addTube(Mesh& mesh, const Brush& brush, const std::vector<Vec3>& path, const std::function<double(double t)>& radius,
-             int slices = 12, const std::function<double(double angle)>& ribs = nullptr);
+void addTube(Mesh& mesh, const Brush& brush, const std::vector<Vec3>& path,
+             const std::function<double(double t)>& radius, int slices = 12,
+             const std::function<double(double angle)>& ribs = nullptr);
 
 }  // namespace nestovo::bake::art3d

@@ -88,7 +88,8 @@ void buildHouse(Mesh& mesh, int variant) {
         };
     }
     walls.material = mesh.addMaterial(wallMat);
-    addRoundedBox(mesh, walls.at({cx, (yFloor + yTop) / 2, 0}), {(x1 - x0) / 2, (yTop - yFloor) / 2, halfZ}, 0.1, 24, 14);
+    addRoundedBox(mesh, walls.at({cx, (yFloor + yTop) / 2, 0}), {(x1 - x0) / 2, (yTop - yFloor) / 2, halfZ}, 0.1, 24,
+                  14);
 
     Brush trim;
     trim.material = mesh.addMaterial(plain(hex(s.trim), 0.15));
@@ -110,7 +111,8 @@ void buildHouse(Mesh& mesh, int variant) {
         const Color c = hex(s.roof);
         roofMat.paint = [c](Vec3 p) {
             const double row = std::fmod(std::abs(p.y * 1.4 + 100), 4.0);
-            const double tile = std::fmod(std::abs(p.x + (std::fmod(std::abs(p.y * 1.4 + 100), 8.0) < 4 ? 0 : 3) + 200), 6.0);
+            const double tile =
+                std::fmod(std::abs(p.x + (std::fmod(std::abs(p.y * 1.4 + 100), 8.0) < 4 ? 0 : 3) + 200), 6.0);
             const double shade = (row < 0.7 || tile < 0.6) ? 0.6 : 1.0;
             return Shade{c * shade};
         };
@@ -123,8 +125,8 @@ void buildHouse(Mesh& mesh, int variant) {
         const double peak = s.roofKind == 0 ? 22 : 30;
         const double rise = peak - yTop;
         // Gable wall, then two boards.
-        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX), {{-halfZ, yTop - 1}, {halfZ, yTop - 1}, {0, yTop + rise - 1}}, x0 + 0.5,
-                 x1 - 0.5);
+        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX), {{-halfZ, yTop - 1}, {halfZ, yTop - 1}, {0, yTop + rise - 1}},
+                 x0 + 0.5, x1 - 0.5);
         const double slope = std::atan2(rise, halfZ);
         const double eave = halfZ + 5;
         const double board = eave / std::cos(slope);
@@ -133,12 +135,13 @@ void buildHouse(Mesh& mesh, int variant) {
             const Mat3 tilt = Mat3::rotateX(side * slope);
             const Vec3 ridge{mid, yTop + rise + 1.2, 0};
             const Vec3 down = tilt * Vec3{0, 0, side};
-            addRoundedBox(mesh, roof.at(ridge + down * (board / 2), tilt), {length / 2, 1.8, board / 2 + 0.8}, 0.12, 16, 8);
+            addRoundedBox(mesh, roof.at(ridge + down * (board / 2), tilt), {length / 2, 1.8, board / 2 + 0.8}, 0.12, 16,
+                          8);
         }
     } else if (s.roofKind == 2) {
         const Mat3 tilt = Mat3::rotateZ(-0.22);
-        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX), {{-halfZ, yTop - 1}, {halfZ, yTop - 1}, {halfZ, yTop + 4}, {-halfZ, yTop + 4}},
-                 x0 + 0.5, x1 - 0.5);
+        addPrism(mesh, walls.at({0, 0, 0}, ridgeAlongX),
+                 {{-halfZ, yTop - 1}, {halfZ, yTop - 1}, {halfZ, yTop + 4}, {-halfZ, yTop + 4}}, x0 + 0.5, x1 - 0.5);
         addRoundedBox(mesh, roof.at({mid, yTop + 8, 0}, tilt), {length / 2 + 1, 2.4, halfZ + 7}, 0.15, 16, 8);
     } else {
         // A rounded gable under the barrel, kept inside the roof so the two never fight.
@@ -201,13 +204,15 @@ void buildLog(Mesh& mesh, int variant) {
             case 1: {
                 // Birch: pale with short dark dashes across the trunk.
                 const double dash = valueNoise({p.x * 0.35, ang * 2.0, 3}, 31);
-                const double streak = smoothstep(0.7, 0.78, dash) * smoothstep(0.3, 0.6, valueNoise({p.x * 0.05, ang * 0.8, 9}, 32));
+                const double streak =
+                    smoothstep(0.7, 0.78, dash) * smoothstep(0.3, 0.6, valueNoise({p.x * 0.05, ang * 0.8, 9}, 32));
                 return Shade{mix(bark * (0.9 + 0.15 * n), dark, streak)};
             }
             case 2: {
                 const double furrow = std::pow(std::abs(std::sin(ang * 7 + n * 4)), 3.0);
                 Color c = mix(bark, dark, furrow * 0.7);
-                const double moss = smoothstep(0.55, 0.7, std::cos(ang) * 0.6 + fbm({p.x * 0.08, p.z * 0.2, 0}, 41) * 0.7);
+                const double moss =
+                    smoothstep(0.55, 0.7, std::cos(ang) * 0.6 + fbm({p.x * 0.08, p.z * 0.2, 0}, 41) * 0.7);
                 return Shade{mix(c, hex(0x5f8a2e), moss * 0.9)};
             }
             case 3: {
@@ -236,7 +241,8 @@ void buildLog(Mesh& mesh, int variant) {
     if (kind == 3 || kind == 0) {
         // A broken-off branch stub.
         Brush stub = b;
-        addCone(mesh, stub.at({len * 0.55, kBirdStand.y - r + 2, -r * 0.6}, Mat3::rotateX(-0.9)), r * 0.35, r * 0.25, 0, r + 5, 10);
+        addCone(mesh, stub.at({len * 0.55, kBirdStand.y - r + 2, -r * 0.6}, Mat3::rotateX(-0.9)), r * 0.35, r * 0.25, 0,
+                r + 5, 10);
     }
 }
 
@@ -294,7 +300,8 @@ void buildMelon(Mesh& mesh, int variant) {
     };
     const Style& s = styles[std::clamp(variant, 1, 3) - 1];
     const double cx = 80, top = kBirdStand.y, rx = 68, ry = 30, halfZ = 7;
-    const Color flesh = hex(s.flesh), pale = hex(s.pale), rind = hex(s.rind), stripe = hex(s.stripe), seed = hex(s.seed);
+    const Color flesh = hex(s.flesh), pale = hex(s.pale), rind = hex(s.rind), stripe = hex(s.stripe),
+                seed = hex(s.seed);
     const Style st = s;
     Material m = plain(flesh, 0.22);
     m.shininess = 30;
@@ -354,17 +361,20 @@ void buildCactus(Mesh& mesh) {
     }
     const double topCentre = kBirdStand.y - r;
     path.push_back({kBirdStand.x, topCentre, 0});
-    addTube(mesh, b, path, [r](double) { return r; }, 24, ribs);
+    addTube(
+        mesh, b, path, [r](double) { return r; }, 24, ribs);
     addEllipsoid(mesh, b.at({kBirdStand.x, topCentre, 0}), {r * 0.98, r, r * 0.98}, 24, 12);
     // A smaller arm turning up halfway along, with a flower on top.
     std::vector<Vec3> arm{{58, armY, -2}, {60, armY + 6, -4}, {60, armY + 20, -4}, {60, armY + 34, -4}};
-    addTube(mesh, b, arm, [](double) { return 7.0; }, 18, ribs);
+    addTube(
+        mesh, b, arm, [](double) { return 7.0; }, 18, ribs);
     addEllipsoid(mesh, b.at({60, armY + 34, -4}), {6.9, 7, 6.9}, 16, 8);
     Brush petal;
     petal.material = mesh.addMaterial(plain(hex(0xf06aa8), 0.1));
     for (int i = 0; i < 6; ++i) {
         const double a = 2 * kPi * i / 6;
-        addEllipsoid(mesh, petal.at({60 + 3.2 * std::cos(a), armY + 41.5, -4 + 3.2 * std::sin(a)}, Mat3::rotateY(-a)), {3.6, 1.4, 2.0}, 10, 6);
+        addEllipsoid(mesh, petal.at({60 + 3.2 * std::cos(a), armY + 41.5, -4 + 3.2 * std::sin(a)}, Mat3::rotateY(-a)),
+                     {3.6, 1.4, 2.0}, 10, 6);
     }
     Brush heart;
     heart.material = mesh.addMaterial(plain(hex(0xffd24a), 0.1));
@@ -388,7 +398,8 @@ void buildDonut(Mesh& mesh, int variant) {
     const double cx = 101, cy = kBirdStand.y - 9, major = 26, minor = 10;
     const Color dough = hex(0xd28f4b), band = hex(0xf2cf8f), icing = hex(s.icing), drizzle = hex(s.drizzle);
     const Style st = s;
-    static const Color sprinkleColors[] = {hex(0xe8403c), hex(0x3d7be0), hex(0xf6d02f), hex(0x49b55c), hex(0xf07ac0), hex(0xffffff)};
+    static const Color sprinkleColors[] = {hex(0xe8403c), hex(0x3d7be0), hex(0xf6d02f),
+                                           hex(0x49b55c), hex(0xf07ac0), hex(0xffffff)};
     Material m = plain(dough, 0.1);
     m.paint = [=](Vec3 p) {
         const double a = std::atan2(p.z, p.x - cx);
@@ -464,8 +475,9 @@ void buildPumpkin(Mesh& mesh, int variant) {
              [](double a, double) { return 0.93 + 0.07 * std::pow(std::abs(std::cos(a * 5)), 0.5); });
     Brush stem;
     stem.material = mesh.addMaterial(plain(hex(variant == 3 ? 0x6f7d3e : 0x5b5a2a), 0.1));
-    addTube(mesh, stem, {{cx - 2, cy + ry - 6, -6}, {cx - 3, cy + ry + 1, -6.5}, {cx - 6, cy + ry + 6, -7}}, [](double t) { return 3.2 - 0.8 * t; },
-            10, [](double a) { return 0.85 + 0.15 * std::abs(std::cos(a * 3)); });
+    addTube(
+        mesh, stem, {{cx - 2, cy + ry - 6, -6}, {cx - 3, cy + ry + 1, -6.5}, {cx - 6, cy + ry + 6, -7}},
+        [](double t) { return 3.2 - 0.8 * t; }, 10, [](double a) { return 0.85 + 0.15 * std::abs(std::cos(a * 3)); });
     addDowel(mesh, cy, cx - rx + 6, 3.0);
 }
 

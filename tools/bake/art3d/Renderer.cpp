@@ -57,7 +57,8 @@ Color shadeSample(const Material& m, Vec3 n, Vec3 rest) {
 std::uint8_t toSrgb(double linear) {
     static const std::array<std::uint8_t, 4097> table = [] {
         std::array<std::uint8_t, 4097> t{};
-        for (int i = 0; i <= 4096; ++i) t[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 4096.0, 1 / 2.2)));
+        for (int i = 0; i <= 4096; ++i)
+            t[i] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(i / 4096.0, 1 / 2.2)));
         return t;
     }();
     const int i = static_cast<int>(std::clamp(linear, 0.0, 1.0) * 4096.0 + 0.5);
@@ -111,9 +112,10 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
             maxX = std::max(maxX, sx);
             minY = std::min(minY, sy);
             maxY = std::max(maxY, sy);
-            pv.push_back({static_cast<float>(sx * ss), static_cast<float>(sy * ss), static_cast<float>(p.z * camera.scale),
-                          static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z),
-                          static_cast<float>(v.rest.x), static_cast<float>(v.rest.y), static_cast<float>(v.rest.z)});
+            pv.push_back({static_cast<float>(sx * ss), static_cast<float>(sy * ss),
+                          static_cast<float>(p.z * camera.scale), static_cast<float>(n.x), static_cast<float>(n.y),
+                          static_cast<float>(n.z), static_cast<float>(v.rest.x), static_cast<float>(v.rest.y),
+                          static_cast<float>(v.rest.z)});
         }
         projected.push_back(std::move(pv));
     }
@@ -227,7 +229,8 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
             Color sum{};
             for (const Group& g : groups) {
                 const double inv = 1.0 / g.count;
-                const Color c = shadeSample(*materials[g.material], {g.nx, g.ny, g.nz}, {g.px * inv, g.py * inv, g.pz * inv});
+                const Color c =
+                    shadeSample(*materials[g.material], {g.nx, g.ny, g.nz}, {g.px * inv, g.py * inv, g.pz * inv});
                 sum = sum + c * static_cast<double>(g.count);
             }
             sum = sum * (1.0 / covered);
@@ -241,7 +244,8 @@ Image render(const Camera& camera, const std::vector<const Mesh*>& meshes) {
 
     for (int py = 0; py < ph; ++py)
         for (int px = 0; px < pw; ++px)
-            image.pixel(x0 + px, y0 + py)[3] = static_cast<std::uint8_t>(std::lround(alpha[static_cast<std::size_t>(py) * pw + px] * 255));
+            image.pixel(x0 + px, y0 + py)[3] =
+                static_cast<std::uint8_t>(std::lround(alpha[static_cast<std::size_t>(py) * pw + px] * 255));
     return image;
 }
 

@@ -17,10 +17,10 @@ struct Camera {
     int height = 0;
     double originX = 0;
     double originY = 0;
-    double scale = 1;       // pixels per object unit
+    double scale = 1;  // pixels per object unit
     double turn = 0;
     double elevation = 0;
-    int supersample = 3;    // samples per pixel along each axis
+    int supersample = 3;  // samples per pixel along each axis
 };
 
 /// Renders the meshes together (sharing one z-buffer) into a transparent picture.

@@ -39,7 +39,9 @@ struct Color {
 constexpr Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 constexpr Color operator*(Color a, double s) { return {a.r * s, a.g * s, a.b * s}; }
 constexpr Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-constexpr Color mix(Color a, Color b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+constexpr Color mix(Color a, Color b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 /// The linear colour of an sRGB 0xRRGGBB value (shading and filtering work in linear light).
 inline Color hex(unsigned v) {
     auto lin = [](unsigned c) { return std::pow(c / 255.0, 2.2); };
@@ -105,7 +107,9 @@ struct Placement {
     Vec3 apply(Vec3 p) const { return rotation * p + offset; }
     Vec3 applyToNormal(Vec3 n) const { return normalize(rotation * n); }
     /// This placement applied after `inner`.
-    Placement after(const Placement& inner) const { return {rotation * inner.rotation, rotation * inner.offset + offset}; }
+    Placement after(const Placement& inner) const {
+        return {rotation * inner.rotation, rotation * inner.offset + offset};
+    }
     static Placement at(Vec3 offset) { return {Mat3::identity(), offset}; }
     static Placement at(Vec3 offset, const Mat3& rotation) { return {rotation, offset}; }
 };

@@ -57,9 +57,10 @@ OverlapTable journalSilhouetteOverlap(const std::filesystem::path& bundle) {
 }
 
 std::string markdownReport(const std::filesystem::path& bundle) {
-    std::string out = "Cue loudness (K-weighted, BS.1770):\n\n"
-                      "| cue | length (s) | active part (s) | loudness over the active part (LUFS) |"
-                      " loudest 400 ms (LUFS) | peak (dBFS) |\n| --- | --- | --- | --- | --- | --- |\n";
+    std::string out =
+        "Cue loudness (K-weighted, BS.1770):\n\n"
+        "| cue | length (s) | active part (s) | loudness over the active part (LUFS) |"
+        " loudest 400 ms (LUFS) | peak (dBFS) |\n| --- | --- | --- | --- | --- | --- |\n";
     for (const CueRow& row : cueLoudness(bundle))
         out += "| " + row.stem + " | " + fixed(row.seconds, 2) + " | " + fixed(row.loudness.activeStart, 2) + "–" +
                fixed(row.loudness.activeEnd, 2) + " | " + fixed(row.loudness.active, 1) + " | " +

@@ -21,13 +21,16 @@ using namespace nestovo::bake::art3d;
 
 namespace {
 
-const char* kFamilies[] = {"house01", "house02", "house03", "house04", "log01", "log02", "log03", "log04",
-                           "cheese01", "cheese02", "cheese03", "melon01", "melon02", "melon03", "cactus01",
-                           "donut01", "donut02", "donut03", "pumpkin01", "pumpkin02", "pumpkin03"};
-const char* kBirds[] = {"black-bird", "black-capped-chickadee", "jay", "cardinal", "dove", "flicker",
-                        "monk-parakeet", "pine-warbler", "purple-finch", "scissor-tailed-flycatcher", "cowbird"};
-const char* kEggs[] = {"black-bird", "black-capped-chickadee", "jay", "cardinal", "flicker", "monk-parakeet",
-                       "pine-warbler", "scissor-tailed-flycatcher", "purple-finch", "dove", "cowbird", "hummingbird"};
+const char* kFamilies[] = {"house01",  "house02",  "house03",  "house04",  "log01",     "log02",     "log03",
+                           "log04",    "cheese01", "cheese02", "cheese03", "melon01",   "melon02",   "melon03",
+                           "cactus01", "donut01",  "donut02",  "donut03",  "pumpkin01", "pumpkin02", "pumpkin03"};
+const char* kBirds[] = {
+    "black-bird", "black-capped-chickadee", "jay",          "cardinal",     "dove",
+    "flicker",    "monk-parakeet",          "pine-warbler", "purple-finch", "scissor-tailed-flycatcher",
+    "cowbird"};
+const char* kEggs[] = {
+    "black-bird",   "black-capped-chickadee",    "jay",          "cardinal", "flicker", "monk-parakeet",
+    "pine-warbler", "scissor-tailed-flycatcher", "purple-finch", "dove",     "cowbird", "hummingbird"};
 
 bool hidden(const std::string& bird, int frame) {
     const bool late = bird == "cardinal" || bird == "dove" || bird == "cowbird";
@@ -122,8 +125,9 @@ int main(int argc, char** argv) {
                     for (int x = 0; x < cw; ++x)
                         for (int k = 0; k < 4; ++k)
                             half.pixel(x, y)[k] = static_cast<std::uint8_t>(
-                                (p.pixel(2 * x, 2 * y)[k] + p.pixel(2 * x + 1, 2 * y)[k] + p.pixel(2 * x, 2 * y + 1)[k] +
-                                 p.pixel(2 * x + 1, 2 * y + 1)[k]) / 4);
+                                (p.pixel(2 * x, 2 * y)[k] + p.pixel(2 * x + 1, 2 * y)[k] +
+                                 p.pixel(2 * x, 2 * y + 1)[k] + p.pixel(2 * x + 1, 2 * y + 1)[k]) /
+                                4);
                 paste(img, half, c * cw, static_cast<int>(r) * ch);
             }
         writePng(img, dir + "/perches.png");
@@ -140,13 +144,15 @@ int main(int argc, char** argv) {
     }
     for (const char* b : kBirds) {
         Image img = sheet(kPreviewSize * 5, kPreviewSize * 2);
-        for (int k = 0; k < 10; ++k) paste(img, renderBirdPreview(b, k), (k % 5) * kPreviewSize, (k / 5) * kPreviewSize);
+        for (int k = 0; k < 10; ++k)
+            paste(img, renderBirdPreview(b, k), (k % 5) * kPreviewSize, (k / 5) * kPreviewSize);
         writePng(img, dir + "/preview-" + b + ".png");
     }
     {
         Image img = sheet(kPreviewSize * 6, kPreviewSize * 2);
         for (std::size_t i = 0; i < std::size(kBirds); ++i)
-            paste(img, renderBirdPreview(kBirds[i], 9), static_cast<int>(i % 6) * kPreviewSize, static_cast<int>(i / 6) * kPreviewSize);
+            paste(img, renderBirdPreview(kBirds[i], 9), static_cast<int>(i % 6) * kPreviewSize,
+                  static_cast<int>(i / 6) * kPreviewSize);
         writePng(img, dir + "/journal.png");
     }
     {
