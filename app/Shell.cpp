@@ -79,7 +79,7 @@ struct Shell::Impl {
     level::LevelScene* playedLevel() const {
         auto* level = dynamic_cast<level::LevelScene*>(view.scene());
         if (!level || view.inTransition()) return nullptr;
-        const level::LevelSnapshot shown = level->snapshot();
+        const level::LevelSnapshot shown = level->snapshot(level::LevelSnapshot::Detail::Flags);
         return shown.ready && !shown.handedOver ? level : nullptr;
     }
 
@@ -326,7 +326,8 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     impl_->view.setTextScale(textScale);
     impl_->overlay->update(0.0, impl_->view);  // its plates follow the texts' new size
     impl_->settingsCard->showValues(settings);
-    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene()); level && level->snapshot().ready)
+    if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene());
+        level && level->snapshot(level::LevelSnapshot::Detail::Flags).ready)
         level->refreshRelaxedNote();
     if (changed && impl_->windowCommands.settingsChanged) impl_->windowCommands.settingsChanged(settings);
 }

@@ -96,7 +96,8 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
 }
 
 void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
-    const level::LevelSnapshot level = static_cast<const level::LevelScene&>(scene).snapshot();  // kindOf said so
+    const level::LevelSnapshot level =
+        static_cast<const level::LevelScene&>(scene).snapshot(level::LevelSnapshot::Detail::Aims);  // kindOf said so
     if (!level.ready) return;
 
     if (!level.loopStarted) {

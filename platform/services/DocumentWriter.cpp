@@ -189,10 +189,12 @@ void DocumentWriter::flushAndClose() {
 }
 
 void DocumentWriter::deliverCompletions() {
+    if (!anyFinished_.load(std::memory_order_acquire)) return;
     std::vector<Finished> done;
     {
         std::lock_guard lock(mutex_);
         done.swap(finished_);
+        anyFinished_.store(false, std::memory_order_relaxed);
     }
     for (auto& finished : done) {
         if (!finished.note.empty() && noted_.insert(finished.path).second) Console::line(finished.note);
@@ -215,6 +217,7 @@ void DocumentWriter::forgetAll() {
     std::lock_guard lock(mutex_);
     files_.clear();
     finished_.clear();
+    anyFinished_.store(false, std::memory_order_relaxed);
     noted_.clear();
     closed_ = false;
     idle_.notify_all();
@@ -282,6 +285,7 @@ void DocumentWriter::finishLocked(const std::filesystem::path& path, Request& re
         file.landedBytes = std::move(outcome.bytes);
     }
     finished_.push_back({path, std::move(request.completion), std::move(outcome.error), std::move(outcome.note)});
+    anyFinished_.store(true, std::memory_order_release);
 }
 
 }  // namespace nestovo::services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -161,6 +162,9 @@ private:
     std::map<std::filesystem::path, FileState> files_;
     std::deque<std::filesystem::path> order_;  // files with a waiting request, oldest request first
     std::vector<Finished> finished_;
+    // Set with finished_ under the lock; lets the once-a-frame delivery skip the lock when no write
+    // has ended since the last one (nearly every frame).
+    std::atomic<bool> anyFinished_{false};
     std::set<std::filesystem::path> noted_;  // files whose note has been said
     std::uint64_t nextNumber_ = 1;
     int promised_ = 0;

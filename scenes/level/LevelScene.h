@@ -56,8 +56,8 @@ public:
 
     // ---- Reading and settings -----------------------------------------------------------------
     /// A copy of the level's state and of what it shows now (automation, autoplay, the monkey,
-    /// tests).
-    LevelSnapshot snapshot() const;
+    /// tests), as much of it as `detail` asks for.
+    LevelSnapshot snapshot(LevelSnapshot::Detail detail = LevelSnapshot::Detail::Full) const;
     /// Shows the relaxed-play note under the start label when relaxed play is on, removes it when
     /// it is off (the player's settings changed).
     void refreshRelaxedNote();
@@ -235,6 +235,7 @@ private:
 };
 
 /// The snapshot of `scene` when it is a level; nothing otherwise.
-std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene);
+std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene,
+                                             LevelSnapshot::Detail detail = LevelSnapshot::Detail::Full);
 
 }  // namespace nestovo::level

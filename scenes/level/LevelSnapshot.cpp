@@ -25,12 +25,22 @@ LevelSnapshot::Mark markOf(const scene::Node& node, const scene::Scene& scene) {
     return mark;
 }
 
+// An egg in flight (shown and moving) described, any other left empty, as Aims has it: describing
+// each of the many waiting unseen was most of what autoplay spent a frame on. The cheapest tests
+// come first.
+LevelSnapshot::Mark flightMarkOf(const scene::Node& node, const scene::Scene& scene) {
+    if (node.isHidden() || !(node.alpha() > 0.0) || !node.hasActions()) return {};
+    return markOf(node, scene);
+}
+
 LevelSnapshot::Line lineOf(const PlateLine& line) { return {line.text(), shown(*line.plate())}; }
 
 }  // namespace
 
-LevelSnapshot LevelScene::snapshot() const {
+LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
+    using Detail = LevelSnapshot::Detail;
     LevelSnapshot s;
+    s.detail = detail;
     s.ready = ready_;
     s.handedOver = handedOver_;
     s.showsMessage = showsMessage_;
@@ -43,6 +53,21 @@ LevelSnapshot LevelScene::snapshot() const {
     s.journalShown = run_.journalShown();
     s.level = definition_.name;
     s.perchMaximum = definition_.perchMaximum;
+    if (detail == Detail::Flags) return s;
+
+    s.curtain = markOf(*curtain_, *this);
+    s.startLabel = markOf(*percMaxCaption_, *this);
+    s.startLabelText = percMaxCaption_->text();
+    s.eggs.reserve(eggSprites_.size());
+    if (detail == Detail::Aims) {
+        for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
+        return s;
+    }
+    for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
+    s.decoys.reserve(decoySprites_.size());
+    for (const auto& decoy : decoySprites_) s.decoys.push_back(markOf(*decoy, *this));
+    s.gameOver = markOf(*gameEndedOverlay_, *this);
+    s.journalPage = markOf(*journal_, *this);
 
     const state::Stack& stack = game_.stack;
     s.days = stack.days;
@@ -52,14 +77,6 @@ LevelSnapshot LevelScene::snapshot() const {
     s.journal = stack.journalTextures;
     s.achievementIDs = game_.achievementIDs;
     s.currentScene = stack.currentScene;
-
-    s.curtain = markOf(*curtain_, *this);
-    s.startLabel = markOf(*percMaxCaption_, *this);
-    s.startLabelText = percMaxCaption_->text();
-    s.gameOver = markOf(*gameEndedOverlay_, *this);
-    s.journalPage = markOf(*journal_, *this);
-    for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
-    for (const auto& decoy : decoySprites_) s.decoys.push_back(markOf(*decoy, *this));
 
     s.levelLine = lineOf(words_.levelLine());
     s.goalLine = lineOf(words_.goalLine());
@@ -80,10 +97,10 @@ LevelSnapshot LevelScene::snapshot() const {
     return s;
 }
 
-std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene) {
+std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene, LevelSnapshot::Detail detail) {
     const auto* level = dynamic_cast<const LevelScene*>(&scene);
     if (!level) return std::nullopt;
-    return level->snapshot();
+    return level->snapshot(detail);
 }
 
 }  // namespace nestovo::level

@@ -13,6 +13,17 @@ namespace nestovo::level {
 /// autoplay, the monkey and tests read of a level. It refers to nothing in the scene, so it stays
 /// as it was taken whatever the level does next.
 struct LevelSnapshot {
+    /// How much a snapshot holds. Autoplay and the monkey take one every frame they act, so they
+    /// ask only for what they aim with: copying the progress and the words each frame was most of
+    /// an hour of headless play.
+    enum class Detail {
+        Flags,  ///< the flags and the run's numbers
+        Aims,   ///< those, the curtain and start label, and the eggs in flight (shown and moving);
+                ///< any other egg is an empty mark, and there are no decoys or pages
+        Full,   ///< everything below
+    };
+    Detail detail = Detail::Full;
+
     /// Something on screen a player may aim at.
     struct Mark {
         /// Where it is in the scene's coordinates, and in its parent's.
@@ -55,7 +66,7 @@ struct LevelSnapshot {
     std::string level;
     int perchMaximum = 0;
 
-    // The progress, as it would be saved.
+    // The progress, as it would be saved (Full only).
     int days = 0;
     int perchCount = 0;
     int rotation = 0;
@@ -64,13 +75,13 @@ struct LevelSnapshot {
     std::vector<std::string> achievementIDs;
     std::string currentScene;
 
-    // What a player aims at: the curtain and its start label, the game-end overlay and the
-    // journal page on it, and one egg and one decoy per perch position bound.
+    // What a player aims at (Aims and Full): the curtain and its start label, the game-end
+    // overlay and the journal page on it, and one egg and one decoy per perch position bound.
     Mark curtain, startLabel, gameOver, journalPage;
     std::string startLabelText;
     std::vector<Mark> eggs, decoys;
 
-    // The words: start lines, progress line, game-end page and level-complete card.
+    // The words (Full only): start lines, progress line, game-end page and level-complete card.
     Line levelLine, goalLine, actionLine, progressLine;
     Line gameEndTitle, gameEndCount, gameEndHint, gameEndAction;
     Line completeTitle, completeBirds;

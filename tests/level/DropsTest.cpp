@@ -114,6 +114,36 @@ TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
     for (const auto& decoy : probe(level).decoySprites()) EXPECT_EQ(decoy->zRotation(), 0.0);
 }
 
+// Autoplay aims with the light snapshot taken every frame: through a whole drop it must see each
+// egg in flight exactly as the full snapshot does, and nothing of the others.
+TEST_F(Drops, TheAimingSnapshotSeesEveryEggInFlightAsTheFullOneDoes) {
+    auto level = levelWith("LevelFive", 3, {"cowbird", "jay", "jay"});
+    probe(level).dropEggs(true);
+    int seenInFlight = 0;
+    for (double t = 0.0; t < 0.5 + 3.0 + 2.2; t += 0.25) {
+        const LevelSnapshot full = level->snapshot();
+        const LevelSnapshot aims = level->snapshot(LevelSnapshot::Detail::Aims);
+        ASSERT_EQ(aims.eggs.size(), full.eggs.size());
+        EXPECT_EQ(aims.loopStarted, full.loopStarted);
+        EXPECT_EQ(aims.startLabel.at, full.startLabel.at);
+        for (std::size_t i = 0; i < full.eggs.size(); ++i) {
+            const LevelSnapshot::Mark &f = full.eggs[i], &a = aims.eggs[i];
+            if (f.visible && f.moving) {
+                ++seenInFlight;
+                EXPECT_EQ(a.at, f.at);
+                EXPECT_EQ(a.position, f.position);
+                EXPECT_EQ(a.alpha, f.alpha);
+                EXPECT_TRUE(a.visible && a.moving && a.inScene);
+            } else {
+                EXPECT_FALSE(a.visible || a.moving) << "egg " << i << " at " << t << " s";
+            }
+        }
+        EXPECT_TRUE(aims.decoys.empty());
+        advance(0.25);
+    }
+    EXPECT_GT(seenInFlight, 0);
+}
+
 TEST_F(Drops, DropWithoutAnEggEndsWithoutAStrike) {
     engine().reseed(seedWhere([](Random& r) { return !r.bit(); }));
     auto level = levelWith("LevelFive", 2, {"cowbird", "jay"});
