@@ -94,10 +94,12 @@ void View::refreshBusyNodes(Scene& scene) {
     // Nodes listed then that have gone idle cost one empty step; none can have become busy.
     if (busyCacheScene_ == &scene && busyCacheVersion_ == version) return;
     busyNodes_.clear();
+    busyEmitters_.clear();
     // Only nodes with something to step: running actions, or particles to move.
     const auto collect = [this](const auto& self, const NodePtr& node) -> void {
         const bool emitter = node->kind() == NodeKind::Emitter;
-        if (emitter || node->hasActions()) busyNodes_.push_back({node.get(), node, emitter});
+        if (emitter || node->hasActions()) busyNodes_.push_back({node.get(), node});
+        if (emitter) busyEmitters_.push_back({node.get(), node});
         for (const auto& child : node->children()) self(self, child);
     };
     for (const auto& child : scene.children()) collect(collect, child);
@@ -105,11 +107,11 @@ void View::refreshBusyNodes(Scene& scene) {
     busyCacheVersion_ = version;
 }
 
-void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint64_t treeAsListed, bool particles) {
-    for (std::size_t i = 0; i < busyNodes_.size(); ++i) {
+void View::stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
+                         std::uint64_t treeAsListed, bool particles) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (scene_.get() != &scene) return;  // the scene was replaced by one of its own actions
-        const BusyNode& busy = busyNodes_[i];
-        if (particles && !busy.emitter) continue;
+        const BusyNode& busy = nodes[i];
         NodePtr held;  // keeps the node alive while it steps, once the tree has changed
         Node* node = busy.node;
         if (scene.busyTreeVersion() != treeAsListed) {
@@ -133,8 +135,8 @@ void View::stepScene(Scene& scene, double dt) {
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = scene.busyTreeVersion();
     if (sceneBusy) scene.stepActions(dt, step);
-    stepBusyNodes(scene, dt, step, treeAsListed, false);
-    stepBusyNodes(scene, dt, step, treeAsListed, true);
+    stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
+    stepBusyNodes(scene, busyEmitters_, dt, step, treeAsListed, true);
     if (scene_.get() == &scene) scene.update(time_);
     engine_->stepClock().endStep();
 }

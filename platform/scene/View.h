@@ -132,12 +132,6 @@ private:
     ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
     Size framedSceneSize_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
-    /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
-    /// some node may have become busy since the last walk.
-    void refreshBusyNodes(Scene& scene);
-    /// Steps the actions (or, with `particles`, the particles) of every listed node still in `scene`.
-    void stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint64_t treeAsListed, bool particles);
-
     // A node with actions or particles, in tree order. While no node has gained an action or a
     // child or left its parent since the list was made, every listed node is alive and in the
     // tree and is reached by `node`; once something changed, by `weak`, so that a node removed
@@ -145,9 +139,16 @@ private:
     struct BusyNode {
         Node* node;
         std::weak_ptr<Node> weak;
-        bool emitter;
     };
     std::vector<BusyNode> busyNodes_;
+    // The emitters among them, in the same order: the particle pass visits only these.
+    std::vector<BusyNode> busyEmitters_;
+    /// Brings the list of busy nodes up to date for `scene`, walking the tree again only when
+    /// some node may have become busy since the last walk.
+    void refreshBusyNodes(Scene& scene);
+    /// Steps the actions (or, with `particles`, the particles) of every listed node still in `scene`.
+    void stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
+                       std::uint64_t treeAsListed, bool particles);
     const Scene* busyCacheScene_ = nullptr;
     std::uint64_t busyCacheVersion_ = 0;
     mutable std::vector<const Node*> drawScratch_;  // reused each draw-list build
