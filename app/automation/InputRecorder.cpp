@@ -33,7 +33,8 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
                                      {"version", kReplayVersion},
                                      {"seed", options.seed.value_or(0)},
                                      {"device", options.device},
-                                     {"options", recordedOptions(options)}};
+                                     {"options", recordedOptions(options)},
+                                     {"settings", recordedSettings(shell.playerSettings())}};
     // A file that takes nothing (a full disk, /dev/full) is found out now, before the run, not
     // after it when the recording turns out empty.
     if (!recorder->writeLine(dump(header))) {
@@ -49,6 +50,13 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
                                   {"phase", touchPhaseName(phase)},
                                   {"touches", std::move(list)}}));
         });
+    // Settings change play (relaxed hovers, reduced motion's emitters), whether the card, a
+    // script or the page changed them: each change is a line, all four values as they now stand.
+    shell.setSettingsObserver([self = recorder.get()](const services::PlayerSettings& settings) {
+        self->writeLine(dump({{"frame", self->shell_.frames()},
+                              {"time", self->shell_.virtualTime()},
+                              {"settings", recordedSettings(settings)}}));
+    });
     recorder->started_ = true;
     return recorder;
 }
@@ -58,6 +66,7 @@ InputRecorder::InputRecorder(Shell& shell, std::FILE* out, std::string file)
 
 InputRecorder::~InputRecorder() {
     shell_.setTouchObserver({});
+    shell_.setSettingsObserver({});
     writeLine(dump({{"end", true}, {"frame", shell_.frames()}, {"time", shell_.virtualTime()}}));
     std::fclose(out_);
 }

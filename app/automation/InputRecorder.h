@@ -8,14 +8,14 @@ namespace nestovo::app {
 
 class Shell;
 
-/// Writes a recording of a run: one JSON header line with the seed and the options that shape
-/// the game, one line per touch event with the frame it happened after, and on the way out one
-/// line with the frames and virtual seconds advanced. Every line is flushed as it is written, so a
-/// killed run keeps what it had. Sees touches at the shell, so scripts, autoplay, the monkey and
-/// the window are all recorded alike.
+/// Writes a recording of a run: one JSON header line with the seed, the options that shape the
+/// game and the player's settings, one line per touch event and per change of settings with the
+/// frame it happened after, and on the way out one line with the frames and virtual seconds
+/// advanced. Every line is flushed as it is written, so a killed run keeps what it had. Sees
+/// touches at the shell, so scripts, autoplay, the monkey and the window are all recorded alike.
 class InputRecorder {
 public:
-    /// Starts recording the shell's touches to `file`. Returns null after one console line when
+    /// Starts recording the shell's touches and settings to `file`. Returns null after one console line when
     /// the file cannot be written (its header line does not reach it). A write that fails later
     /// is said once, and the recording ends there.
     static std::unique_ptr<InputRecorder> start(Shell& shell, const std::string& file);

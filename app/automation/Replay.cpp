@@ -52,13 +52,25 @@ std::optional<std::string> readHeader(const Json& line, Replay& replay) {
         return "expected the game-center mode local, prompt or refused";
     if (replay.options.contains("silenceHint") && !replay.options["silenceHint"].is_boolean())
         return "expected true or false for silenceHint";
+    if (const auto settings = line.find("settings"); settings != line.end()) {
+        services::PlayerSettings read;
+        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        replay.settings = read;
+    }
     return std::nullopt;
 }
 
-// Reads one event line; returns what is wrong with it, or nothing.
+// Reads one event line (a touch event or a change of settings); returns what is wrong with it,
+// or nothing.
 std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
     event.frame = line["frame"].get<std::uint64_t>();
+    if (const auto settings = line.find("settings"); settings != line.end()) {
+        services::PlayerSettings read;
+        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        event.settings = read;
+        return std::nullopt;
+    }
     const auto phase = line.contains("phase") && line["phase"].is_string()
                            ? touchPhaseFromName(line["phase"].get<std::string>())
                            : std::nullopt;
@@ -96,6 +108,34 @@ std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name) {
     for (const auto phase :
          {scene::TouchPhase::Began, scene::TouchPhase::Moved, scene::TouchPhase::Ended, scene::TouchPhase::Cancelled})
         if (name == touchPhaseName(phase)) return phase;
+    return std::nullopt;
+}
+
+nlohmann::ordered_json recordedSettings(const services::PlayerSettings& settings) {
+    Json json = Json::object();
+    for (const std::string_view name : services::PlayerSettings::kNames)
+        json[std::string(name)] = settings.valueOf(name);
+    return json;
+}
+
+std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json,
+                                                services::PlayerSettings& settings) {
+    if (!json.is_object()) return "expected settings as {\"effectsVolume\": \"100\", \"textSize\": \"normal\", ...}";
+    services::PlayerSettings read;
+    std::size_t named = 0;
+    for (const auto& [name, written] : json.items()) {
+        bool known = false;
+        for (const std::string_view setting : services::PlayerSettings::kNames) known = known || name == setting;
+        // The name is cut short: a line may be 64 KiB long, an error line should not be.
+        if (!known) return "unknown setting " + name.substr(0, 40);
+        if (!written.is_string()) return "expected text for the setting " + name;
+        if (auto refused = read.set(name, written.get_ref<const std::string&>())) return refused;
+        ++named;
+    }
+    // Each change says all four, so that a reader needs no line before it to know them.
+    if (named != std::size(services::PlayerSettings::kNames))
+        return "expected all four settings: effectsVolume, textSize, reducedMotion and relaxed";
+    settings = read;
     return std::nullopt;
 }
 
@@ -145,8 +185,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
             ended = true;
             continue;
         }
-        if (replay.events.size() == kMostEvents)
-            return fail("more than " + std::to_string(kMostEvents) + " touch events");
+        if (replay.events.size() == kMostEvents) return fail("more than " + std::to_string(kMostEvents) + " events");
         ReplayEvent event;
         if (const auto wrong = readEvent(line, event)) return fail(*wrong);
         if (!replay.events.empty() && event.frame < replay.events.back().frame) return fail("frames must not go back");

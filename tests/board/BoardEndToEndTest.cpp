@@ -189,6 +189,33 @@ TEST_P(BoardEndToEnd, TheGameSubmitsAndSeesItsRank) {
                 second["board"]["queued"].get<int>() == 0);
 }
 
+// Relaxed play lengthens every hover and reduced motion leaves the emitters' random draws out: a
+// player who plays with either (set at any time, here by the headless command) gets other scores
+// than the game as designed, and the board's replay must play with the same settings.
+TEST_P(BoardEndToEnd, APlayerWithOtherSettingsIsVerified) {
+    const auto dir = dir_ / "settings";
+    const struct {
+        const char* what;
+        const char* commands;
+    } cases[] = {
+        // Eggs left to fall for a while fall later: fewer strikes, other catches after.
+        {"relaxed", "setting relaxed on\nautoplay on\nwait 40\nautoplay off\nwait 25\n"},
+        {"reduced motion", "wait 20\nsetting reducedMotion on\nsetting textSize large\nwait 3\n"},
+    };
+    auto board = startBoard({"--rate", "1000"});
+    int player = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordedSession session = playSession(dir / c.what, 31, 250, c.commands);
+        ASSERT_FALSE(session.scores.empty()) << "the session reported no score";
+        const std::string key = registerPlayer(*board, "Plover" + std::to_string(player++));
+        const Answer answer =
+            send(*board, "POST", "/v1/submissions", submissionBody(session, startOf(session), session.scores), key);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        EXPECT_EQ(answer.body.at("scores"), Json(session.scores));
+    }
+}
+
 TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     const auto& recordings = Recordings::get();
     const RecordedSession& first = recordings.chain[0];
