@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +48,18 @@ bool writePrivately(const std::filesystem::path& file, const std::string& bytes)
     return ok && !failure;
 }
 
+// A join's token: 256 bits from the system's random source, as 64 lowercase hex digits.
+std::string newJoinToken() {
+    std::random_device source;
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
+        token += digits;
+    }
+    return token;
+}
+
 std::vector<std::filesystem::path> queuedFiles(const std::filesystem::path& queue) {
     std::vector<std::filesystem::path> files;
     std::error_code failure;
@@ -85,8 +99,16 @@ BoardClient::BoardClient(std::string url, std::filesystem::path folder)
     const Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
     if (players.is_object() && players.contains(url_) && players[url_].is_object()) {
         const Json& player = players[url_];
-        if (player.value("key", Json()).is_string()) key_ = player["key"];
-        if (player.value("name", Json()).is_string()) status_.player = player["name"];
+        if (player.value("key", Json()).is_string()) {
+            key_ = player["key"];
+            if (player.value("name", Json()).is_string()) status_.player = player["name"];
+        } else if (player.value("joinToken", Json()).is_string() && player.value("name", Json()).is_string()) {
+            // A join that never heard its answer (the game ended first): it goes on, with its
+            // token, so that the board gives this player the place it may already have made.
+            joinToken_ = player["joinToken"];
+            joinTokenName_ = player["name"];
+            joinName_ = joinTokenName_;
+        }
     }
     status_.enabled = true;
     status_.url = url_;
@@ -181,6 +203,20 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
         }
 }
 
+std::string BoardClient::joinBody(const std::string& name) {
+    if (joinToken_.empty() || joinTokenName_ != name) {
+        // Kept before the first try: a join whose answer is lost, even with the game ended before
+        // it came, is sent again with the same token and finds its own name, not a stranger's.
+        joinToken_ = newJoinToken();
+        joinTokenName_ = name;
+        Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+        if (!players.is_object()) players = Json::object();
+        players[url_] = {{"name", name}, {"joinToken", joinToken_}};
+        writePrivately(folder_ / "player.json", players.dump());
+    }
+    return Json{{"name", name}, {"token", joinToken_}}.dump();
+}
+
 // Where the board cannot be reached, or is busy, the next try comes later and later.
 void BoardClient::waitLonger() {
     retryAt_ = std::chrono::steady_clock::now() + backoff_;
@@ -199,11 +235,23 @@ bool BoardClient::takeJoinAnswer(const std::string& name, const std::optional<Re
             status_.player = body.value("name", name);
             Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
             if (!players.is_object()) players = Json::object();
-            players[url_] = {{"name", status_.player}, {"key", key_}};
+            players[url_] = {{"name", status_.player}, {"key", key_}};  // the token is done with
             writePrivately(folder_ / "player.json", players.dump());
+            joinToken_.clear();
         }
     } else if (result) {
         status_.lastRefusal = errorOf(result->status, result->body);
+        if (answered && !joinToken_.empty()) {
+            // Refused for good (a name taken by someone else, a name the board does not take):
+            // the join is not taken up again at the next launch.
+            Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+            if (players.is_object() && players.contains(url_) && players[url_].is_object() &&
+                !players[url_].contains("key")) {
+                players.erase(url_);
+                writePrivately(folder_ / "player.json", players.dump());
+            }
+            joinToken_.clear();
+        }
     }
     changed_ = true;
     return answered;
@@ -262,7 +310,7 @@ void BoardClient::refreshStanding() {}
 
 // A page's timers run late while its frames are slow, so an answer that came in time may only be
 // taken after the timer that gives up on it: the page gives the board longer than a thread does.
-// (A join given up on is sent again and finds its own name taken.)
+// (A join given up on is sent again with its token, and gets its place all the same.)
 constexpr int kPageTimeoutSeconds = 6 * BoardClient::kTimeoutSeconds;
 
 // One step at a time, each frame: the answer of the request in flight when it has come, then the
@@ -314,7 +362,7 @@ void BoardClient::pump() {
         if (!due) return;
         asked_ = Asked::Join;
         askedName_ = *joinName_;
-        fetch_ = startPageFetch(url_ + "/v1/players", "", Json{{"name", askedName_}}.dump(), kPageTimeoutSeconds);
+        fetch_ = startPageFetch(url_ + "/v1/players", "", joinBody(askedName_), kPageTimeoutSeconds);
         return;
     }
     if (key_.empty()) return;
@@ -364,8 +412,8 @@ void BoardClient::run() {
         for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
         bool joinAnswered = !joinName || !key_.empty();
         if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_)
-            joinAnswered = takeJoinAnswer(
-                *joinName, request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds));
+            joinAnswered =
+                takeJoinAnswer(*joinName, request(url_, "/v1/players", "", joinBody(*joinName), kTimeoutSeconds));
         const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
         if (!key_.empty() && (sent || !standingKnown)) {
             refreshStanding();

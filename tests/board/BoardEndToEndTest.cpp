@@ -287,6 +287,48 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(second, start, second.scores), key).status, 200);
 }
 
+// A join whose answer was lost is sent again with the same token and gets a key for the same
+// player; any other join of that name still finds it taken, and once the player's key has been
+// used the token opens nothing.
+TEST_P(BoardEndToEnd, AJoinSentAgainGetsItsOwnPlace) {
+    auto board = startBoard({"--registration-rate", "1000"});
+    const auto join = [&](const std::string& name, const std::string& token) {
+        Json body = {{"name", name}};
+        if (!token.empty()) body["token"] = token;
+        return send(*board, "POST", "/v1/players", body.dump());
+    };
+    const auto players = [&] {
+        const auto rows = dump();
+        return std::count_if(rows.begin(), rows.end(),
+                             [](const std::string& row) { return row.starts_with("players|"); });
+    };
+    const std::string token = sha256Hex("the join's token"), stranger = sha256Hex("someone else's");
+
+    const Answer first = join("Wren", token);
+    ASSERT_EQ(first.status, 201) << first.body.dump();
+    const Answer again = join("wren", token);  // the first answer never arrived
+    ASSERT_EQ(again.status, 201) << again.body.dump();
+    EXPECT_EQ(again.body["name"], "Wren") << "the player's own name, as first given";
+    EXPECT_NE(again.body["key"], first.body["key"]);
+    EXPECT_EQ(players(), 1);
+
+    const auto before = dump();
+    for (const auto& [name, other] : {std::pair{"Wren", stranger}, std::pair{"WREN", std::string()}}) {
+        const Answer taken = join(name, other);
+        EXPECT_EQ(taken.status, 409) << taken.body.dump();
+        EXPECT_EQ(dump(), before);
+    }
+    // Only the newest key is the player's.
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, first.body["key"]).status, 401);
+    const Answer me = send(*board, "GET", "/v1/me", {}, again.body["key"]);
+    ASSERT_EQ(me.status, 200) << me.body.dump();
+    EXPECT_EQ(me.body["name"], "Wren");
+    // The key has been used: the join is done with.
+    EXPECT_EQ(join("Wren", token).status, 409);
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, again.body["key"]).status, 200);
+    EXPECT_EQ(players(), 1);
+}
+
 TEST_P(BoardEndToEnd, TooManyRequestsFromOneKeyAreRefused) {
     auto board = startBoard({"--rate", "3"});
     const std::string key = registerPlayer(*board, "Wren");
