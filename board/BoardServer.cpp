@@ -165,8 +165,12 @@ void BoardServer::routes() {
             startSave = player.baseSave;
         else if (submission.start != kNewGameState)
             return refuse(res, {409,
-                                "the recording starts from a state the board has not verified for this player; "
-                                "start from a new game or from the last verified state"});
+                                "the recording starts from a save the board has not verified for this player: the "
+                                "game went on from where the board last followed it without the board seeing how "
+                                "(a session that ended before its recording reached the board, or a save played "
+                                "without the board or brought from elsewhere); scores played on from that save "
+                                "cannot be verified. Go back to the save the board verified last, or start a new "
+                                "game (a fresh data directory), to be ranked again"});
 
         const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
         if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});

@@ -92,6 +92,34 @@ std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     return std::nullopt;
 }
 
+bool isLowerHex(const Json& value, std::size_t length) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() != length) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool isNote(const Json& line) { return line.contains("save") || line.contains("saved") || line.contains("score"); }
+
+// Reads a line the run wrote about itself: where it asked for a save, which save reached the
+// disk, a score it reported. Checked like any other line, never replayed (a replay makes its
+// own). Sets `frame` for those that carry one. Returns what is wrong with it, or nothing.
+std::optional<std::string> readNote(const Json& line, std::optional<std::uint64_t>& frame) {
+    if (const auto saved = line.find("saved"); saved != line.end()) {
+        if (!saved->is_number_unsigned()) return "expected the number of the save that reached the disk";
+        const auto hash = line.find("sha256");
+        if (hash == line.end() || !isLowerHex(*hash, 64)) return "expected the saved file's sha256 (64 hex digits)";
+        return std::nullopt;
+    }
+    if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
+    frame = line["frame"].get<std::uint64_t>();
+    if (const auto save = line.find("save"); save != line.end())
+        return save->is_number_unsigned() ? std::nullopt : std::optional<std::string>("expected the save's number");
+    return line["score"].is_number_integer() ? std::nullopt : std::optional<std::string>("expected a whole score");
+}
+
 }  // namespace
 
 const char* touchPhaseName(scene::TouchPhase phase) {
@@ -158,6 +186,7 @@ std::optional<Replay> Replay::load(const std::string& file, std::string& error) 
 std::optional<Replay> Replay::read(std::istream& in, const std::string& name, std::string& error) {
     Replay replay;
     bool ended = false;
+    std::uint64_t lastFrame = 0;  // of the lines so far that have one
     std::size_t number = 0;
     std::size_t touchCount = 0;
     auto fail = [&](const std::string& what) {
@@ -180,21 +209,28 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
         if (line.contains("end")) {
             if (!line.contains("frame") || !isFrame(line["frame"])) return fail("expected a frame number");
             replay.endFrame = line["frame"].get<std::uint64_t>();
-            if (!replay.events.empty() && replay.endFrame < replay.events.back().frame)
-                return fail("the run ends before its last event");
+            if (replay.endFrame < lastFrame) return fail("the run ends before its last event");
             ended = true;
+            continue;
+        }
+        if (isNote(line)) {
+            std::optional<std::uint64_t> frame;
+            if (const auto wrong = readNote(line, frame)) return fail(*wrong);
+            if (frame && *frame < lastFrame) return fail("frames must not go back");
+            if (frame) lastFrame = *frame;
             continue;
         }
         if (replay.events.size() == kMostEvents) return fail("more than " + std::to_string(kMostEvents) + " events");
         ReplayEvent event;
         if (const auto wrong = readEvent(line, event)) return fail(*wrong);
-        if (!replay.events.empty() && event.frame < replay.events.back().frame) return fail("frames must not go back");
+        if (event.frame < lastFrame) return fail("frames must not go back");
+        lastFrame = event.frame;
         touchCount += event.touches.size();
         if (touchCount > kMostTouches) return fail("more than " + std::to_string(kMostTouches) + " touches");
         replay.events.push_back(std::move(event));
     }
     if (number == 0) return fail("empty file");
-    if (!ended) replay.endFrame = replay.events.empty() ? 0 : replay.events.back().frame;
+    if (!ended) replay.endFrame = lastFrame;
     return replay;
 }
 

@@ -49,8 +49,10 @@ struct ReplayEvent {
 };
 
 /// A recording read back: the seed, the recorded options, the player's settings as the run began
-/// (when the recording says), the events in order and the frame the run ended at (the last
-/// event's frame when the run was killed before it could say).
+/// (when the recording says), the events in order and the frame the run ended at (the frame of
+/// its last line that has one when the run was killed before it could say). The lines a run
+/// writes about itself (saves asked for and on disk, scores reported) are checked and left out:
+/// a replay makes its own.
 struct Replay {
     std::uint64_t seed = 0;
     nlohmann::ordered_json options;

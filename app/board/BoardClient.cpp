@@ -179,11 +179,12 @@ void BoardClient::publish() {
 
 void BoardClient::writeSnapshot(const Snapshot& snapshot) {
     std::string recording = readFile(snapshot.recording, snapshot.bytes);
+    // Whole lines only: the writer's thread may have been in the middle of one (a save reaching
+    // the disk) when the snapshot was taken.
+    recording.resize(recording.rfind('\n') == std::string::npos ? 0 : recording.rfind('\n') + 1);
     if (recording.empty()) return;
-    if (!snapshot.ended) {
-        if (recording.back() != '\n') recording.push_back('\n');
+    if (!snapshot.ended)
         recording += Json{{"end", true}, {"frame", snapshot.endFrame}, {"time", snapshot.endTime}}.dump() + "\n";
-    }
     const Json body = {
         {"game", NESTOVO_VERSION}, {"start", snapshot.start}, {"scores", snapshot.scores}, {"recording", recording}};
     char sequence[32];
@@ -191,9 +192,11 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
     const auto queue = folder_ / "queue";
     const auto file = queue / (snapshot.session + "-" + sequence + ".json");
     if (!writePrivately(file, body.dump(-1, ' ', false, Json::error_handler_t::replace))) return;
-    if (snapshot.ended && snapshot.recording.parent_path() == folder_ / "sessions") {
+    if ((snapshot.ended || snapshot.done) && snapshot.recording.parent_path() == folder_ / "sessions") {
+        // The queue holds all the board needs of the session now.
         std::error_code ignored;
-        std::filesystem::remove(snapshot.recording, ignored);  // the queue holds it whole now
+        std::filesystem::remove(snapshot.recording, ignored);
+        std::filesystem::remove(std::filesystem::path(snapshot.recording).replace_extension(".json"), ignored);
     }
     // The newest snapshot of a session holds all the older ones had.
     for (const auto& older : queuedFiles(queue))

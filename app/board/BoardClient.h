@@ -34,6 +34,7 @@ public:
         std::uint64_t endFrame = 0;
         double endTime = 0.0;
         bool ended = false;
+        bool done = false;              // the session is over: its recording goes once this is queued
         std::vector<long long> scores;  // every score the game reported in the session so far
         std::string start;              // the state the session started from
     };

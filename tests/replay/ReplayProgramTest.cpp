@@ -252,8 +252,12 @@ TEST_F(ReplayProgramTest, ARecordingWithoutASeedKeepsTheSeedItUsedAndAKilledRunS
             dataFolder("replay"));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
     ASSERT_EQ(replayed.answers().size(), 2u) << replayed.out;
-    const Json last = Json::parse(lines.back());
-    EXPECT_EQ(replayed.answers()[0]["time"], last["time"]) << "replayed up to the last recorded touch";
+    // Up to its last line that has a time (a "saved" line, written as a save reaches the disk,
+    // has none).
+    Json last;
+    for (const auto& line : lines)
+        if (const Json read = Json::parse(line); read.contains("time")) last = read;
+    EXPECT_EQ(replayed.answers()[0]["time"], last["time"]) << "replayed up to the last recorded line";
 
     const Run whole =
         run("--replay '" + recording.string() + "' --script '" + file("state2.txt", "state\n").string() + "'",
@@ -405,6 +409,29 @@ TEST_F(ReplayProgramTest, ABadRecordingIsOneConsoleLineAndAFailedExit) {
              "]}\n",
          "line 2: more than 16 touches in one event"},
         {"an endless line", header + "\n" + std::string(70000, ' ') + "\n", "line 2: longer than 65536 bytes"},
+        // What a run writes about itself is checked too, though never replayed.
+        {"a save without a number",
+         header + "\n"
+                  R"({"frame":3,"save":"7"})"
+                  "\n",
+         "line 2: expected the save's number"},
+        {"a save on disk without its hash",
+         header + "\n"
+                  R"({"saved":7,"sha256":"abc"})"
+                  "\n",
+         "line 2: expected the saved file's sha256"},
+        {"a score in words",
+         header + "\n"
+                  R"({"frame":3,"score":"ten"})"
+                  "\n",
+         "line 2: expected a whole score"},
+        {"a score before its frame",
+         header + "\n"
+                  R"({"frame":9,"phase":"began","touches":[[1,0,0]]})"
+                  "\n"
+                  R"({"frame":3,"score":10})"
+                  "\n",
+         "line 3: frames must not go back"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
