@@ -297,7 +297,8 @@ private:
         if (!shell_ || !window_) return;
         settings_.fullscreen = window_->isFullscreen();
         settings_.muted = shell_->isMuted();
-        settings_.player = shell_->playerSettings();
+        // A replay plays with the settings it recorded; the player's own stay as they were kept.
+        if (!replay_) settings_.player = shell_->playerSettings();
         settings_.save(settingsPath_);
     }
 

@@ -108,6 +108,7 @@ struct Shell::Impl {
     bool muted = false;
     bool quitRequested = false;
     TouchObserver touchObserver;
+    SettingsObserver settingsObserver;
     std::uint64_t frames = 0;
     double virtualTime = 0.0;
 };
@@ -213,6 +214,7 @@ void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Po
 }
 
 void Shell::setTouchObserver(TouchObserver observer) { impl_->touchObserver = std::move(observer); }
+void Shell::setSettingsObserver(SettingsObserver observer) { impl_->settingsObserver = std::move(observer); }
 std::uint64_t Shell::frames() const { return impl_->frames; }
 double Shell::virtualTime() const { return impl_->virtualTime; }
 
@@ -329,6 +331,7 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     if (auto* level = dynamic_cast<level::LevelScene*>(impl_->view.scene());
         level && level->snapshot(level::LevelSnapshot::Detail::Flags).ready)
         level->refreshRelaxedNote();
+    if (changed && impl_->settingsObserver) impl_->settingsObserver(settings);
     if (changed && impl_->windowCommands.settingsChanged) impl_->windowCommands.settingsChanged(settings);
 }
 

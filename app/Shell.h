@@ -116,6 +116,12 @@ public:
     using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;
     /// Installs the touch observer; an empty one removes it.
     void setTouchObserver(TouchObserver observer);
+    /// Sees every change of the player's settings once it is applied, whatever made it (kept
+    /// settings at start, the settings card, a script): settings change play, so recordings
+    /// keep them.
+    using SettingsObserver = std::function<void(const services::PlayerSettings&)>;
+    /// Installs the settings observer; an empty one removes it.
+    void setSettingsObserver(SettingsObserver observer);
     /// How many times `advance` has run since the shell was made.
     std::uint64_t frames() const;
     /// The virtual seconds advanced since the shell was made.

@@ -89,10 +89,17 @@ void BoardServer::routes() {
         if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
         const Registration& registration = std::get<Registration>(read);
         const std::string key = newPlayerKey();
-        if (!store_.createPlayer(registration.name, registration.nameKey, sha256Hex(key)))
-            return refuse(res, {409, "the name \"" + registration.name + "\" is taken"});
-        // The key is said once, here; the board keeps only its hash.
-        answer(res, 201, {{"name", registration.name}, {"key", key}});
+        const std::optional<std::string> tokenHash =
+            registration.token ? std::optional<std::string>(sha256Hex(*registration.token)) : std::nullopt;
+        if (store_.createPlayer(registration.name, registration.nameKey, sha256Hex(key), tokenHash))
+            // The key is said once, here; the board keeps only its hash.
+            return answer(res, 201, {{"name", registration.name}, {"key", key}});
+        // The name is taken; by this very join, sent again, when its token matches: its first
+        // answer never arrived, so nobody holds the key it said, and a fresh one replaces it.
+        if (tokenHash)
+            if (const auto name = store_.rejoin(registration.nameKey, *tokenHash, sha256Hex(key)))
+                return answer(res, 201, {{"name", *name}, {"key", key}});
+        refuse(res, {409, "the name \"" + registration.name + "\" is taken"});
     });
 
     // The player behind a request's key, or the refusal to answer with.
@@ -103,6 +110,8 @@ void BoardServer::routes() {
         if (!submissions_.allow(keyHash)) return Refusal{429, "too many requests with this key; wait a minute"};
         auto player = store_.playerByKeyHash(keyHash);
         if (!player) return Refusal{401, "the board knows no player with this key"};
+        // The key arrived: the join is done, and sending it again must not hand out another key.
+        if (player->joinTokenOpen) store_.forgetJoinToken(player->id);
         return *player;
     };
 
@@ -156,8 +165,12 @@ void BoardServer::routes() {
             startSave = player.baseSave;
         else if (submission.start != kNewGameState)
             return refuse(res, {409,
-                                "the recording starts from a state the board has not verified for this player; "
-                                "start from a new game or from the last verified state"});
+                                "the recording starts from a save the board has not verified for this player: the "
+                                "game went on from where the board last followed it without the board seeing how "
+                                "(a session that ended before its recording reached the board, or a save played "
+                                "without the board or brought from elsewhere); scores played on from that save "
+                                "cannot be verified. Go back to the save the board verified last, or start a new "
+                                "game (a fresh data directory), to be ranked again"});
 
         const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
         if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});

@@ -38,6 +38,10 @@ const std::vector<std::vector<std::string>>& migrations() {
             " recording_hash TEXT NOT NULL)",
             "CREATE INDEX verified_runs_by_player ON verified_runs (player_id, verified_at)",
         },
+        // A join sent again (its answer was lost) is known by its token, until the key is used.
+        {
+            "ALTER TABLE players ADD COLUMN join_token_hash TEXT",
+        },
     };
     return steps;
 }
@@ -108,14 +112,17 @@ void BoardStore::migrate() {
 }
 
 std::optional<std::string> BoardStore::createPlayer(const std::string& name, const std::string& nameKey,
-                                                    const std::string& keyHash) {
+                                                    const std::string& keyHash,
+                                                    const std::optional<std::string>& joinTokenHash) {
     std::lock_guard lock(mutex_);
     const std::string id = newIdentifier();
     try {
         return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
             if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
-            db_->query("INSERT INTO players (id, name, name_key, key_hash, created_at) VALUES ($1, $2, $3, $4, $5)",
-                       {id, name, nameKey, keyHash, nowMilliseconds()});
+            db_->query(
+                "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash)"
+                " VALUES ($1, $2, $3, $4, $5, $6)",
+                {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash)});
             return id;
         });
     } catch (const DatabaseError&) {
@@ -125,11 +132,28 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
     }
 }
 
+std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const std::string& joinTokenHash,
+                                              const std::string& keyHash) {
+    std::lock_guard lock(mutex_);
+    const auto rows = inWriteTransaction(*db_, [&] {
+        return db_->query(
+            "UPDATE players SET key_hash = $3 WHERE name_key = $1 AND join_token_hash = $2 RETURNING name",
+            {nameKey, joinTokenHash, keyHash});
+    });
+    if (rows.empty()) return std::nullopt;
+    return rows.front().front().value_or("");
+}
+
+void BoardStore::forgetJoinToken(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    db_->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
+}
+
 std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
     std::lock_guard lock(mutex_);
     const auto rows = db_->query(
-        "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save FROM players WHERE key_hash = "
-        "$1",
+        "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
+        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END FROM players WHERE key_hash = $1",
         {keyHash});
     if (rows.empty()) return std::nullopt;
     const SqlRow& row = rows.front();
@@ -142,6 +166,7 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     player.baseSave = row[5];
     player.endHash = row[6].value_or(kNewGameState);
     player.endSave = row[7];
+    player.joinTokenOpen = number(row[8]) != 0;
     return player;
 }
 

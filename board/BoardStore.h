@@ -30,6 +30,7 @@ struct PlayerRecord {
     std::optional<std::string> baseSave;
     std::string endHash = kNewGameState;
     std::optional<std::string> endSave;
+    bool joinTokenOpen = false;  // a join sent again with its token still gets a key
 };
 
 /// One run the board replayed and found to give what the player claimed.
@@ -67,8 +68,18 @@ public:
     int schemaVersion();
 
     /// Makes a player; nothing when the name (compared by `nameKey`) is taken. Returns the id.
+    /// `joinTokenHash` is the hash of the join's token, if it came with one: the same join sent
+    /// again (its answer lost) shows it to `rejoin`.
     std::optional<std::string> createPlayer(const std::string& name, const std::string& nameKey,
-                                            const std::string& keyHash);
+                                            const std::string& keyHash,
+                                            const std::optional<std::string>& joinTokenHash = std::nullopt);
+    /// The join of the player called `nameKey` sent again with its token: the player's key is
+    /// replaced by `keyHash` (the key said the first time never arrived) and the player's name
+    /// returned. Nothing when no player of that name has that token open.
+    std::optional<std::string> rejoin(const std::string& nameKey, const std::string& joinTokenHash,
+                                      const std::string& keyHash);
+    /// The player's key has been used: the join is done, its token opens nothing any more.
+    void forgetJoinToken(const std::string& playerId);
     std::optional<PlayerRecord> playerByKeyHash(const std::string& keyHash);
     /// Stores a verified run on `before`'s state. False when the player's state changed since
     /// `before` was read (another submission landed first): nothing is written then.

@@ -32,10 +32,12 @@ std::variant<Json, Refusal> objectBody(std::string_view body) {
     return json;
 }
 
-std::optional<Refusal> onlyKeys(const Json& json, std::initializer_list<const char*> keys) {
+std::optional<Refusal> onlyKeys(const Json& json, std::initializer_list<const char*> keys,
+                                std::initializer_list<const char*> optionalKeys = {}) {
     for (const auto& item : json.items()) {
         bool known = false;
         for (const char* key : keys) known = known || item.key() == key;
+        for (const char* key : optionalKeys) known = known || item.key() == key;
         if (!known) return Refusal{400, "unknown field \"" + item.key().substr(0, 40) + "\""};
     }
     for (const char* key : keys)
@@ -62,9 +64,14 @@ std::variant<Registration, Refusal> readRegistration(std::string_view body, cons
     auto parsed = objectBody(body);
     if (auto* refusal = std::get_if<Refusal>(&parsed)) return *refusal;
     const Json& json = std::get<Json>(parsed);
-    if (auto refusal = onlyKeys(json, {"name"})) return *refusal;
+    if (auto refusal = onlyKeys(json, {"name"}, {"token"})) return *refusal;
     if (!json["name"].is_string()) return Refusal{400, "\"name\" must be a string"};
     Registration registration;
+    if (json.contains("token")) {
+        if (!json["token"].is_string() || !isLowerHex(json["token"].get_ref<const std::string&>(), 64))
+            return Refusal{400, "\"token\" must be 64 lowercase hex digits"};
+        registration.token = json["token"].get<std::string>();
+    }
     registration.name = json["name"].get<std::string>();
     if (auto problem = nameProblem(registration.name, limits)) return Refusal{400, *problem};
     registration.nameKey = registration.name;

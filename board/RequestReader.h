@@ -20,6 +20,9 @@ struct Refusal {
 struct Registration {
     std::string name;     // as shown
     std::string nameKey;  // as compared for uniqueness (lowercase)
+    // The client's random join token (64 hex digits), when it sends one: the same join sent again
+    // after its answer was lost carries the same token and gets a key for the same player.
+    std::optional<std::string> token;
 };
 
 /// POST /v1/submissions: a recording since the player's last verified state and what it claims.
@@ -37,8 +40,8 @@ struct RequestLimits {
     std::size_t mostScores = 1000;  // the game's own record keeps as many
 };
 
-/// Reads a registration body. Names are letters, digits, single spaces and . _ - (never two of
-/// those marks together, never at either end): what a board shows, nothing that looks like code.
+/// Reads a registration body: its name and, if given, its token. Names are letters, digits, single spaces and . _ -
+/// (never two of those marks together, never at either end): what a board shows, nothing that looks like code.
 std::variant<Registration, Refusal> readRegistration(std::string_view body, const RequestLimits& limits = {});
 /// Reads a submission body: exactly its four keys, each of its type.
 std::variant<Submission, Refusal> readSubmission(std::string_view body, const RequestLimits& limits = {});

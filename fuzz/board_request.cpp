@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto registration = nestovo::board::readRegistration(body);
     if (const auto* refusal = std::get_if<nestovo::board::Refusal>(&registration))
         checkRefusal(*refusal);
-    else if (nestovo::board::nameProblem(std::get<nestovo::board::Registration>(registration).name))
+    else if (const auto& read = std::get<nestovo::board::Registration>(registration);
+             nestovo::board::nameProblem(read.name) || (read.token && read.token->size() != 64))
         __builtin_trap();
     const auto submission = nestovo::board::readSubmission(body);
     if (const auto* refusal = std::get_if<nestovo::board::Refusal>(&submission)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/automation/Replay.h"
 
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (replay->events.size() > nestovo::app::Replay::kMostEvents) __builtin_trap();
     std::uint64_t frame = 0;
     for (const auto& event : replay->events) {
-        if (event.frame < frame || event.touches.empty() ||
+        // An event is touches or a change of settings, never both, never neither.
+        if (event.frame < frame || event.touches.empty() != event.settings.has_value() ||
             event.touches.size() > nestovo::app::Replay::kMostTouchesPerEvent)
             __builtin_trap();
         frame = event.frame;
@@ -29,6 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
     }
     if (replay->endFrame < frame) __builtin_trap();
+    // Settings read back are settings the game can take: their written forms read again.
+    const auto checkSettings = [](const nestovo::services::PlayerSettings& settings) {
+        nestovo::services::PlayerSettings again;
+        for (const std::string_view name : nestovo::services::PlayerSettings::kNames)
+            if (again.set(name, settings.valueOf(name))) __builtin_trap();
+        if (!(again == settings)) __builtin_trap();
+    };
+    if (replay->settings) checkSettings(*replay->settings);
+    for (const auto& event : replay->events)
+        if (event.settings) checkSettings(*event.settings);
     // The options a good header gives must be usable as they are.
     const nestovo::app::Options options = replay->applyTo({});
     if (options.device != "phone" && options.device != "pad") __builtin_trap();

@@ -52,13 +52,25 @@ std::optional<std::string> readHeader(const Json& line, Replay& replay) {
         return "expected the game-center mode local, prompt or refused";
     if (replay.options.contains("silenceHint") && !replay.options["silenceHint"].is_boolean())
         return "expected true or false for silenceHint";
+    if (const auto settings = line.find("settings"); settings != line.end()) {
+        services::PlayerSettings read;
+        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        replay.settings = read;
+    }
     return std::nullopt;
 }
 
-// Reads one event line; returns what is wrong with it, or nothing.
+// Reads one event line (a touch event or a change of settings); returns what is wrong with it,
+// or nothing.
 std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
     event.frame = line["frame"].get<std::uint64_t>();
+    if (const auto settings = line.find("settings"); settings != line.end()) {
+        services::PlayerSettings read;
+        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        event.settings = read;
+        return std::nullopt;
+    }
     const auto phase = line.contains("phase") && line["phase"].is_string()
                            ? touchPhaseFromName(line["phase"].get<std::string>())
                            : std::nullopt;
@@ -80,6 +92,34 @@ std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
     return std::nullopt;
 }
 
+bool isLowerHex(const Json& value, std::size_t length) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() != length) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool isNote(const Json& line) { return line.contains("save") || line.contains("saved") || line.contains("score"); }
+
+// Reads a line the run wrote about itself: where it asked for a save, which save reached the
+// disk, a score it reported. Checked like any other line, never replayed (a replay makes its
+// own). Sets `frame` for those that carry one. Returns what is wrong with it, or nothing.
+std::optional<std::string> readNote(const Json& line, std::optional<std::uint64_t>& frame) {
+    if (const auto saved = line.find("saved"); saved != line.end()) {
+        if (!saved->is_number_unsigned()) return "expected the number of the save that reached the disk";
+        const auto hash = line.find("sha256");
+        if (hash == line.end() || !isLowerHex(*hash, 64)) return "expected the saved file's sha256 (64 hex digits)";
+        return std::nullopt;
+    }
+    if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
+    frame = line["frame"].get<std::uint64_t>();
+    if (const auto save = line.find("save"); save != line.end())
+        return save->is_number_unsigned() ? std::nullopt : std::optional<std::string>("expected the save's number");
+    return line["score"].is_number_integer() ? std::nullopt : std::optional<std::string>("expected a whole score");
+}
+
 }  // namespace
 
 const char* touchPhaseName(scene::TouchPhase phase) {
@@ -96,6 +136,34 @@ std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name) {
     for (const auto phase :
          {scene::TouchPhase::Began, scene::TouchPhase::Moved, scene::TouchPhase::Ended, scene::TouchPhase::Cancelled})
         if (name == touchPhaseName(phase)) return phase;
+    return std::nullopt;
+}
+
+nlohmann::ordered_json recordedSettings(const services::PlayerSettings& settings) {
+    Json json = Json::object();
+    for (const std::string_view name : services::PlayerSettings::kNames)
+        json[std::string(name)] = settings.valueOf(name);
+    return json;
+}
+
+std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json,
+                                                services::PlayerSettings& settings) {
+    if (!json.is_object()) return "expected settings as {\"effectsVolume\": \"100\", \"textSize\": \"normal\", ...}";
+    services::PlayerSettings read;
+    std::size_t named = 0;
+    for (const auto& [name, written] : json.items()) {
+        bool known = false;
+        for (const std::string_view setting : services::PlayerSettings::kNames) known = known || name == setting;
+        // The name is cut short: a line may be 64 KiB long, an error line should not be.
+        if (!known) return "unknown setting " + name.substr(0, 40);
+        if (!written.is_string()) return "expected text for the setting " + name;
+        if (auto refused = read.set(name, written.get_ref<const std::string&>())) return refused;
+        ++named;
+    }
+    // Each change says all four, so that a reader needs no line before it to know them.
+    if (named != std::size(services::PlayerSettings::kNames))
+        return "expected all four settings: effectsVolume, textSize, reducedMotion and relaxed";
+    settings = read;
     return std::nullopt;
 }
 
@@ -118,6 +186,7 @@ std::optional<Replay> Replay::load(const std::string& file, std::string& error) 
 std::optional<Replay> Replay::read(std::istream& in, const std::string& name, std::string& error) {
     Replay replay;
     bool ended = false;
+    std::uint64_t lastFrame = 0;  // of the lines so far that have one
     std::size_t number = 0;
     std::size_t touchCount = 0;
     auto fail = [&](const std::string& what) {
@@ -140,22 +209,28 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
         if (line.contains("end")) {
             if (!line.contains("frame") || !isFrame(line["frame"])) return fail("expected a frame number");
             replay.endFrame = line["frame"].get<std::uint64_t>();
-            if (!replay.events.empty() && replay.endFrame < replay.events.back().frame)
-                return fail("the run ends before its last event");
+            if (replay.endFrame < lastFrame) return fail("the run ends before its last event");
             ended = true;
             continue;
         }
-        if (replay.events.size() == kMostEvents)
-            return fail("more than " + std::to_string(kMostEvents) + " touch events");
+        if (isNote(line)) {
+            std::optional<std::uint64_t> frame;
+            if (const auto wrong = readNote(line, frame)) return fail(*wrong);
+            if (frame && *frame < lastFrame) return fail("frames must not go back");
+            if (frame) lastFrame = *frame;
+            continue;
+        }
+        if (replay.events.size() == kMostEvents) return fail("more than " + std::to_string(kMostEvents) + " events");
         ReplayEvent event;
         if (const auto wrong = readEvent(line, event)) return fail(*wrong);
-        if (!replay.events.empty() && event.frame < replay.events.back().frame) return fail("frames must not go back");
+        if (event.frame < lastFrame) return fail("frames must not go back");
+        lastFrame = event.frame;
         touchCount += event.touches.size();
         if (touchCount > kMostTouches) return fail("more than " + std::to_string(kMostTouches) + " touches");
         replay.events.push_back(std::move(event));
     }
     if (number == 0) return fail("empty file");
-    if (!ended) replay.endFrame = replay.events.empty() ? 0 : replay.events.back().frame;
+    if (!ended) replay.endFrame = lastFrame;
     return replay;
 }
 

@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/Touch.h"
+#include "platform/services/PlayerSettings.h"
 
 namespace nestovo::app {
 
@@ -31,26 +32,39 @@ std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name);
 /// as the header line keeps them.
 nlohmann::ordered_json recordedOptions(const Options& options);
 
-/// One touch event of a recording: delivered after `frame` frames had been advanced.
+/// The player's settings as a recording keeps them: all four by name, each in its written form
+/// (`PlayerSettings::valueOf`), so that a reader takes them back through `PlayerSettings::set`.
+nlohmann::ordered_json recordedSettings(const services::PlayerSettings& settings);
+/// Reads settings as `recordedSettings` writes them (all four, nothing else) into `settings`;
+/// what is wrong with them otherwise.
+std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json, services::PlayerSettings& settings);
+
+/// One event of a recording, delivered after `frame` frames had been advanced: a touch event, or
+/// (`settings` set, no touches) the player's settings changing to those.
 struct ReplayEvent {
     std::uint64_t frame = 0;
     scene::TouchPhase phase = scene::TouchPhase::Began;
     std::vector<std::pair<int, Point>> touches;
+    std::optional<services::PlayerSettings> settings;
 };
 
-/// A recording read back: the seed, the recorded options, the events in order and the frame the
-/// run ended at (the last event's frame when the run was killed before it could say).
+/// A recording read back: the seed, the recorded options, the player's settings as the run began
+/// (when the recording says), the events in order and the frame the run ended at (the frame of
+/// its last line that has one when the run was killed before it could say). The lines a run
+/// writes about itself (saves asked for and on disk, scores reported) are checked and left out:
+/// a replay makes its own.
 struct Replay {
     std::uint64_t seed = 0;
     nlohmann::ordered_json options;
+    std::optional<services::PlayerSettings> settings;
     std::vector<ReplayEvent> events;
     std::uint64_t endFrame = 0;
 
-    /// The longest line a recording may hold, in bytes (a header or one touch event).
+    /// The longest line a recording may hold, in bytes (a header or one event).
     static constexpr std::size_t kLongestLine = 64 * 1024;
-    /// The most touch events, touches in all, and touches in one event a recording may hold: with
-    /// these any recording loads in well under 100 MB (64 MB at the caps), and a recorded soak of
-    /// 18 hours of monkey play still fits.
+    /// The most events (touch events and changes of settings), touches in all, and touches in one
+    /// event a recording may hold: with these any recording loads in well under 100 MB (64 MB at
+    /// the caps), and a recorded soak of 18 hours of monkey play still fits.
     static constexpr std::size_t kMostEvents = 500'000;
     static constexpr std::size_t kMostTouches = 1'000'000;
     static constexpr std::size_t kMostTouchesPerEvent = 16;
@@ -74,7 +88,8 @@ class ReplayPlayer;
 std::optional<Options> prepareReplay(const Options& given, std::optional<ReplayPlayer>& player);
 
 /// Feeds a replay into a shell frame by frame, so that each event arrives after exactly as many
-/// frames as when it was recorded.
+/// frames as when it was recorded: the recorded settings before the first frame, then touches and
+/// changes of settings in the order recorded.
 class ReplayPlayer {
 public:
     /// Seconds of one replayed frame (recordings advance in fixed 1/60 s frames).
@@ -82,7 +97,8 @@ public:
 
     explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
 
-    /// Delivers every event due at the shell's current frame count.
+    /// Delivers every event due at the shell's current frame count (the first call also sets the
+    /// settings the recording began with, if it says).
     void deliverDue(Shell& shell);
     /// Whether every event has been delivered and the recorded end frame reached.
     bool finished(const Shell& shell) const;
@@ -92,6 +108,7 @@ public:
 private:
     Replay replay_;
     std::size_t next_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace nestovo::app

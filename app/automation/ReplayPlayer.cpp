@@ -6,9 +6,17 @@
 namespace nestovo::app {
 
 void ReplayPlayer::deliverDue(Shell& shell) {
+    if (!started_) {
+        // The settings the recording began with, before its first frame: relaxed play and
+        // reduced motion change the game as much as touches do.
+        started_ = true;
+        if (replay_.settings) shell.setPlayerSettings(*replay_.settings);
+    }
     for (; next_ < replay_.events.size() && replay_.events[next_].frame <= shell.frames(); ++next_) {
         const ReplayEvent& event = replay_.events[next_];
-        if (event.touches.size() == 1)
+        if (event.settings)
+            shell.setPlayerSettings(*event.settings);
+        else if (event.touches.size() == 1)
             shell.touch(event.phase, event.touches.front().first, event.touches.front().second);
         else
             shell.touches(event.phase, event.touches);

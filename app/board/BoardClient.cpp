@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +48,18 @@ bool writePrivately(const std::filesystem::path& file, const std::string& bytes)
     return ok && !failure;
 }
 
+// A join's token: 256 bits from the system's random source, as 64 lowercase hex digits.
+std::string newJoinToken() {
+    std::random_device source;
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
+        token += digits;
+    }
+    return token;
+}
+
 std::vector<std::filesystem::path> queuedFiles(const std::filesystem::path& queue) {
     std::vector<std::filesystem::path> files;
     std::error_code failure;
@@ -85,8 +99,16 @@ BoardClient::BoardClient(std::string url, std::filesystem::path folder)
     const Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
     if (players.is_object() && players.contains(url_) && players[url_].is_object()) {
         const Json& player = players[url_];
-        if (player.value("key", Json()).is_string()) key_ = player["key"];
-        if (player.value("name", Json()).is_string()) status_.player = player["name"];
+        if (player.value("key", Json()).is_string()) {
+            key_ = player["key"];
+            if (player.value("name", Json()).is_string()) status_.player = player["name"];
+        } else if (player.value("joinToken", Json()).is_string() && player.value("name", Json()).is_string()) {
+            // A join that never heard its answer (the game ended first): it goes on, with its
+            // token, so that the board gives this player the place it may already have made.
+            joinToken_ = player["joinToken"];
+            joinTokenName_ = player["name"];
+            joinName_ = joinTokenName_;
+        }
     }
     status_.enabled = true;
     status_.url = url_;
@@ -157,11 +179,12 @@ void BoardClient::publish() {
 
 void BoardClient::writeSnapshot(const Snapshot& snapshot) {
     std::string recording = readFile(snapshot.recording, snapshot.bytes);
+    // Whole lines only: the writer's thread may have been in the middle of one (a save reaching
+    // the disk) when the snapshot was taken.
+    recording.resize(recording.rfind('\n') == std::string::npos ? 0 : recording.rfind('\n') + 1);
     if (recording.empty()) return;
-    if (!snapshot.ended) {
-        if (recording.back() != '\n') recording.push_back('\n');
+    if (!snapshot.ended)
         recording += Json{{"end", true}, {"frame", snapshot.endFrame}, {"time", snapshot.endTime}}.dump() + "\n";
-    }
     const Json body = {
         {"game", NESTOVO_VERSION}, {"start", snapshot.start}, {"scores", snapshot.scores}, {"recording", recording}};
     char sequence[32];
@@ -169,9 +192,11 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
     const auto queue = folder_ / "queue";
     const auto file = queue / (snapshot.session + "-" + sequence + ".json");
     if (!writePrivately(file, body.dump(-1, ' ', false, Json::error_handler_t::replace))) return;
-    if (snapshot.ended && snapshot.recording.parent_path() == folder_ / "sessions") {
+    if ((snapshot.ended || snapshot.done) && snapshot.recording.parent_path() == folder_ / "sessions") {
+        // The queue holds all the board needs of the session now.
         std::error_code ignored;
-        std::filesystem::remove(snapshot.recording, ignored);  // the queue holds it whole now
+        std::filesystem::remove(snapshot.recording, ignored);
+        std::filesystem::remove(std::filesystem::path(snapshot.recording).replace_extension(".json"), ignored);
     }
     // The newest snapshot of a session holds all the older ones had.
     for (const auto& older : queuedFiles(queue))
@@ -179,6 +204,20 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
             std::error_code ignored;
             std::filesystem::remove(older, ignored);
         }
+}
+
+std::string BoardClient::joinBody(const std::string& name) {
+    if (joinToken_.empty() || joinTokenName_ != name) {
+        // Kept before the first try: a join whose answer is lost, even with the game ended before
+        // it came, is sent again with the same token and finds its own name, not a stranger's.
+        joinToken_ = newJoinToken();
+        joinTokenName_ = name;
+        Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+        if (!players.is_object()) players = Json::object();
+        players[url_] = {{"name", name}, {"joinToken", joinToken_}};
+        writePrivately(folder_ / "player.json", players.dump());
+    }
+    return Json{{"name", name}, {"token", joinToken_}}.dump();
 }
 
 // Where the board cannot be reached, or is busy, the next try comes later and later.
@@ -199,11 +238,23 @@ bool BoardClient::takeJoinAnswer(const std::string& name, const std::optional<Re
             status_.player = body.value("name", name);
             Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
             if (!players.is_object()) players = Json::object();
-            players[url_] = {{"name", status_.player}, {"key", key_}};
+            players[url_] = {{"name", status_.player}, {"key", key_}};  // the token is done with
             writePrivately(folder_ / "player.json", players.dump());
+            joinToken_.clear();
         }
     } else if (result) {
         status_.lastRefusal = errorOf(result->status, result->body);
+        if (answered && !joinToken_.empty()) {
+            // Refused for good (a name taken by someone else, a name the board does not take):
+            // the join is not taken up again at the next launch.
+            Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+            if (players.is_object() && players.contains(url_) && players[url_].is_object() &&
+                !players[url_].contains("key")) {
+                players.erase(url_);
+                writePrivately(folder_ / "player.json", players.dump());
+            }
+            joinToken_.clear();
+        }
     }
     changed_ = true;
     return answered;
@@ -262,7 +313,7 @@ void BoardClient::refreshStanding() {}
 
 // A page's timers run late while its frames are slow, so an answer that came in time may only be
 // taken after the timer that gives up on it: the page gives the board longer than a thread does.
-// (A join given up on is sent again and finds its own name taken.)
+// (A join given up on is sent again with its token, and gets its place all the same.)
 constexpr int kPageTimeoutSeconds = 6 * BoardClient::kTimeoutSeconds;
 
 // One step at a time, each frame: the answer of the request in flight when it has come, then the
@@ -314,7 +365,7 @@ void BoardClient::pump() {
         if (!due) return;
         asked_ = Asked::Join;
         askedName_ = *joinName_;
-        fetch_ = startPageFetch(url_ + "/v1/players", "", Json{{"name", askedName_}}.dump(), kPageTimeoutSeconds);
+        fetch_ = startPageFetch(url_ + "/v1/players", "", joinBody(askedName_), kPageTimeoutSeconds);
         return;
     }
     if (key_.empty()) return;
@@ -364,8 +415,8 @@ void BoardClient::run() {
         for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
         bool joinAnswered = !joinName || !key_.empty();
         if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_)
-            joinAnswered = takeJoinAnswer(
-                *joinName, request(url_, "/v1/players", "", Json{{"name", *joinName}}.dump(), kTimeoutSeconds));
+            joinAnswered =
+                takeJoinAnswer(*joinName, request(url_, "/v1/players", "", joinBody(*joinName), kTimeoutSeconds));
         const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
         if (!key_.empty() && (sent || !standingKnown)) {
             refreshStanding();

@@ -20,7 +20,9 @@ namespace nestovo::app {
 /// `pump` at each frame without waiting for any. Submissions wait as files in the data directory's
 /// "board/queue" folder until the board answers, so nothing is lost while offline or when the game
 /// ends: the next launch sends them. The player's key (issued by the board when the player joins)
-/// is kept in "board/player.json", readable by the player alone.
+/// is kept in "board/player.json", readable by the player alone; so is a join's random token
+/// until the key comes, so that a join sent again (its answer lost, or the game ended first)
+/// gets the place the first one made.
 class BoardClient {
 public:
     /// One snapshot of a session's recording to submit: the recording file as it stands, ended at
@@ -32,6 +34,7 @@ public:
         std::uint64_t endFrame = 0;
         double endTime = 0.0;
         bool ended = false;
+        bool done = false;              // the session is over: its recording goes once this is queued
         std::vector<long long> scores;  // every score the game reported in the session so far
         std::string start;              // the state the session started from
     };
@@ -77,6 +80,9 @@ private:
     Delivery takeSubmissionAnswer(const std::filesystem::path& file, const std::optional<Reply>& result);
     void takeStanding(const std::optional<Reply>& me, const std::optional<Reply>& top);
     void waitLonger();
+    /// The body of a join under `name`: the name and the join's token, made and kept on the
+    /// first try of that name, the same on every try after it.
+    std::string joinBody(const std::string& name);
 
     std::string url_;
     std::filesystem::path folder_;
@@ -86,6 +92,8 @@ private:
     std::deque<Snapshot> snapshots_;
     std::optional<std::string> joinName_;
     std::string key_;
+    std::string joinToken_;      // the join's token, until the key comes (client thread or pump)
+    std::string joinTokenName_;  // the name it was made for
     BoardStatus status_;
     bool changed_ = false;
     bool stopping_ = false;

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/board/SessionRecovery.h"
 #include "app/board/Sha256.h"
 #include "platform/core/Console.h"
 #include "platform/scene/EngineContext.h"
@@ -18,13 +21,31 @@ namespace nestovo::app {
 
 namespace {
 
-// The name of a start state: the SHA-256 of the save file's bytes, or "new" without one.
-std::string stateName(const std::filesystem::path& saveFile) {
-    std::ifstream in(saveFile, std::ios::binary);
-    if (!in) return "new";
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    return sha256Hex(text.str());
+    return text.str();
+}
+
+// The name of a start state: the SHA-256 of the save file's bytes, or "new" without one.
+std::string stateName(const std::filesystem::path& saveFile) {
+    const auto bytes = readFile(saveFile);
+    return bytes ? sha256Hex(*bytes) : "new";
+}
+
+// What a session keeps beside its recording (the state it started from), for the launch after
+// it when it is killed. Written whole or not at all.
+void keepSessionNotes(const std::filesystem::path& file, const std::string& start) {
+    const auto temporary = std::filesystem::path(file.string() + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << nlohmann::json{{"start", start}}.dump() << '\n';
+        if (!out.flush()) return;
+    }
+    std::error_code ignored;
+    std::filesystem::rename(temporary, file, ignored);
 }
 
 }  // namespace
@@ -50,8 +71,58 @@ BoardSession::BoardSession(const Options& options, std::filesystem::path dataDir
         std::error_code failure;
         std::filesystem::create_directories(folder_ / "sessions", failure);
         recording_ = (folder_ / "sessions" / (session_ + ".jsonl")).string();
+        keepSessionNotes(folder_ / "sessions" / (session_ + ".json"), start_);
     }
     client_ = std::make_unique<BoardClient>(options.boardUrl, folder_);
+    recoverKilledSessions();
+}
+
+// A session that was killed (a crash, a signal, a closed page) after its last snapshot may have
+// left a newer save on disk than the board verified: this launch starts from that save, and the
+// board would refuse every session from here on. Its recording is still here, flushed line by
+// line, and says where each save it asked for reached the disk: the board gets it up to the save
+// the game has now, and its end state is this launch's start again.
+void BoardSession::recoverKilledSessions() {
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "sessions", failure))
+        if (entry.path().extension() == ".jsonl" && entry.path() != std::filesystem::path(recording_))
+            leftovers.push_back(entry.path());
+    std::sort(leftovers.begin(), leftovers.end());
+    for (const auto& recording : leftovers) {
+        const auto notesFile = std::filesystem::path(recording).replace_extension(".json");
+        const auto notes = nlohmann::json::parse(readFile(notesFile).value_or(""), nullptr, false);
+        const std::string start = notes.is_object() && notes.value("start", nlohmann::json()).is_string()
+                                      ? notes["start"].get<std::string>()
+                                      : std::string();
+        // Without notes (an older game's recording), or with the save it started from still on
+        // disk, the board already follows: the session's queued snapshots say the rest.
+        if (!start.empty() && start != start_) {
+            std::string why;
+            if (const auto recovery = recoverKilledSession(readFile(recording).value_or(""), start_, why)) {
+                BoardClient::Snapshot snapshot;
+                snapshot.session = recording.stem().string();
+                snapshot.recording = recording;
+                snapshot.bytes = recovery->bytes;
+                snapshot.endFrame = recovery->endFrame;
+                snapshot.endTime = recovery->endTime;
+                snapshot.scores = recovery->scores;
+                snapshot.start = start;
+                snapshot.done = true;  // its recording goes once the snapshot is queued
+                client_->submit(std::move(snapshot));
+                continue;
+            }
+            Console::line(
+                "The board cannot follow on from the save the game has now: the last session ended "
+                "before its recording said where that save came from (" +
+                why +
+                "), so the board will refuse the scores played from it. Playing on a fresh save "
+                "(another --data-dir) is verified again.");
+        }
+        std::error_code ignored;
+        std::filesystem::remove(recording, ignored);
+        std::filesystem::remove(notesFile, ignored);
+    }
 }
 
 void BoardSession::attach(Shell& shell) {
@@ -84,14 +155,7 @@ void BoardSession::watchScores() {
     if (!shell_) return;
     const auto& now = shell_->services().gameServicesStore().record().scores();
     if (now != recorded_) {
-        // The record keeps its newest scores only: when it is full, each new one pushes the oldest out.
-        std::size_t added = now.size() > recorded_.size() ? now.size() - recorded_.size() : 0;
-        if (added == 0)
-            for (added = 1; added < now.size(); ++added)
-                if (std::equal(recorded_.begin() + static_cast<std::ptrdiff_t>(added), recorded_.end(), now.begin()))
-                    break;
-        for (std::size_t i = now.size() - std::min(added, now.size()); i < now.size(); ++i)
-            scores_.push_back(now[i].score);
+        for (const long long score : services::scoresAdded(recorded_, now)) scores_.push_back(score);
         recorded_ = now;
         client_->submit(snapshot());
     }

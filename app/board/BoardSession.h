@@ -25,7 +25,8 @@ public:
     static std::unique_ptr<BoardSession> forOptions(const Options& options);
 
     /// The recording the session submits: the one `--record` names, else one of its own in
-    /// the data directory's "board/sessions" folder.
+    /// the data directory's "board/sessions" folder (with the state it started from beside it,
+    /// in a ".json" file of the same name, until its last snapshot is queued).
     const std::string& recordingFile() const { return recording_; }
 
     /// Listens to the shell's accepted scores; joins the board as `--board-name` asks.
@@ -49,6 +50,8 @@ private:
     BoardSession(const Options& options, std::filesystem::path dataDir);
     BoardClient::Snapshot snapshot() const;
     void watchScores();
+    /// Queues what the board needs of sessions that were killed, so that this one chains on.
+    void recoverKilledSessions();
 
     Options options_;
     std::filesystem::path folder_;

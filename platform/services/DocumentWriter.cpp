@@ -78,12 +78,20 @@ DocumentWriter::Promise DocumentWriter::promise() {
 void DocumentWriter::request(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion,
                              bool promised) {
     std::unique_lock lock(mutex_);
+    if (closed_ && !promised) return;  // the process is ending; what was handed over before is being written
+    const std::uint64_t number = nextNumber_++;
+    if (const auto requested = observer_.requested) {
+        // Told before the write can land; a promised write still holds the end meanwhile.
+        lock.unlock();
+        requested(path, number);
+        lock.lock();
+        if (closed_ && !promised) return;
+    }
     if (promised) {
         --promised_;
         idle_.notify_all();
     }
-    if (closed_ && !promised) return;  // the process is ending; what was handed over before is being written
-    Request request{std::move(document), nextNumber_++, std::move(completion)};
+    Request request{std::move(document), number, std::move(completion)};
     if (!thread_.joinable()) {
         const WriteHook hook = beforeEachWrite_;
         const WriteGuard guard = guard_;
@@ -202,6 +210,11 @@ void DocumentWriter::deliverCompletions() {
     }
 }
 
+void DocumentWriter::setObserver(Observer observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
 void DocumentWriter::setBeforeEachWrite(WriteHook hook) {
     std::lock_guard lock(mutex_);
     beforeEachWrite_ = std::move(hook);
@@ -283,6 +296,7 @@ void DocumentWriter::finishLocked(const std::filesystem::path& path, Request& re
         if (file.failed && file.failed->number < request.number) file.failed.reset();
         file.landed = request.document;
         file.landedBytes = std::move(outcome.bytes);
+        if (observer_.landed) observer_.landed(path, request.number, *file.landedBytes);
     }
     finished_.push_back({path, std::move(request.completion), std::move(outcome.error), std::move(outcome.note)});
     anyFinished_.store(true, std::memory_order_release);

@@ -114,6 +114,19 @@ public:
     /// had to do that its owner should hear of (a link replaced). Main thread only.
     void deliverCompletions();
 
+    /// Sees documents handed over and landing, with the number each request got: a recording
+    /// keeps where the game asked for saves and which of them reached the disk, so that a run
+    /// that was killed can tell where the save it left came from. `requested` runs on the
+    /// requesting thread before the document can be written, outside the writer's lock (it may
+    /// ask the writer things); `landed` runs on the thread that wrote it, once it is on disk, with
+    /// its bytes, under the writer's lock (it must not call the writer; a new observer waits for
+    /// a call under way, so the one it replaces is never called again).
+    struct Observer {
+        std::function<void(const std::filesystem::path& path, std::uint64_t number)> requested;
+        std::function<void(const std::filesystem::path& path, std::uint64_t number, const std::string& bytes)> landed;
+    };
+    void setObserver(Observer observer);
+
     /// Runs on the writer thread before each write it makes, with the file and its bytes: a seam
     /// for tests that need the writer held in the middle of a write.
     using WriteHook = std::function<void(const std::filesystem::path& path, const std::string& bytes)>;
@@ -174,6 +187,7 @@ private:
 
     WriteHook beforeEachWrite_;
     WriteGuard guard_;
+    Observer observer_;
     std::thread thread_;
 };
 

@@ -237,4 +237,15 @@ json GameServicesRecord::toJson() const {
     return document;
 }
 
+std::vector<long long> scoresAdded(const std::vector<RecordedScore>& before, const std::vector<RecordedScore>& now) {
+    std::vector<long long> added;
+    if (now == before) return added;
+    std::size_t count = now.size() > before.size() ? now.size() - before.size() : 0;
+    if (count == 0)
+        for (count = 1; count < now.size(); ++count)
+            if (std::equal(before.begin() + static_cast<std::ptrdiff_t>(count), before.end(), now.begin())) break;
+    for (std::size_t i = now.size() - std::min(count, now.size()); i < now.size(); ++i) added.push_back(now[i].score);
+    return added;
+}
+
 }  // namespace nestovo::services

@@ -30,6 +30,10 @@ struct RecordedScore {
     friend bool operator==(const RecordedScore&, const RecordedScore&) = default;
 };
 
+/// The scores of `now` that `before` did not have, oldest first: `now` is `before` with scores
+/// added at its end, and, once the record is full, as many of its oldest pushed out.
+std::vector<long long> scoresAdded(const std::vector<RecordedScore>& before, const std::vector<RecordedScore>& now);
+
 struct GameServicesRecordReading;
 
 /// The identifiers the game itself reports. Its entries are read before any other and written

@@ -189,6 +189,168 @@ TEST_P(BoardEndToEnd, TheGameSubmitsAndSeesItsRank) {
                 second["board"]["queued"].get<int>() == 0);
 }
 
+// Relaxed play lengthens every hover and reduced motion leaves the emitters' random draws out: a
+// player who plays with either (set at any time, here by the headless command) gets other scores
+// than the game as designed, and the board's replay must play with the same settings.
+TEST_P(BoardEndToEnd, APlayerWithOtherSettingsIsVerified) {
+    const auto dir = dir_ / "settings";
+    const struct {
+        const char* what;
+        const char* commands;
+    } cases[] = {
+        // Eggs left to fall for a while fall later: fewer strikes, other catches after.
+        {"relaxed", "setting relaxed on\nautoplay on\nwait 40\nautoplay off\nwait 25\n"},
+        {"reduced motion", "wait 20\nsetting reducedMotion on\nsetting textSize large\nwait 3\n"},
+    };
+    auto board = startBoard({"--rate", "1000"});
+    int player = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordedSession session = playSession(dir / c.what, 31, 250, c.commands);
+        ASSERT_FALSE(session.scores.empty()) << "the session reported no score";
+        const std::string key = registerPlayer(*board, "Plover" + std::to_string(player++));
+        const Answer answer =
+            send(*board, "POST", "/v1/submissions", submissionBody(session, startOf(session), session.scores), key);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        EXPECT_EQ(answer.body.at("scores"), Json(session.scores));
+    }
+}
+
+// A headless game driven line by line through its standard input, so that a test can kill it
+// at a known point of its play.
+class DrivenGame {
+public:
+    explicit DrivenGame(std::vector<std::string> args) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            testkit::execArguments(std::move(args));
+        }
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~DrivenGame() { kill(); }
+
+    /// Sends one command; its answer (the first line that is a JSON object), or the last line read
+    /// when none came within 120 s.
+    std::string ask(const std::string& command) {
+        const std::string line = command + "\n";
+        if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        std::string text;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{out_, POLLIN, 0};
+            if (poll(&wait, 1, 1000) <= 0) continue;
+            char c = 0;
+            if (read(out_, &c, 1) != 1) break;
+            if (c != '\n') {
+                text.push_back(c);
+                continue;
+            }
+            console_ += text + "\n";
+            if (text.starts_with("{")) return text;
+            text.clear();
+        }
+        return text;
+    }
+    /// What the game said that was not an answer, so far.
+    const std::string& console() const { return console_; }
+    /// Waits for the game to end by itself (after `quit`), as it ends: the last snapshot queued.
+    void finish() {
+        if (pid_ <= 0) return;
+        close(in_);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        close(out_);
+    }
+    /// Ends the game with `signal` (SIGKILL: nothing of its own ending runs) and waits for it.
+    void kill(int signal = SIGKILL) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        close(in_);
+        close(out_);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string console_;
+};
+
+// A game killed after its last snapshot reached the board but after a later save reached the disk:
+// the next launch starts from a save the board never saw. It sends the killed session's recording
+// up to that save first, so the board follows, and its own scores are verified as before. Killed
+// outright once the save is on disk, or ended by SIGTERM, which writes the save it holds and goes.
+TEST_P(BoardEndToEnd, AKilledSessionIsPutRightByTheNextLaunch) {
+    auto board = startBoard();
+    const std::string url = "http://127.0.0.1:" + std::to_string(board->port());
+    const auto me = [&](const std::string& key) { return send(*board, "GET", "/v1/me", {}, key).body; };
+    const struct {
+        const char* what;
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGKILL", "Wren", SIGKILL}, {"SIGTERM", "Tui", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data = dir_ / c.name;
+        const auto save = data / "nestovo20.json";
+        const auto gameArgs = [&](std::uint64_t seed) {
+            return std::vector<std::string>{kGameProgram.string(),
+                                            "--headless",
+                                            "--seed",
+                                            std::to_string(seed),
+                                            "--data-dir",
+                                            data.string(),
+                                            "--bundle",
+                                            kBundle.string(),
+                                            "--board",
+                                            url};
+        };
+        {
+            auto args = gameArgs(41);
+            args.insert(args.end(), {"--board-name", c.name});
+            DrivenGame killed(args);
+            for (const char* command : {"tap Start", "wait 5", "autoplay on", "wait 250"}) killed.ask(command);
+            const Json first = Json::parse(killed.ask("board"));
+            ASSERT_EQ(first["board"]["queued"], 0) << first.dump();
+            ASSERT_FALSE(first["board"]["rank"].is_null()) << "the first score was verified: " << first.dump();
+            // Play goes on and saves, and the game is killed.
+            killed.ask("wait 40");
+            if (c.signal == SIGKILL) killed.ask("flush");  // the save is on disk
+            killed.kill(c.signal);
+        }
+        const std::string key = Json::parse(readText(data / "board" / "player.json"))[url]["key"];
+        ASSERT_NE(me(key)["state"], sha256Hex(readText(save))) << "the save on disk is one the board has not seen";
+
+        DrivenGame next(gameArgs(42));
+        for (const char* command : {"tap Start", "wait 5", "autoplay on", "wait 250"}) next.ask(command);
+        const Json answer = Json::parse(next.ask("board"));
+        EXPECT_EQ(answer["board"]["queued"], 0) << answer.dump();
+        EXPECT_EQ(next.console().find("The board refused"), std::string::npos) << next.console();
+        EXPECT_EQ(next.console().find("The board cannot follow"), std::string::npos) << next.console();
+        next.ask("quit");
+        next.finish();
+        EXPECT_TRUE(std::filesystem::is_empty(data / "board" / "sessions")) << "nothing is left to put right";
+
+        // The launch after that sends the last one's end, and the board holds the save on disk.
+        DrivenGame last(gameArgs(43));
+        EXPECT_EQ(Json::parse(last.ask("board"))["board"]["queued"], 0);
+        EXPECT_EQ(last.console().find("The board refused"), std::string::npos) << last.console();
+        EXPECT_EQ(me(key)["state"], sha256Hex(readText(save)));
+        last.ask("quit");
+        last.finish();
+    }
+}
+
 TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     const auto& recordings = Recordings::get();
     const RecordedSession& first = recordings.chain[0];
@@ -258,6 +420,48 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     }
     // The honest next session still goes through after all that.
     EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(second, start, second.scores), key).status, 200);
+}
+
+// A join whose answer was lost is sent again with the same token and gets a key for the same
+// player; any other join of that name still finds it taken, and once the player's key has been
+// used the token opens nothing.
+TEST_P(BoardEndToEnd, AJoinSentAgainGetsItsOwnPlace) {
+    auto board = startBoard({"--registration-rate", "1000"});
+    const auto join = [&](const std::string& name, const std::string& token) {
+        Json body = {{"name", name}};
+        if (!token.empty()) body["token"] = token;
+        return send(*board, "POST", "/v1/players", body.dump());
+    };
+    const auto players = [&] {
+        const auto rows = dump();
+        return std::count_if(rows.begin(), rows.end(),
+                             [](const std::string& row) { return row.starts_with("players|"); });
+    };
+    const std::string token = sha256Hex("the join's token"), stranger = sha256Hex("someone else's");
+
+    const Answer first = join("Wren", token);
+    ASSERT_EQ(first.status, 201) << first.body.dump();
+    const Answer again = join("wren", token);  // the first answer never arrived
+    ASSERT_EQ(again.status, 201) << again.body.dump();
+    EXPECT_EQ(again.body["name"], "Wren") << "the player's own name, as first given";
+    EXPECT_NE(again.body["key"], first.body["key"]);
+    EXPECT_EQ(players(), 1);
+
+    const auto before = dump();
+    for (const auto& [name, other] : {std::pair{"Wren", stranger}, std::pair{"WREN", std::string()}}) {
+        const Answer taken = join(name, other);
+        EXPECT_EQ(taken.status, 409) << taken.body.dump();
+        EXPECT_EQ(dump(), before);
+    }
+    // Only the newest key is the player's.
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, first.body["key"]).status, 401);
+    const Answer me = send(*board, "GET", "/v1/me", {}, again.body["key"]);
+    ASSERT_EQ(me.status, 200) << me.body.dump();
+    EXPECT_EQ(me.body["name"], "Wren");
+    // The key has been used: the join is done with.
+    EXPECT_EQ(join("Wren", token).status, 409);
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, again.body["key"]).status, 200);
+    EXPECT_EQ(players(), 1);
 }
 
 TEST_P(BoardEndToEnd, TooManyRequestsFromOneKeyAreRefused) {

@@ -201,15 +201,16 @@ struct RecordedSession {
 };
 
 /// Plays `seconds` of autoplay in the saved level with `seed`, in `dataDir` (which keeps the
-/// save for the next session), recording it.
-inline RecordedSession playSession(const std::filesystem::path& dataDir, std::uint64_t seed, double seconds) {
+/// save for the next session), recording it. `commands` (script lines) run before the autoplay.
+inline RecordedSession playSession(const std::filesystem::path& dataDir, std::uint64_t seed, double seconds,
+                                   const std::string& commands = "") {
     RecordedSession session;
     std::filesystem::create_directories(dataDir);
     if (std::filesystem::exists(dataDir / "nestovo20.json")) session.startSave = readText(dataDir / "nestovo20.json");
     const auto script = dataDir / "session.txt";
     const auto recording = dataDir / "session.jsonl";
     const auto out = dataDir / "session.out";
-    std::ofstream(script) << "tap Start\nwait 5\nautoplay on\nwait " << seconds << "\nstate\nquit\n";
+    std::ofstream(script) << "tap Start\nwait 5\n" << commands << "autoplay on\nwait " << seconds << "\nstate\nquit\n";
     // The game-services record starts empty each session, so `scores` are this session's.
     std::filesystem::remove(dataDir / "gameservices.json");
     shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +

@@ -28,6 +28,12 @@ TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
         {R"({})", false},
         {R"(["Wren"])", false},
         {R"({"name": )", false},
+        // A join's token: optional, 64 lowercase hex digits when given.
+        {R"({"name": "Wren", "token": ")" + std::string(64, 'a') + R"("})", true},
+        {R"({"name": "Wren", "token": ")" + std::string(63, 'a') + R"("})", false},
+        {R"({"name": "Wren", "token": ")" + std::string(64, 'A') + R"("})", false},
+        {R"({"name": "Wren", "token": null})", false},
+        {R"({"token": ")" + std::string(64, 'a') + R"("})", false},
     };
     for (const auto& c : cases) {
         const auto read = readRegistration(c.body);
@@ -38,6 +44,10 @@ TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
         }
     }
     EXPECT_EQ(std::get<Registration>(readRegistration(R"({"name": "WrEn"})")).nameKey, "wren");
+    EXPECT_FALSE(std::get<Registration>(readRegistration(R"({"name": "Wren"})")).token);
+    EXPECT_EQ(
+        std::get<Registration>(readRegistration(R"({"name": "Wren", "token": ")" + std::string(64, 'f') + "\"}")).token,
+        std::string(64, 'f'));
 }
 
 TEST(RequestReader, SubmissionsHaveExactlyTheirFourFieldsOfTheirTypes) {

@@ -168,6 +168,70 @@ TEST_F(ReplayProgramTest, AReplayOfARecordedRunEndsInTheSameState) {
     EXPECT_NE(idle.answers()[1], state);
 }
 
+// Relaxed play and reduced motion change the game: a run that turned either on replays to the
+// same state because its recording says when, and without those lines it is another run (here:
+// the first egg left to fall has struck already, or not yet).
+TEST_F(ReplayProgramTest, SettingsChangedDuringARunAreReplayed) {
+    const struct { const char* setting; } cases[] = {{"relaxed"}, {"reducedMotion"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const fs::path recording = dir_ / (std::string(c.setting) + ".jsonl");
+        const std::string script = std::string("wait 1\nsetting ") + c.setting +
+                                   " on\nautoplay on\nwait 20\nautoplay off\nwait 17\nstate\nquit\n";
+        const Run recorded =
+            run("--seed 8 --record '" + recording.string() + "' --script '" + file("record.txt", script).string() + "'",
+                dataFolder(std::string("record-") + c.setting));
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
+        const auto answers = recorded.answers();
+        ASSERT_GE(answers.size(), 2u);
+        const Json& state = answers[answers.size() - 2];
+        ASSERT_TRUE(state.contains("scene")) << state.dump();
+
+        const auto lines = splitLines(readText(recording));
+        EXPECT_EQ(Json::parse(lines.front())["settings"][c.setting], "off") << "the header: as the run began";
+        std::string withoutSettings;
+        int changes = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Json line = Json::parse(lines[i]);
+            if (i > 0 && line.contains("settings")) {
+                EXPECT_EQ(line["settings"][c.setting], "on");
+                EXPECT_EQ(line["frame"], 60);
+                ++changes;
+                continue;
+            }
+            withoutSettings += lines[i] + "\n";
+        }
+        EXPECT_EQ(changes, 1);
+
+        const fs::path state2 = file("state.txt", "state\n");
+        const Run replayed =
+            run("--replay '" + recording.string() + "' --script '" + state2.string() + "'", dataFolder("replay"));
+        ASSERT_EQ(replayed.answers().size(), 1u) << replayed.out;
+        EXPECT_EQ(replayed.answers()[0], state);
+        EXPECT_EQ(replayed.consoleLines(), recorded.consoleLines());
+
+        const Run unset =
+            run("--replay '" + file("unset.jsonl", withoutSettings).string() + "' --script '" + state2.string() + "'",
+                dataFolder("unset"));
+        ASSERT_EQ(unset.answers().size(), 1u) << unset.out;
+        EXPECT_NE(unset.answers()[0], state) << "without its settings the replay is another run";
+
+        // The header's settings hold from the first frame (as kept settings taken before the
+        // recording began do): the title's first second plays alike either way.
+        Json header = Json::parse(lines.front());
+        header["settings"][c.setting] = "on";
+        std::string fromTheStart = header.dump() + "\n";
+        fromTheStart += withoutSettings.substr(withoutSettings.find('\n') + 1);
+        const Run started = run("--replay '" + file("started.jsonl", fromTheStart).string() + "' --script '" +
+                                    file("started.txt", "settings\nstate\n").string() + "'",
+                                dataFolder("started"));
+        ASSERT_EQ(started.answers().size(), 2u) << started.out;
+        EXPECT_EQ(started.answers()[0]["settings"][c.setting], "on");
+        EXPECT_EQ(started.answers()[1], state);
+        for (const char* folder : {"replay", "unset", "started"}) fs::remove_all(dir_ / folder);
+    }
+}
+
 TEST_F(ReplayProgramTest, ARecordingWithoutASeedKeepsTheSeedItUsedAndAKilledRunStillReplays) {
     const fs::path recording = dir_ / "seedless.jsonl";
     const Run recorded = run("--record '" + recording.string() + "' --script '" +
@@ -188,8 +252,12 @@ TEST_F(ReplayProgramTest, ARecordingWithoutASeedKeepsTheSeedItUsedAndAKilledRunS
             dataFolder("replay"));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
     ASSERT_EQ(replayed.answers().size(), 2u) << replayed.out;
-    const Json last = Json::parse(lines.back());
-    EXPECT_EQ(replayed.answers()[0]["time"], last["time"]) << "replayed up to the last recorded touch";
+    // Up to its last line that has a time (a "saved" line, written as a save reaches the disk,
+    // has none).
+    Json last;
+    for (const auto& line : lines)
+        if (const Json read = Json::parse(line); read.contains("time")) last = read;
+    EXPECT_EQ(replayed.answers()[0]["time"], last["time"]) << "replayed up to the last recorded line";
 
     const Run whole =
         run("--replay '" + recording.string() + "' --script '" + file("state2.txt", "state\n").string() + "'",
@@ -341,6 +409,29 @@ TEST_F(ReplayProgramTest, ABadRecordingIsOneConsoleLineAndAFailedExit) {
              "]}\n",
          "line 2: more than 16 touches in one event"},
         {"an endless line", header + "\n" + std::string(70000, ' ') + "\n", "line 2: longer than 65536 bytes"},
+        // What a run writes about itself is checked too, though never replayed.
+        {"a save without a number",
+         header + "\n"
+                  R"({"frame":3,"save":"7"})"
+                  "\n",
+         "line 2: expected the save's number"},
+        {"a save on disk without its hash",
+         header + "\n"
+                  R"({"saved":7,"sha256":"abc"})"
+                  "\n",
+         "line 2: expected the saved file's sha256"},
+        {"a score in words",
+         header + "\n"
+                  R"({"frame":3,"score":"ten"})"
+                  "\n",
+         "line 2: expected a whole score"},
+        {"a score before its frame",
+         header + "\n"
+                  R"({"frame":9,"phase":"began","touches":[[1,0,0]]})"
+                  "\n"
+                  R"({"frame":3,"score":10})"
+                  "\n",
+         "line 3: frames must not go back"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -97,6 +97,87 @@ TEST_F(ReplayReaderTest, ATouchIdIsReadWholeAndOutOfRangeIsRefused) {
     }
 }
 
+// Settings come back as the game takes them: the header's before the first frame, each change
+// as an event in file order with the touches; a setting the game would not take fails the line.
+TEST_F(ReplayReaderTest, SettingsAreReadBackInOrderAndTypeChecked) {
+    const std::string header = R"({"format":"nestovo-replay","version":1,"seed":5,"settings":)"
+                               R"({"effectsVolume":"40","textSize":"large","reducedMotion":"off","relaxed":"on"}})";
+    std::istringstream in(header + "\n" + R"({"frame":3,"phase":"began","touches":[[1,0,0]]})" + "\n" +
+                          R"({"frame":3,"settings":{"effectsVolume":"0","textSize":"normal","reducedMotion":"on",)"
+                          R"("relaxed":"off"}})" +
+                          "\n" + R"({"frame":7,"phase":"ended","touches":[[1,0,0]]})" + "\n");
+    std::string error;
+    const auto replay = Replay::read(in, "r.jsonl", error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_TRUE(replay->settings);
+    EXPECT_EQ(replay->settings->effectsVolume, 40);
+    EXPECT_TRUE(replay->settings->largeText);
+    EXPECT_TRUE(replay->settings->relaxed);
+    EXPECT_FALSE(replay->settings->reducedMotion);
+    ASSERT_EQ(replay->events.size(), 3u);
+    EXPECT_FALSE(replay->events[0].settings);
+    ASSERT_TRUE(replay->events[1].settings);
+    EXPECT_TRUE(replay->events[1].touches.empty());
+    EXPECT_EQ(replay->events[1].frame, 3u);
+    EXPECT_TRUE(replay->events[1].settings->reducedMotion);
+    EXPECT_FALSE(replay->events[1].settings->relaxed);
+    EXPECT_EQ(replay->events[1].settings->effectsVolume, 0);
+    EXPECT_EQ(replay->endFrame, 7u);
+    // What the recorder writes, the reader takes back whole.
+    services::PlayerSettings chosen;
+    chosen.effectsVolume = 70;
+    chosen.reducedMotion = true;
+    services::PlayerSettings read;
+    EXPECT_FALSE(readRecordedSettings(recordedSettings(chosen), read));
+    EXPECT_EQ(read, chosen);
+
+    // A recording from before settings were kept has none: the game plays with its own.
+    std::istringstream old(R"({"format":"nestovo-replay","version":1,"seed":5})"
+                           "\n");
+    const auto without = Replay::read(old, "old.jsonl", error);
+    ASSERT_TRUE(without) << error;
+    EXPECT_FALSE(without->settings);
+
+    const struct {
+        const char* what;
+        std::string settings;
+        const char* says;
+    } bad[] = {
+        {"a volume past 100", R"({"effectsVolume":"101","textSize":"normal","reducedMotion":"off","relaxed":"off"})",
+         "effectsVolume: expected a percentage from 0 to 100"},
+        {"a number for the volume",
+         R"({"effectsVolume":100,"textSize":"normal","reducedMotion":"off","relaxed":"off"})",
+         "expected text for the setting effectsVolume"},
+        {"true for on", R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"off","relaxed":true})",
+         "expected text for the setting relaxed"},
+        {"a bad flag", R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"yes","relaxed":"off"})",
+         "reducedMotion: expected on or off"},
+        {"three of four", R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"off"})",
+         "expected all four settings: effectsVolume, textSize, reducedMotion and relaxed"},
+        {"an unknown one",
+         R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"off","relaxed":"off","x":"1"})",
+         "unknown setting x"},
+        {"not an object", R"("relaxed")",
+         R"(expected settings as {"effectsVolume": "100", "textSize": "normal", ...})"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        for (const bool inHeader : {true, false}) {
+            const std::string text =
+                inHeader ? R"({"format":"nestovo-replay","version":1,"seed":5,"settings":)" + c.settings + "}\n"
+                         : R"({"format":"nestovo-replay","version":1,"seed":5})"
+                           "\n"
+                           R"({"frame":2,"phase":"began","touches":[[1,0,0]]})"
+                           "\n"
+                           R"({"frame":4,"time":0.06,"settings":)" +
+                               c.settings + "}\n";
+            std::istringstream bad(text);
+            EXPECT_FALSE(Replay::read(bad, "r.jsonl", error));
+            EXPECT_EQ(error, std::string("Cannot replay r.jsonl, line ") + (inHeader ? "1" : "3") + ": " + c.says);
+        }
+    }
+}
+
 // The bytes a reader consumed, read back from the stream's position.
 std::size_t consumed(std::istringstream& in, std::size_t total) {
     in.clear();
