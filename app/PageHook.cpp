@@ -108,15 +108,17 @@ void attachToPage(Shell& shell) {
 
 void setPageHiddenAction(std::function<void()> action) {
     pageHidden = std::move(action);
-    // Beside SDL's own listener (which pauses the game): a page may be closed once hidden.
+    // Beside SDL's own listener (which pauses the game): a page may be closed once hidden. The
+    // JavaScript is kept from the C++ formatter, which splits its `===` and breaks the page's link.
+    // clang-format off
     EM_ASM({
         if (Module.nestovoHiddenListener) return;
         Module.nestovoHiddenListener = true;
-        document.addEventListener(
-            'visibilitychange', function() {
-                if (document.visibilityState == = 'hidden') Module.ccall('nestovo_page_hidden', null, [], []);
-            });
+        document.addEventListener('visibilitychange', function() {
+            if (document.visibilityState === 'hidden') Module.ccall('nestovo_page_hidden', null, [], []);
+        });
     });
+    // clang-format on
 }
 
 void detachFromPage(const Shell& shell) {

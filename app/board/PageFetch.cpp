@@ -6,7 +6,9 @@
 
 // The answers wait in the page (Module.nestovoBoardAnswers) until the game takes them. A request
 // that fails in the browser (no network, refused, timed out, blocked by the page's origin rules)
-// is answered with status 0.
+// is answered with status 0. The JavaScript is kept from the C++ formatter, which splits its `===`
+// and breaks the page's link.
+// clang-format off
 EM_JS(int, nestovo_board_fetch, (const char* url, const char* key, const char* body, int timeoutMs), {
     var answers = Module.nestovoBoardAnswers || (Module.nestovoBoardAnswers = {});
     Module.nestovoBoardRequests = (Module.nestovoBoardRequests || 0) + 1;
@@ -20,11 +22,10 @@ EM_JS(int, nestovo_board_fetch, (const char* url, const char* key, const char* b
         headers['Content-Type'] = 'application/json';
         init.body = text;
     }
-    if (typeof AbortController == = 'function') {
+    if (typeof AbortController === 'function') {
         var controller = new AbortController();
         init.signal = controller.signal;
-        setTimeout(
-            function() { controller.abort(); }, timeoutMs);
+        setTimeout(function() { controller.abort(); }, timeoutMs);
     }
     try {
         fetch(UTF8ToString(url), init)
@@ -38,6 +39,7 @@ EM_JS(int, nestovo_board_fetch, (const char* url, const char* key, const char* b
     }
     return id;
 });
+// clang-format on
 
 // -1 while request `id` is under way, else its status.
 EM_JS(int, nestovo_board_status, (int id), {
