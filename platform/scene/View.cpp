@@ -118,9 +118,9 @@ void View::stepBusyNodes(Scene& scene, double dt, std::uint64_t step, std::uint6
             node = held.get();
         }
         if (particles)
-            node->advanceSelf(dt);
+            priv::NodeStepping::advanceSelf(*node, dt);
         else
-            node->stepActions(dt, step);
+            priv::NodeStepping::stepActions(*node, dt, step);
     }
 }
 
@@ -132,7 +132,7 @@ void View::stepScene(Scene& scene, double dt) {
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = scene.busyTreeVersion();
-    if (sceneBusy) scene.stepActions(dt, step);
+    if (sceneBusy) priv::NodeStepping::stepActions(scene, dt, step);
     stepBusyNodes(scene, dt, step, treeAsListed, false);
     stepBusyNodes(scene, dt, step, treeAsListed, true);
     if (scene_.get() == &scene) scene.update(time_);
