@@ -24,6 +24,8 @@ public:
     explicit ThreadRoute(const T& value) : previous_(current_) {
         if (value) current_ = &value;
     }
+    /// A temporary would be gone before the route ends.
+    explicit ThreadRoute(const T&&) = delete;
     ~ThreadRoute() { current_ = previous_; }
     ThreadRoute(const ThreadRoute&) = delete;
     ThreadRoute& operator=(const ThreadRoute&) = delete;

@@ -194,7 +194,8 @@ TEST(LabelNode, TextBoxFollowsAlignmentAndTheMeasurer) {
         const LabelNode::MeasurerRoute route(wide);
         EXPECT_DOUBLE_EQ(label->textBox().width, 600);
         EXPECT_TRUE(label->frameContains({599, 39}));
-        const LabelNode::MeasurerRoute unset(LabelNode::Measurer{});
+        const LabelNode::Measurer none;
+        const LabelNode::MeasurerRoute unset(none);
         EXPECT_DOUBLE_EQ(label->textBox().width, 600) << "an empty measurer leaves the one in force";
     }
     EXPECT_DOUBLE_EQ(label->textBox().width, 60) << "the estimate again once the route ends";
