@@ -186,13 +186,14 @@ public:
             Console::line("Could not open the window: " + error);
             return 1;
         }
-        sdl::installTextMeasurer();
         // The shared board: the command line's, kept in the settings for the next launch.
         if (options_.boardUrl.empty()) options_.boardUrl = settings_.board;
         settings_.board = options_.boardUrl;
         if ((board_ = BoardSession::forOptions(options_))) options_.recordFile = board_->recordingFile();
 
-        shell_ = std::make_unique<Shell>(options_, writer_);
+        // The window's labels measure with the fonts it draws them with: a label's box and its
+        // text size then match what the player sees.
+        shell_ = std::make_unique<Shell>(options_, writer_, Shell::Io{.measurer = sdl::fontMeasurer()});
         if (!shell_->start()) return 1;
         if (board_) board_->attach(*shell_);
 #ifdef __EMSCRIPTEN__

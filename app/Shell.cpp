@@ -53,6 +53,16 @@ Options settled(Options options) {
 
 }  // namespace
 
+// While alive, the program's console and text measurer are the ones in force on this thread.
+class Shell::Running {
+public:
+    explicit Running(const Io& io) : console_(io.console), measurer_(io.measurer) {}
+
+private:
+    const Console::Route console_;
+    const scene::LabelNode::MeasurerRoute measurer_;
+};
+
 struct Shell::Impl {
     Impl(const Options& o, services::DocumentWriter& writer)
         : options(settled(o)),
@@ -113,8 +123,11 @@ struct Shell::Impl {
     double virtualTime = 0.0;
 };
 
-Shell::Shell(const Options& options, services::DocumentWriter& writer)
-    : impl_(std::make_unique<Impl>(options, writer)) {
+Shell::Shell(const Options& options, services::DocumentWriter& writer) : Shell(options, writer, Io{}) {}
+
+Shell::Shell(const Options& options, services::DocumentWriter& writer, Io io) : io_(std::move(io)) {
+    const Running running(io_);
+    impl_ = std::make_unique<Impl>(options, writer);
     impl_->root.setPresenter([this](services::SignInSheetPtr sheet, bool animated) {
         impl_->overlay->presentSignInSheet(std::move(sheet), animated);
     });
@@ -147,12 +160,15 @@ Shell::Shell(const Options& options, services::DocumentWriter& writer)
 }
 
 Shell::~Shell() {
+    const Running running(io_);
 #ifdef __EMSCRIPTEN__
     detachFromPage(*this);
 #endif
+    impl_.reset();  // the scenes and services go while the program's console is in force
 }
 
 bool Shell::start() {
+    const Running running(io_);
     const bool loaded = impl_->root.viewDidLoad();
     impl_->overlay->update(0.0, impl_->view);
     impl_->layOutCards();
@@ -167,6 +183,7 @@ const Options& Shell::options() const { return impl_->options; }
 ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
+    const Running running(io_);
     if (impl_->paused) return;
     if (impl_->overlay->isDashboardOpen()) {
         // The achievements panel covers the game: play waits while it is open, as under the
@@ -186,6 +203,7 @@ void Shell::advance(double dt) {
 }
 
 void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
+    const Running running(io_);
     // Every touch enters here (window, script, autoplay, monkey, replay): one far outside any
     // screen, or not a number, would overflow the game's integer arithmetic on touches.
     sceneLocation = scene::clampedTouchLocation(sceneLocation);
@@ -198,6 +216,7 @@ void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
 }
 
 void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& given) {
+    const Running running(io_);
     impl_->layOutCards();
     std::vector<std::pair<int, Point>> touches;
     for (const auto& [id, givenLocation] : given) {
@@ -219,6 +238,7 @@ std::uint64_t Shell::frames() const { return impl_->frames; }
 double Shell::virtualTime() const { return impl_->virtualTime; }
 
 void Shell::buildDrawList(scene::DrawList& out) const {
+    const Running running(io_);
     impl_->view.buildDrawList(out);
     impl_->overlay->appendTo(out);
     impl_->layOutCards();
@@ -238,6 +258,7 @@ std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
 }
 
 void Shell::key(Key key) {
+    const Running running(io_);
     switch (key) {
         case Key::Escape:
             // Esc first takes back the question the title asks before a reset.
@@ -296,12 +317,14 @@ void Shell::focusLost() { pause(); }
 void Shell::focusGained() {}
 
 void Shell::pause() {
+    const Running running(io_);
     impl_->paused = true;
     impl_->view.setPaused(true);
     impl_->card->setShown(true);
 }
 
 void Shell::resume() {
+    const Running running(io_);
     impl_->paused = false;
     impl_->view.setPaused(false);
     impl_->card->setShown(false);
@@ -312,6 +335,7 @@ bool Shell::isPaused() const { return impl_->paused; }
 bool Shell::isMuted() const { return impl_->muted; }
 
 void Shell::setMuted(bool muted) {
+    const Running running(io_);
     impl_->muted = muted;
     impl_->card->setMuted(muted);
     if (impl_->windowCommands.setMuted) impl_->windowCommands.setMuted(muted);
@@ -322,6 +346,7 @@ bool Shell::quitRequested() const { return impl_->quitRequested; }
 const services::PlayerSettings& Shell::playerSettings() const { return impl_->services.playerSettings(); }
 
 void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
+    const Running running(io_);
     const bool changed = settings != impl_->services.playerSettings();
     impl_->services.playerSettings() = settings;
     const double textScale = settings.textScale();
@@ -336,6 +361,7 @@ void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
 }
 
 void Shell::showSettings(bool shown) {
+    const Running running(io_);
     impl_->settingsCard->showValues(playerSettings());
     impl_->settingsCard->setShown(shown);
     impl_->layOutCards();
@@ -344,12 +370,14 @@ void Shell::showSettings(bool shown) {
 bool Shell::settingsShown() const { return impl_->settingsCard->isShown(); }
 std::optional<Point> Shell::keyboardChoice() const { return impl_->keyboard.chosenPoint(); }
 SettingsCard& Shell::settingsCard() {
+    const Running running(io_);
     impl_->layOutCards();
     return *impl_->settingsCard;
 }
 KeyboardPlay& Shell::keyboardPlay() { return impl_->keyboard; }
 void Shell::setWindowCommands(WindowCommands commands) { impl_->windowCommands = std::move(commands); }
 PauseCard& Shell::pauseCard() {
+    const Running running(io_);
     impl_->layOutCards();  // where it is drawn for the viewport as it stands
     return *impl_->card;
 }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/core/Console.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
+#include "platform/scene/LabelNode.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
 #include "platform/services/PlayerSettings.h"
@@ -28,11 +30,28 @@ class ServicesOverlay;
 /// directory, seed, locale, audio session, game-services mode, scene classes), the view, the root
 /// controller and the game-services overlay (sign-in sheet, access point, dashboard). The desktop
 /// runner drives it with SDL; the headless runner drives it with scripted commands.
+///
+/// The program has its own console and text measurer (`Io`): while its constructor, destructor
+/// or any call below that runs its code is running, the lines its code writes and the labels it
+/// measures use them, on this thread. Two shells in one process keep their lines and their
+/// measuring apart. What is reached through the accessors (`view()`, `services()`, …) runs with
+/// the caller's.
 class Shell {
 public:
+    /// Where the program's console lines go and how its labels measure text. Unset, each is the
+    /// caller's: lines go where the caller's go (standard output unless routed elsewhere, see
+    /// Console::Route) and text is measured as the caller's is (estimated from the font size
+    /// unless routed, see scene::LabelNode::MeasurerRoute).
+    struct Io {
+        Console::Sink console{};
+        scene::LabelNode::Measurer measurer{};
+    };
+
     /// Sets the program up from the options; a missing seed is taken from the clock and then
     /// stands in `options().seed`, so the seed actually used is always known. Documents are
     /// written by `writer`, which must outlive the shell.
+    Shell(const Options& options, services::DocumentWriter& writer, Io io);
+    /// As above, with the caller's console and text measurer.
     Shell(const Options& options, services::DocumentWriter& writer);
     ~Shell();
     Shell(const Shell&) = delete;
@@ -129,6 +148,8 @@ public:
 
 private:
     struct Impl;
+    class Running;
+    const Io io_;  // before the program: it is made and unmade with these in force
     std::unique_ptr<Impl> impl_;
 };
 

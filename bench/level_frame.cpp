@@ -42,13 +42,15 @@ struct RealBundle {
     scene::EngineContext engine;
     services::DocumentWriter writer;
     services::ServicesHub services{engine.mainQueue(), writer};
+    // The set-up's save lines would swamp the output: this thread's lines go nowhere meanwhile.
+    const Console::Sink quiet = [](std::string_view) {};
+    const Console::Route quietRoute{quiet};
     RealBundle() {
         documents = std::filesystem::temp_directory_path() / ("nestovo-bench-frame-" + std::to_string(::getpid()));
         std::filesystem::create_directories(documents);
         engine.setBundle(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
         services.documents().setDirectory(documents);
         level::registerLevelScenes(engine.sceneClasses(), services);
-        Console::setSink([](std::string_view) {});
     }
     ~RealBundle() {
         std::error_code ignored;

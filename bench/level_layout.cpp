@@ -32,6 +32,9 @@ struct BenchWorld {
     scene::EngineContext engine;
     services::DocumentWriter writer;
     services::ServicesHub services{engine.mainQueue(), writer};
+    // The set-up's save lines would swamp the output: this thread's lines go nowhere meanwhile.
+    const Console::Sink quiet = [](std::string_view) {};
+    const Console::Route quietRoute{quiet};
     BenchWorld() {
         root = std::filesystem::temp_directory_path() / ("nestovo-bench-level-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
@@ -40,7 +43,6 @@ struct BenchWorld {
         engine.setBundle(scene::ResourceBundle(root / "bundle"));
         services.documents().setDirectory(root / "documents");
         level::registerLevelScenes(engine.sceneClasses(), services);
-        Console::setSink([](std::string_view) {});  // the set-up's save lines would swamp the output
     }
     ~BenchWorld() {
         std::error_code ignored;

@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
     services::DocumentWriter writer;
     services::ServicesHub services(engine.mainQueue(), writer, documents);
     level::registerLevelScenes(engine.sceneClasses(), services);
-    Console::setSink([](std::string_view) {});
+    const Console::Sink quiet = [](std::string_view) {};
+    const Console::Route quietRoute(quiet);
 
     std::vector<std::string> journal;
     for (int i = 0; i < 20; ++i) journal.push_back(kSpecies[i % kSpecies.size()]);
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render_level: no window: %s\n", error.c_str());
         return 1;
     }
-    sdl::installTextMeasurer();
+    const scene::LabelNode::Measurer fonts = sdl::fontMeasurer();
+    const scene::LabelNode::MeasurerRoute measuring(fonts);
     auto level = std::dynamic_pointer_cast<level::LevelScene>(engine.loadScene("LevelTwelve"));
     if (!level) {
         std::fprintf(stderr, "bench_render_level: LevelTwelve is not in the bundle\n");

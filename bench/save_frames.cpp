@@ -104,17 +104,17 @@ int main(int argc, char** argv) {
     options.dataDir = data.string();
     options.bundleDir = NESTOVO_BUILD_BUNDLE_DIR;
     int savesThisFrame = 0, setUpsThisFrame = 0;
-    nestovo::Console::setSink([&](std::string_view line) {
+    const nestovo::Console::Sink counted = [&](std::string_view line) {
         if (line.rfind("Saving game state: ", 0) == 0) ++savesThisFrame;
         if (line == "Data found in file.") ++setUpsThisFrame;
-    });
+    };
     nestovo::services::DocumentWriter writer;
     if (!onTheFrame) writer.startThread();
 
     std::vector<double> frameMs, cpuMs;
     std::vector<bool> saved, waited, setUp;
     {
-        nestovo::app::Shell shell(options, writer);
+        nestovo::app::Shell shell(options, writer, nestovo::app::Shell::Io{.console = counted});
         if (!shell.start()) return 1;
         nestovo::app::Autoplay autoplay;
         autoplay.setEnabled(true);
@@ -138,7 +138,6 @@ int main(int argc, char** argv) {
     }
     writer.flush();
     writer.stopThread();
-    nestovo::Console::setSink({});
     std::filesystem::remove_all(data);
 
     // On a loaded machine any frame may be preempted; frames over budget away from the saves

@@ -8,7 +8,6 @@
 #include "app/Shell.h"
 #include "app/automation/Replay.h"
 #include "app/automation/SoundCounter.h"
-#include "platform/core/Console.h"
 #include "platform/services/DocumentWriter.h"
 #include "state/SaveStore.h"
 
@@ -58,18 +57,16 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
     base.bundleDir = bundleDir.string();
     const app::Options options = replay->applyTo(base);
 
-    // The game's own lines would only mix into the board's log.
-    const Console::Sink previous = Console::setSink([](std::string_view) {});
     {
         // Saves leave the replay's thread and coalesce, as in the game: the replay runs far ahead of
         // the clock, and only the newest save matters here.
         services::DocumentWriter writer;
         writer.startThread();
         app::SoundCounter sounds;
-        app::Shell shell(options, writer);
+        // The game's own lines would only mix into the board's log.
+        app::Shell shell(options, writer, app::Shell::Io{.console = [](std::string_view) {}});
         shell.engine().setAudio(&sounds);
         if (!shell.start()) {
-            Console::setSink(previous);
             outcome.error = "the board's bundle has no title scene";
             return outcome;
         }
@@ -79,7 +76,6 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
         for (const auto& score : shell.services().gameServicesStore().record().scores())
             outcome.scores.push_back(score.score);
     }  // the shell's services wait for the writer: the end state is on disk
-    Console::setSink(previous);
     outcome.endSave = readFile(saveFile);
     return outcome;
 }

@@ -2,11 +2,9 @@
 
 #include "platform/core/Console.h"
 
-// Readers write one console line per bad input; a fuzz run would print millions of them.
+// Readers write one console line per bad input; a fuzz run would print millions of them. The
+// route stays for the rest of the run, on the thread that runs the inputs.
 inline void silenceConsoleOnce() {
-    static const bool silenced = [] {
-        nestovo::Console::setSink([](std::string_view) {});
-        return true;
-    }();
-    (void)silenced;
+    static const nestovo::Console::Sink ignore = [](std::string_view) {};
+    static const nestovo::Console::Route silenced(ignore);
 }

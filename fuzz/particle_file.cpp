@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto emitter = nestovo::scene::EmitterNode::make(settings);
     nestovo::Random random(1);
     emitter->setRandom(&random);
-    for (int i = 0; i < 4; ++i) emitter->advanceSelf(1.0 / 60.0);
+    for (int i = 0; i < 4; ++i) nestovo::scene::priv::NodeStepping::advanceSelf(*emitter, 1.0 / 60.0);
     return 0;
 }

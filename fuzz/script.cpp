@@ -20,6 +20,7 @@
 #include "app/Shell.h"
 #include "app/automation/AutomationSession.h"
 #include "app/automation/SoundCounter.h"
+#include "fuzz/Quiet.h"
 #include "platform/core/Console.h"
 #include "platform/services/DocumentWriter.h"
 
@@ -54,7 +55,7 @@ struct Fixture {
     std::filesystem::path dataDir;
     std::FILE* sink = nullptr;
     Fixture() {
-        nestovo::Console::setSink([](std::string_view) {});
+        silenceConsoleOnce();
         dataDir = std::filesystem::temp_directory_path() / ("nestovo-fuzz-script-" + std::to_string(::getpid()));
         sink = std::fopen("/dev/null", "w");
         if (!sink) std::abort();

@@ -6,11 +6,6 @@
 namespace nestovo {
 namespace {
 
-Console::Sink& currentSink() {
-    static Console::Sink sink;
-    return sink;
-}
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";     // U+2026
 
@@ -95,8 +90,8 @@ std::string Console::echo(std::string_view text, std::size_t maxBytes) { return 
 
 void Console::line(std::string_view text) {
     const std::string safe = bounded(text, kMaxLineBytes);
-    if (auto& sink = currentSink()) {
-        sink(safe);
+    if (const Sink* sink = Route::current()) {
+        (*sink)(safe);
         return;
     }
     std::fwrite(safe.data(), 1, safe.size(), stdout);
@@ -105,19 +100,13 @@ void Console::line(std::string_view text) {
     std::fflush(stdout);
 }
 
-Console::Sink Console::setSink(Sink sink) {
-    Sink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
-}
+ConsoleCapture::ConsoleCapture()
+    : sink_([this](std::string_view line) {
+          text_.append(line);
+          text_.push_back('\n');
+      }),
+      route_(sink_) {}
 
-ConsoleCapture::ConsoleCapture() {
-    previous_ = Console::setSink([this](std::string_view line) {
-        text_.append(line);
-        text_.push_back('\n');
-    });
-}
-
-ConsoleCapture::~ConsoleCapture() { Console::setSink(std::move(previous_)); }
+ConsoleCapture::~ConsoleCapture() = default;
 
 }  // namespace nestovo

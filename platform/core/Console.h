@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ThreadRoute.h"
+
 namespace nestovo {
 
-/// The one sink for the game's diagnostic lines. Lines go to standard output unless a
-/// capture is installed (tests, the headless runner). Main thread only.
+/// The game's diagnostic lines. A line goes to the sink of the program running its code on this
+/// thread (a `Route` the program holds while it runs, see app::Shell), or to a test's capture;
+/// with neither, to standard output. Two programs in one process thus keep their lines apart.
 ///
 /// Standard output is also the automation pipe, read by programs that decode it as UTF-8 text,
 /// one line at a time. Some lines echo outside text (a name from the save file, a parse error
@@ -24,11 +27,13 @@ public:
     /// The longest piece of outside text `echo` keeps, in bytes.
     static constexpr std::size_t kMaxEchoBytes = 200;
 
-    /// Writes one plain line (no prefix, no level), made safe as the class note says.
+    /// Writes one plain line (no prefix, no level), made safe as the class note says, to the
+    /// sink routed on this thread, else to standard output.
     static void line(std::string_view text);
 
-    /// Replaces the sink; an empty sink restores standard output. Returns the previous sink.
-    static Sink setSink(Sink sink);
+    /// While alive, the lines written on this thread go to the sink given (an empty sink leaves
+    /// them where they went); see ThreadRoute. The sink must outlive the route.
+    using Route = ThreadRoute<Sink>;
 
     /// `text` as valid UTF-8 on one line: each byte that does not belong to a valid UTF-8
     /// sequence, and each control character (as the class note counts them), becomes U+FFFD.
@@ -39,7 +44,8 @@ public:
     static std::string echo(std::string_view text, std::size_t maxBytes = kMaxEchoBytes);
 };
 
-/// Captures every console line while alive; restores the previous sink when destroyed.
+/// Captures every console line written on this thread while alive (except those of a program
+/// with a sink of its own), then lets them go where they went before.
 class ConsoleCapture {
 public:
     ConsoleCapture();
@@ -53,7 +59,8 @@ public:
 
 private:
     std::string text_;
-    Console::Sink previous_;
+    const Console::Sink sink_;
+    const Console::Route route_;
 };
 
 }  // namespace nestovo

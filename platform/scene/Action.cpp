@@ -101,7 +101,7 @@ public:
             // Each child is made when it first runs, so it captures start values then.
             if (!current_) current_ = children[index_]->instantiate();
             const double left = current_->step(target, remaining);
-            if (target.currentActionRemoved()) return -1.0;
+            if (priv::NodeStepping::currentActionRemoved(target)) return -1.0;
             if (left < 0.0) return -1.0;
             current_.reset();
             ++index_;
@@ -150,7 +150,7 @@ public:
         for (auto& child : running_) {
             if (!child) continue;
             const double left = child->step(target, dt);
-            if (target.currentActionRemoved()) return -1.0;
+            if (priv::NodeStepping::currentActionRemoved(target)) return -1.0;
             if (left < 0.0) {
                 anyRunning = true;
             } else {

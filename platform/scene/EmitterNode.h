@@ -81,6 +81,7 @@ public:
     }
     void resetSimulation();
 
+protected:
     void advanceSelf(double dt) override;
 
 private:

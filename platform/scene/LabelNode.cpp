@@ -13,9 +13,10 @@ Size estimateText(const std::string& text, const std::string&, double size) {
     return {0.6 * size * static_cast<double>(codePoints), size};
 }
 
-LabelNode::Measurer& measurer() {
-    static LabelNode::Measurer current = estimateText;
-    return current;
+// The measurer in force on this thread.
+Size measured(const std::string& text, const std::string& font, double size) {
+    const LabelNode::Measurer* routed = LabelNode::MeasurerRoute::current();
+    return routed ? (*routed)(text, font, size) : estimateText(text, font, size);
 }
 
 // Share of the line height that lies below the baseline.
@@ -29,12 +30,10 @@ std::shared_ptr<LabelNode> LabelNode::make(std::string text) {
     return label;
 }
 
-void LabelNode::setMeasurer(Measurer m) { measurer() = m ? std::move(m) : Measurer(estimateText); }
-
 LabelNode::Box LabelNode::textBox() const { return textBoxAtSize(fontSize_); }
 
 LabelNode::Box LabelNode::textBoxAtSize(double fontSize) const {
-    const Size size = text_.empty() ? Size{} : measurer()(text_, fontName_, fontSize);
+    const Size size = text_.empty() ? Size{} : measured(text_, fontName_, fontSize);
     Box box{0.0, 0.0, size.width, size.height};
     switch (hAlign_) {
         case HorizontalAlignment::Center: box.x = -size.width / 2; break;
@@ -57,7 +56,7 @@ double LabelNode::scaledFontSize(double textScale, double room) const {
     if (!(limit > 0.0)) return size;
     // Width is close to proportional to the size, but hinting is not: a few rounds settle it.
     for (int round = 0; round < 4 && size > fontSize_; ++round) {
-        const double width = measurer()(text_, fontName_, size).width;
+        const double width = measured(text_, fontName_, size).width;
         if (width <= limit || width <= 0.0) break;
         size = std::max(fontSize_, size * limit / width * 0.99);
     }

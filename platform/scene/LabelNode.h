@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/Color.h"
+#include "platform/core/ThreadRoute.h"
 #include "platform/scene/Node.h"
 
 namespace nestovo::scene {
@@ -47,10 +48,13 @@ public:
     /// the label's own points, when it has none), and never below its own font size.
     double scaledFontSize(double textScale, double room) const;
 
-    /// Measures text in points: returns {width, height}. The desktop backend installs a real
-    /// measurer; the default estimates from the font size.
+    /// Measures text in points: returns {width, height}. Labels measure with the measurer routed
+    /// on this thread: the program's whose code runs (a window's measures with its real fonts,
+    /// see app::Shell), else an estimate from the font size.
     using Measurer = std::function<Size(const std::string& text, const std::string& font, double size)>;
-    static void setMeasurer(Measurer m);
+    /// While alive, labels measured on this thread use the measurer given (an empty one leaves
+    /// the one in force); see ThreadRoute. The measurer must outlive the route.
+    using MeasurerRoute = ThreadRoute<Measurer>;
 
     bool frameContains(Point localPoint) const override;
     bool hasFrame() const override { return !text_.empty(); }

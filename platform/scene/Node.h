@@ -16,6 +16,9 @@ class EngineContext;
 class Scene;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
+namespace priv {
+struct NodeStepping;
+}
 
 /// What a node is, for the engine's drawing and hit testing without casts.
 enum class NodeKind { Group, Sprite, Label, Emitter, Scene };
@@ -108,16 +111,17 @@ public:
     /// Whether the node draws something of its own and so can be hit.
     virtual bool hasFrame() const { return false; }
 
-    /// Engine internal: steps this node's actions by dt (the view calls it in tree order, in its
-    /// step number `step`); actions run during that step wait for the next.
-    void stepActions(double dt, std::uint64_t step);
-    /// Engine internal: whether the action being stepped right now was removed (containers stop
-    /// stepping their children at once when it was).
-    bool currentActionRemoved() const;
-    /// Engine internal: per-frame work of the node itself (particles); nothing for plain nodes.
+protected:
+    /// Per-frame work of the node itself (particles); nothing for plain nodes. The view runs it
+    /// once a step, after the actions.
     virtual void advanceSelf(double dt);
 
 private:
+    // The engine's own calls (stepping, asked by the view and the action containers).
+    friend struct priv::NodeStepping;
+    void stepActions(double dt, std::uint64_t step);
+    bool currentActionRemoved() const;
+
     struct RunningAction {
         ActionPtr action;  // keeps the description the instance reads alive
         std::unique_ptr<ActionInstance> instance;
@@ -140,5 +144,23 @@ private:
     bool steppingActions_ = false;
     std::size_t steppingIndex_ = 0;
 };
+
+namespace priv {
+
+/// The engine's own steps of a node, out of the game's reach: the view steps the nodes of the
+/// scene it shows, and action containers ask whether the action they step was removed. Tests
+/// that step one node by itself use it too; game code never does.
+struct NodeStepping {
+    /// Steps the node's actions by dt in the view's step number `step` (the view calls it in tree
+    /// order); actions run during that step wait for the next.
+    static void stepActions(Node& node, double dt, std::uint64_t step) { node.stepActions(dt, step); }
+    /// Whether the action being stepped on the node right now was removed (containers stop
+    /// stepping their children at once when it was).
+    static bool currentActionRemoved(const Node& node) { return node.currentActionRemoved(); }
+    /// The node's own per-frame work (particles).
+    static void advanceSelf(Node& node, double dt) { node.advanceSelf(dt); }
+};
+
+}  // namespace priv
 
 }  // namespace nestovo::scene

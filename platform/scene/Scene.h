@@ -93,15 +93,18 @@ public:
     bool isPaused() const { return paused_; }
     void setPaused(bool p) { paused_ = p; }
 
-    /// Engine internal: set by View.
+private:
+    // The engine's own calls: the view shows the scene and steps its busy nodes; nodes say when
+    // the tree changed.
+    friend class View;
+    friend class Node;
     void setView(View* v) { view_ = v; }
-    /// Engine internal: a number that changes whenever a node of this scene's tree gains an
-    /// action or a child or leaves its parent. While it stands still, no node can have become
-    /// busy, so the view steps the nodes it collected before instead of walking the tree again.
+    /// A number that changes whenever a node of this scene's tree gains an action or a child or
+    /// leaves its parent. While it stands still, no node can have become busy, so the view steps
+    /// the nodes it collected before instead of walking the tree again.
     std::uint64_t busyTreeVersion() const { return busyTreeVersion_; }
     void noteBusyTreeChanged() { ++busyTreeVersion_; }
 
-private:
     std::string className_ = "SKScene";
     Size size_;
     Color background_{0.15, 0.15, 0.15, 1.0};

@@ -120,9 +120,9 @@ void View::stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, doubl
             node = held.get();
         }
         if (particles)
-            node->advanceSelf(dt);
+            priv::NodeStepping::advanceSelf(*node, dt);
         else
-            node->stepActions(dt, step);
+            priv::NodeStepping::stepActions(*node, dt, step);
     }
 }
 
@@ -134,7 +134,7 @@ void View::stepScene(Scene& scene, double dt) {
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = scene.busyTreeVersion();
-    if (sceneBusy) scene.stepActions(dt, step);
+    if (sceneBusy) priv::NodeStepping::stepActions(scene, dt, step);
     stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
     stepBusyNodes(scene, busyEmitters_, dt, step, treeAsListed, true);
     if (scene_.get() == &scene) scene.update(time_);

@@ -189,10 +189,10 @@ void FontLibrary::closeAll() {
     fonts_.clear();
 }
 
-void installTextMeasurer() {
-    scene::LabelNode::setMeasurer([](const std::string& text, const std::string& font, double size) {
+scene::LabelNode::Measurer fontMeasurer() {
+    return [](const std::string& text, const std::string& font, double size) {
         return FontLibrary::shared().measure(text, font, size);
-    });
+    };
 }
 
 }  // namespace nestovo::sdl

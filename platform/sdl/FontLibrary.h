@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Geometry.h"
+#include "platform/scene/LabelNode.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -41,7 +42,8 @@ private:
     bool reportedNoFont_ = false;
 };
 
-/// Makes label hit testing measure text with the real font (LabelNode::setMeasurer).
-void installTextMeasurer();
+/// Measures labels' text with the real fonts, as the window draws them: what a program that
+/// draws with these fonts gives its labels (see scene::LabelNode::MeasurerRoute).
+scene::LabelNode::Measurer fontMeasurer();
 
 }  // namespace nestovo::sdl

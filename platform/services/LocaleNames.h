@@ -8,8 +8,8 @@ namespace nestovo::services {
 
 /// Whether `name` has the usual shape of a locale name: a language of two or three lower-case
 /// letters (or "C" or "POSIX"), an optional territory ("_DE", "_419"), an optional codeset
-/// (".UTF-8") and an optional modifier ("@euro"). gettext builds catalogue paths from these names,
-/// so anything else (a path, "..", a slash) must never reach it.
+/// (".UTF-8") and an optional modifier ("@euro"). Catalogue paths are built from these names, so
+/// anything else (a path, "..", a slash) must never reach them.
 bool isLocaleName(std::string_view name);
 
 /// Whether `list` is one locale name or several joined by ':' (gettext's LANGUAGE list), each of

@@ -10,10 +10,12 @@
 namespace nestovo::services {
 
 /// A Localizer that reads the game's compiled catalogues `<localeDirectory>/<ll>/LC_MESSAGES/nestovo.mo`
-/// itself, for builds whose C library has no working gettext. It reads the same files and picks
-/// the same catalogue as GettextLocalizer: `language` ("de", "fr_CA", "de_DE.UTF-8", a colon
-/// list), or the environment when empty; a country variant without a catalogue falls back to its
-/// language. Without a catalogue or an entry the English text comes back.
+/// itself: each program holds its own language, where gettext's would be the process's (and the
+/// browser's C library has no working gettext). It picks the catalogue as gettext would:
+/// `language` ("de", "fr_CA", "de_DE.UTF-8", a colon list), or the environment when empty; a
+/// country variant without a catalogue falls back to its language. A language of another shape
+/// writes one console line and the environment decides. Without a catalogue or an entry the
+/// English text comes back.
 class MoFileLocalizer : public Localizer {
 public:
     MoFileLocalizer(const std::filesystem::path& localeDirectory, const std::string& language);

@@ -2,12 +2,15 @@
 #include <optional>
 
 #include "AutomationTestSupport.h"
+#include "app/OverlayWidgets.h"
+#include "app/PauseCard.h"
 #include "app/ProgramSetup.h"
 #include "app/RootController.h"
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
 #include "app/automation/SoundCounter.h"
 #include "platform/core/Console.h"
+#include "platform/scene/LabelNode.h"
 #include "scenes/title/GameScene.h"
 
 namespace nestovo::app {
@@ -202,6 +205,68 @@ TEST_F(RootControllerTest, TwoShellsSpeakTheirOwnLanguages) {
     Shell second(inFrench, writer());
     EXPECT_EQ(second.services().localized(english), "Attrape les \u0153ufs.");
     EXPECT_EQ(first.services().localized(english), english) << "the first program still speaks English";
+}
+
+// Each program has its own console: a line one shell causes reaches its own sink only, never the
+// other's nor the caller's, whichever shell was made last.
+TEST_F(RootControllerTest, TwoShellsWriteTheirOwnConsoleLines) {
+    Options local = fixtureOptions();
+    local.locale = "deutsch";
+    local.dataDir = (dir() / "first").string();
+    Options prompted = fixtureOptions();
+    prompted.gameCenter = "prompt";
+    prompted.locale = "xx-YY";
+    prompted.dataDir = (dir() / "second").string();
+    std::string firstLines, secondLines;
+    const auto keptIn = [](std::string& lines) {
+        return [&lines](std::string_view line) { lines.append(line).push_back('\n'); };
+    };
+    ConsoleCapture caller;
+    Shell first(local, writer(), {.console = keptIn(firstLines)});
+    Shell second(prompted, writer(), {.console = keptIn(secondLines)});
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    for (int frame = 0; frame < 60; ++frame) {
+        first.advance(1.0 / 60);
+        second.advance(1.0 / 60);
+    }
+    EXPECT_EQ(firstLines,
+              "Unknown locale name, using the default language: deutsch\n"
+              "Authenticated to Game Center!\n")
+        << "the first signs its player in by itself, after the second was made";
+    EXPECT_EQ(secondLines, "Unknown locale name, using the default language: xx-YY\n");
+    EXPECT_EQ(caller.text(), "");
+
+    // Lines written outside both programs' calls are the caller's.
+    Console::line("the caller's own");
+    EXPECT_EQ(caller.text(), "the caller's own\n");
+}
+
+// Each program measures text its own way: a window's fonts never reach a headless program made
+// beside it, nor labels measured outside both.
+TEST_F(RootControllerTest, TwoShellsMeasureTextTheirOwnWay) {
+    // Ten times the estimate: every button caption has to shrink to fit.
+    const scene::LabelNode::Measurer wide = [](const std::string& text, const std::string&, double size) {
+        return Size{6.0 * size * static_cast<double>(text.size()), size};
+    };
+    Options windowed = fixtureOptions();
+    windowed.dataDir = (dir() / "first").string();
+    Options headless = fixtureOptions();
+    headless.dataDir = (dir() / "second").string();
+    Shell window(windowed, writer(), {.measurer = wide});
+    Shell plain(headless, writer());
+    const auto captionSize = [](Shell& shell) {
+        auto caption =
+            std::dynamic_pointer_cast<scene::LabelNode>(shell.pauseCard().root().findDescendant("ResumeText"));
+        return caption ? caption->fontSize() : 0.0;
+    };
+    EXPECT_GT(captionSize(window), 0.0);
+    EXPECT_LT(captionSize(window), captionSize(plain) / 4) << "the window's captions shrank to its measure";
+    EXPECT_EQ(captionSize(plain), kOverlayButtonFontSize) << "the plain program's fit as estimated";
+
+    const auto label = scene::LabelNode::make("Resume");
+    label->setFontSize(10);
+    EXPECT_DOUBLE_EQ(label->textBox().width, 36.0) << "outside both programs: the estimate";
 }
 
 TEST_F(RootControllerTest, TheBundleIsChosenInOrder) {

@@ -24,11 +24,6 @@ protected:
     void SetUp() override {
         AutomationTest::SetUp();
         ASSERT_TRUE(sdl::SdlLibraries::ensure(false));
-        sdl::installTextMeasurer();  // the real fonts, as the window draws them
-    }
-    void TearDown() override {
-        scene::LabelNode::setMeasurer({});
-        AutomationTest::TearDown();
     }
     // The real fonts and SDL stay open across this suite's tests; closed once at its end, so a
     // leak check sees only real leaks.
@@ -36,6 +31,11 @@ protected:
         sdl::FontLibrary::shared().closeAll();
         sdl::SdlLibraries::shutdown();
     }
+    // The real fonts, as the window draws them: the shells here and the test's own checks
+    // measure with them.
+    const scene::LabelNode::Measurer fonts_ = sdl::fontMeasurer();
+    const scene::LabelNode::MeasurerRoute measuring_{fonts_};
+
     Options localeOptions(const std::string& locale) const {
         Options options = fixtureOptions();
         options.bundleDir = testing::kBuildBundle.string();

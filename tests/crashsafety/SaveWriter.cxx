@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const nestovo::services::Documents documents(argv[1]);
-    nestovo::Console::setSink([](std::string_view) {});
+    const nestovo::Console::Sink quiet = [](std::string_view) {};
+    const nestovo::Console::Route silenced(quiet);
     nestovo::services::DocumentWriter writer;
     writer.startThread();
     nestovo::services::SaveStatus status;

@@ -402,7 +402,7 @@ TEST(ActionCount, CountsPendingAndRunningButNotRemoved) {
     node->runAction(Action::wait(2.0));
     EXPECT_EQ(node->actionCount(), 2u);
     EXPECT_TRUE(node->hasActions());
-    node->stepActions(1.5, 1);
+    priv::NodeStepping::stepActions(*node, 1.5, 1);
     EXPECT_EQ(node->actionCount(), 1u);
     node->removeAllActions();
     EXPECT_FALSE(node->hasActions());

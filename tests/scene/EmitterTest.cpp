@@ -31,7 +31,7 @@ EmitterSettings busySettings() {
 }
 
 void run(EmitterNode& emitter, int frames) {
-    for (int i = 0; i < frames; ++i) emitter.advanceSelf(1.0 / 60);
+    for (int i = 0; i < frames; ++i) priv::NodeStepping::advanceSelf(emitter, 1.0 / 60);
 }
 
 bool sameParticles(const std::vector<Particle>& a, const std::vector<Particle>& b) {
@@ -62,7 +62,7 @@ TEST(Emitter, DrawsEveryValueWithinItsRange) {
     Random random(3);
     auto emitter = EmitterNode::make(busySettings());
     emitter->setRandom(&random);
-    emitter->advanceSelf(0.5);  // births only: nothing has moved yet
+    priv::NodeStepping::advanceSelf(*emitter, 0.5);  // births only: nothing has moved yet
     ASSERT_EQ(emitter->particles().size(), 60u);
     for (const Particle& p : emitter->particles()) {
         EXPECT_LE(std::abs(p.position.x), 50.0);
@@ -92,9 +92,9 @@ TEST(Emitter, ParticlesMoveAgeFadeAndDie) {
     s.rotationSpeed = 2;
     s.colorRamp = {{0.0, Color::white()}, {1.0, Color::black()}};
     auto emitter = EmitterNode::make(s);
-    emitter->advanceSelf(1.0);  // born
+    priv::NodeStepping::advanceSelf(*emitter, 1.0);  // born
     ASSERT_EQ(emitter->particles().size(), 1u);
-    emitter->advanceSelf(0.5);
+    priv::NodeStepping::advanceSelf(*emitter, 0.5);
     const Particle& p = emitter->particles().at(0);
     EXPECT_DOUBLE_EQ(p.position.x, 5.0);
     EXPECT_DOUBLE_EQ(p.velocity.y, -1.0);
@@ -102,9 +102,9 @@ TEST(Emitter, ParticlesMoveAgeFadeAndDie) {
     EXPECT_DOUBLE_EQ(p.scale, 1.5);
     EXPECT_DOUBLE_EQ(p.rotation, 1.0);
     EXPECT_DOUBLE_EQ(p.color.r, 0.5);
-    emitter->advanceSelf(0.5);
+    priv::NodeStepping::advanceSelf(*emitter, 0.5);
     EXPECT_TRUE(emitter->particles().empty());
-    emitter->advanceSelf(10.0);  // its one particle was emitted
+    priv::NodeStepping::advanceSelf(*emitter, 10.0);  // its one particle was emitted
     EXPECT_TRUE(emitter->particles().empty());
 }
 
@@ -129,8 +129,8 @@ TEST(Emitter, AWildBirthRateCannotStallAFrame) {
     s.birthRate = 1e15;
     s.lifetime = 1;
     auto emitter = EmitterNode::make(s);
-    emitter->advanceSelf(0.1);
-    emitter->advanceSelf(0.1);
+    priv::NodeStepping::advanceSelf(*emitter, 0.1);
+    priv::NodeStepping::advanceSelf(*emitter, 0.1);
     EXPECT_LE(emitter->particles().size(), 10000u);
     EXPECT_GT(emitter->particles().size(), 0u);
 }
@@ -156,7 +156,7 @@ TEST(Emitter, ParticlesAreBornAtTheEmitterInTheTargetsSpace) {
     emitter->setTargetNode(world.get());
     EXPECT_EQ(emitter->targetNode(), world.get());
 
-    emitter->advanceSelf(1.0 / 60);
+    priv::NodeStepping::advanceSelf(*emitter, 1.0 / 60);
     ASSERT_EQ(emitter->particles().size(), 1u);
     const Particle& p = emitter->particles()[0];
     EXPECT_NEAR(p.position.x, 5.0, 1e-9);    // (10 - 0) / 2
@@ -165,7 +165,7 @@ TEST(Emitter, ParticlesAreBornAtTheEmitterInTheTargetsSpace) {
     EXPECT_NEAR(p.velocity.y, 2.0, 1e-9);    // in world units (scaled by 2)
 
     holder->setPosition({400, 400});  // moving the emitter leaves born particles alone
-    emitter->advanceSelf(0.5);
+    priv::NodeStepping::advanceSelf(*emitter, 0.5);
     EXPECT_NEAR(emitter->particles()[0].position.x, 5.0, 1e-9);
     EXPECT_NEAR(emitter->particles()[0].position.y, -41.5, 1e-9);
 
@@ -194,8 +194,8 @@ TEST(Emitter, ParticlesLookedAtLateAreTheSameAsLookedAtEveryStep) {
     unwatched->setRandom(&second);
     for (int i = 0; i < 3000; ++i) {
         const double dt = (i % 3 == 0) ? 1.0 / 60 : (i % 3 == 1) ? 1.0 / 30 : 0.011;
-        watched->advanceSelf(dt);
-        unwatched->advanceSelf(dt);
+        priv::NodeStepping::advanceSelf(*watched, dt);
+        priv::NodeStepping::advanceSelf(*unwatched, dt);
         (void)watched->particles();
         if (i == 1500) {
             watched->settings().acceleration = {-2, 1};

@@ -185,15 +185,20 @@ TEST(LabelNode, TextBoxFollowsAlignmentAndTheMeasurer) {
         EXPECT_DOUBLE_EQ(box.x, c.x);
         EXPECT_DOUBLE_EQ(box.y, c.y);
     }
-    LabelNode::setMeasurer([](const std::string& text, const std::string&, double size) {
-        return Size{static_cast<double>(text.size()) * 100, size * 2};
-    });
     label->setHorizontalAlignment(HorizontalAlignment::Left);
     label->setVerticalAlignment(VerticalAlignment::Bottom);
-    EXPECT_DOUBLE_EQ(label->textBox().width, 600);
-    EXPECT_TRUE(label->frameContains({599, 39}));
-    LabelNode::setMeasurer({});
-    EXPECT_DOUBLE_EQ(label->textBox().width, 60);
+    {
+        const LabelNode::Measurer wide = [](const std::string& text, const std::string&, double size) {
+            return Size{static_cast<double>(text.size()) * 100, size * 2};
+        };
+        const LabelNode::MeasurerRoute route(wide);
+        EXPECT_DOUBLE_EQ(label->textBox().width, 600);
+        EXPECT_TRUE(label->frameContains({599, 39}));
+        const LabelNode::Measurer none;
+        const LabelNode::MeasurerRoute unset(none);
+        EXPECT_DOUBLE_EQ(label->textBox().width, 600) << "an empty measurer leaves the one in force";
+    }
+    EXPECT_DOUBLE_EQ(label->textBox().width, 60) << "the estimate again once the route ends";
     label->setText("");
     EXPECT_FALSE(label->hasFrame());
     EXPECT_FALSE(label->frameContains({0, 0}));

@@ -12,7 +12,6 @@ namespace {
 class FontLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SdlLibraries::ensure(false)); }
-    void TearDown() override { scene::LabelNode::setMeasurer({}); }
 };
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -47,8 +46,9 @@ TEST_F(FontLibraryTest, MeasuresGrowWithTextAndSize) {
     EXPECT_EQ(fonts.measure("Start", "DejaVu Sans", 0).width, 0.0);
 }
 
-TEST_F(FontLibraryTest, InstalledMeasurerMakesLabelBoxesTheDrawnSize) {
-    installTextMeasurer();
+TEST_F(FontLibraryTest, TheFontMeasurerMakesLabelBoxesTheDrawnSize) {
+    const scene::LabelNode::Measurer fonts = fontMeasurer();
+    const scene::LabelNode::MeasurerRoute measuring(fonts);
     auto label = scene::LabelNode::make("Reset");
     label->setFontName("DejaVu Sans Bold");
     label->setFontSize(40);

@@ -17,7 +17,6 @@ protected:
         sdlRenderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
         renderer = std::make_unique<Renderer>(sdlRenderer, bundle.images());
-        installTextMeasurer();
     }
     void TearDown() override {
         renderer.reset();

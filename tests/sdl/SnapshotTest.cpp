@@ -21,10 +21,7 @@ using testing::TempBundle;
 
 class SnapshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bundle.addSolidImage("white", 4, 4, 255, 255, 255);
-        installTextMeasurer();
-    }
+    void SetUp() override { bundle.addSolidImage("white", 4, 4, 255, 255, 255); }
     void TearDown() override { releaseSnapshotResources(); }
 
     std::filesystem::path snap(const scene::DrawList& list, int w, int h) {
@@ -34,6 +31,9 @@ protected:
     }
 
     TempBundle bundle;
+    // Labels are measured with the fonts they are drawn with.
+    const scene::LabelNode::Measurer fonts = fontMeasurer();
+    const scene::LabelNode::MeasurerRoute measuring{fonts};
 };
 
 // A 200 x 200 scene drawn at 200 x 200 pixels: scene point (x, y) is pixel column 100 + x, row 100 - y.

@@ -1,4 +1,6 @@
 #include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -6,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/GettextLocalizer.h"
+#include "platform/core/Console.h"
+#include "platform/services/LocaleNames.h"
+#include "platform/services/Localization.h"
 #include "platform/services/MoFileLocalizer.h"
 
 namespace nestovo::services {
@@ -14,7 +18,7 @@ namespace {
 
 const std::filesystem::path kLocaleDir = std::filesystem::path(NESTOVO_BUILD_BUNDLE_DIR) / "locale";
 
-// GettextLocalizer sets LANGUAGE and LC_MESSAGES; each test puts the environment back.
+// Some tests set the environment the language is read from; each puts it back.
 class MoFileLocalizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,38 +43,116 @@ struct Translation {
     const char* shown;
 };
 
-// Both localizers read the same catalogues and must show the same texts.
-TEST_F(MoFileLocalizerTest, ShowsWhatGettextShows) {
+TEST_F(MoFileLocalizerTest, TranslatesFromTheCompiledCatalogues) {
+    ASSERT_TRUE(std::filesystem::exists(kLocaleDir / "de" / "LC_MESSAGES" / "nestovo.mo"));
     const Translation cases[] = {
         {"de", "Northern cardinal", "Rotkardinal"},
         {"de", "Steller\u2019s jay", "Diademhäher"},
+        {"de", "That\u2019s not an egg.", "Das ist kein Ei."},
+        {"de", "Catch the eggs.", "Fang die Eier."},
         {"de", "Game services are not available.", "Spieldienste sind nicht verfügbar."},
+        {"fr", "Northern cardinal", "Cardinal rouge"},
+        {"fr", "Oops.", "Oups."},
         {"fr", "That\u2019s not an egg.", "Ce n\u2019est pas un œuf."},
-        {"de_AT", "Dove", "Taube"},        // a country variant falls back to the language
-        {"de_DE.UTF-8", "Dove", "Taube"},  // a full locale name is accepted
-        {"it:fr", "Dove", "Colombe"},      // a list: the first language with a catalogue
-        {"it", "Northern cardinal", "Northern cardinal"},
-        {"de", "Not a known text", "Not a known text"},
-        {"de", "", ""},  // never the catalogue's header
+        {"de_AT", "Dove", "Taube"},                        // a country variant falls back to the language
+        {"de_DE.UTF-8", "Dove", "Taube"},                  // a full locale name is accepted
+        {"it:fr", "Dove", "Colombe"},                      // a list: the first language with a catalogue
+        {"it", "Northern cardinal", "Northern cardinal"},  // no catalogue: English
+        {"de", "Not a known text", "Not a known text"},    // no entry: English
+        {"de", "Steller's jay", "Steller's jay"},          // the ASCII apostrophe is another key
+        {"de", "", ""},                                    // never the catalogue's header
         {"C", "Dove", "Dove"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + ": " + c.english);
         const MoFileLocalizer localizer(kLocaleDir, c.language);
         EXPECT_EQ(localizer.localizedString(c.english), c.shown);
-        if (std::string(c.language).find(':') == std::string::npos) {
-            const GettextLocalizer gettext(kLocaleDir, c.language);
-            EXPECT_EQ(localizer.localizedString(c.english), gettext.localizedString(c.english));
-        }
     }
 }
 
+TEST_F(MoFileLocalizerTest, InstalledInAProgramsLocalizationItServesLocalized) {
+    const MoFileLocalizer localizer(kLocaleDir, "fr");
+    Localization text;
+    text.install(&localizer);
+    EXPECT_EQ(text.localized("Cowbird"), "Vacher");
+    text.install(nullptr);
+    EXPECT_EQ(text.localized("Cowbird"), "Cowbird");
+}
+
 TEST_F(MoFileLocalizerTest, WithoutALanguageTheEnvironmentDecides) {
-    for (const char* name : kNames) ::unsetenv(name);
-    ::setenv("LANG", "fr_FR.UTF-8", 1);  // what a browser whose language is fr-FR sets
-    EXPECT_EQ(MoFileLocalizer(kLocaleDir, "").localizedString("Dove"), "Colombe");
-    ::setenv("LANG", "C.UTF-8", 1);
-    EXPECT_EQ(MoFileLocalizer(kLocaleDir, "").catalogue(), "");
+    struct Env {
+        const char* language;
+        const char* lcAll;
+        const char* lang;
+        const char* catalogue;
+        const char* shown;
+    };
+    const Env cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "de", "Taube"},
+        {nullptr, nullptr, "fr_FR.UTF-8", "fr", "Colombe"},        // what a browser whose language is fr-FR sets
+        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr", "Colombe"},  // LC_ALL before LANG
+        {"fr:de", nullptr, "de_DE.UTF-8", "fr", "Colombe"},        // LANGUAGE's list first
+        {"de", nullptr, "C", "", "Dove"},                          // a C locale means English
+        {nullptr, nullptr, "C.UTF-8", "", "Dove"},
+        {nullptr, nullptr, nullptr, "", "Dove"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " + (c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        for (const char* name : kNames) ::unsetenv(name);
+        if (c.language) ::setenv("LANGUAGE", c.language, 1);
+        if (c.lcAll) ::setenv("LC_ALL", c.lcAll, 1);
+        if (c.lang) ::setenv("LANG", c.lang, 1);
+        const MoFileLocalizer localizer(kLocaleDir, "");
+        EXPECT_EQ(localizer.catalogue(), c.catalogue);
+        EXPECT_EQ(localizer.localizedString("Dove"), c.shown);
+    }
+}
+
+// The language becomes part of a file path: only names of the usual shape may reach it.
+TEST_F(MoFileLocalizerTest, ANameOfAnotherShapeIsOneLineAndTheDefaultLanguage) {
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("nestovo-locale-escape-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside / "LC_MESSAGES");
+    std::filesystem::copy_file(kLocaleDir / "de" / "LC_MESSAGES" / "nestovo.mo", outside / "LC_MESSAGES" / "nestovo.mo",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string upward;
+    for (int i = 0; i < 40; ++i) upward += "../";
+    const std::string escape = upward + outside.string().substr(1);
+    const std::string cases[] = {
+        "zz:" + escape,
+        escape,
+        "de/../de",
+        "../de",
+        "de:fr/x",
+        "de_DE/",
+        "/de",
+        "de\\x",
+        "d",
+        "deutsch",
+        "de_de",
+        "de_DE.UTF-8/x",
+        "de@",
+        "de.",
+        "de:",
+        ":de",
+        std::string(300, 'd'),
+        std::string("de\0x", 4),
+        "de\n",
+    };
+    for (const auto& name : cases) {
+        SCOPED_TRACE(name.substr(0, 60));
+        for (const char* variable : kNames) ::unsetenv(variable);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ConsoleCapture console;
+        const MoFileLocalizer localizer(kLocaleDir, name);
+        EXPECT_EQ(localizer.catalogue(), "");
+        EXPECT_EQ(localizer.localizedString("Dove"), "Dove");
+        EXPECT_EQ(console.text().rfind("Unknown locale name, using the default language: ", 0), 0u) << console.text();
+        EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1) << console.text();
+        EXPECT_LT(console.text().size(), 120u);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 // A damaged catalogue is refused whole and never read past its end; the texts stay English.
@@ -98,6 +180,27 @@ TEST_F(MoFileLocalizerTest, ADamagedCatalogueIsRefused) {
         EXPECT_EQ(localizer.localizedString("Dove"), "Dove");
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(LocaleNameTest, AcceptsTheUsualShapesOnly) {
+    for (const char* good : {"de", "fr", "ast", "de_DE", "es_419", "de_DE.UTF-8", "de_DE.utf8", "ca_ES@valencia",
+                             "de_DE.ISO-8859-15@euro", "sr@latin", "C", "POSIX", "C.UTF-8"})
+        EXPECT_TRUE(isLocaleName(good)) << good;
+    for (const char* bad : {"", "d", "dddd", "DE", "de_D", "de_DEU", "de_12", "de-DE", "de_DE@", "de_DE.", "de/x", "..",
+                            "de_DE@euro.UTF-8", "C_DE", "de:fr", "de\n"})
+        EXPECT_FALSE(isLocaleName(bad)) << bad;
+    EXPECT_TRUE(isLocaleList("fr:de_AT:de"));
+    EXPECT_FALSE(isLocaleList("fr::de"));
+    EXPECT_EQ(wellFormedLocales("fr:../x:de:"), "fr:de");
+}
+
+TEST(LocaleNameTest, TheLanguageDropsCodesetAndModifier) {
+    EXPECT_EQ(languageFromLocaleName("de_DE.UTF-8"), "de_DE");
+    EXPECT_EQ(languageFromLocaleName("ca_ES@valencia"), "ca_ES");
+    EXPECT_EQ(languageFromLocaleName("fr"), "fr");
+    EXPECT_EQ(languageFromLocaleName("C"), "");
+    EXPECT_EQ(languageFromLocaleName("C.UTF-8"), "");
+    EXPECT_EQ(languageFromLocaleName("POSIX"), "");
 }
 
 }  // namespace
