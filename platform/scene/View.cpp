@@ -10,9 +10,11 @@
 
 namespace nestovo::scene {
 
-View::View(EngineContext& engine) : engine_(&engine) {}
+View::View(EngineContext& engine) : engine_(&engine) { framedVisible_ = visibleRectOf(framing_); }
 
-View::View() : ownEngine_(std::make_unique<EngineContext>()), engine_(ownEngine_.get()) {}
+View::View() : ownEngine_(std::make_unique<EngineContext>()), engine_(ownEngine_.get()) {
+    framedVisible_ = visibleRectOf(framing_);
+}
 
 View::~View() {
     if (outgoing_) outgoing_->setView(nullptr);
@@ -235,13 +237,20 @@ void View::refreshFraming(double dt) {
     const bool follows = dt > 0.0 && wasCurrent && target.mode == framing_.mode;
     framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
     // Told at once when nothing eases (a new scene, a new window size), else only on a change.
-    if (scene_ && (!follows || !(framing_ == before))) scene_->didChangeVisibleArea(visibleSceneRect());
+    framedVisible_ = visibleRectOf(framing_);
+    if (scene_ && (!follows || !(framing_ == before))) scene_->didChangeVisibleArea(framedVisible_);
 }
 
-View::VisibleRect View::visibleSceneRect() const {
-    const Point topLeft = sceneFromViewport({0, 0});
-    const Point bottomRight = sceneFromViewport({viewport_.width, viewport_.height});
+View::VisibleRect View::visibleRectOf(const Framing& framing) const {
+    const Point topLeft = viewportToScene(framing, viewport_, {0, 0});
+    const Point bottomRight = viewportToScene(framing, viewport_, {viewport_.width, viewport_.height});
     return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
+}
+
+// Asked for every frame by the overlays that keep to the screen's edges, and mostly unchanged:
+// the rectangle is kept with the framing it was made from.
+View::VisibleRect View::visibleSceneRect() const {
+    return framingIsCurrent() ? framedVisible_ : visibleRectOf(targetFraming());
 }
 
 Point View::sceneFromViewport(Point pixel) const { return viewportToScene(framing(), viewport_, pixel); }

@@ -115,6 +115,8 @@ private:
     /// False once the scene has changed its size or scale mode since the framing was made: the
     /// mapping then follows the scene at once, before the next step tells it.
     bool framingIsCurrent() const;
+    /// The scene points the viewport shows under `framing`.
+    VisibleRect visibleRectOf(const Framing& framing) const;
 
     std::unique_ptr<EngineContext> ownEngine_;
     EngineContext* engine_;
@@ -131,6 +133,7 @@ private:
     Framing outgoingFraming_;                       // the outgoing scene's, held still during a transition
     ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
     Size framedSceneSize_ = kDefaultSceneSize;
+    VisibleRect framedVisible_{};  // what framing_ shows of the scene in viewport_
     std::map<int, Point> lastTouch_;
     // A node with actions or particles, in tree order. While no node has gained an action or a
     // child or left its parent since the list was made, every listed node is alive and in the

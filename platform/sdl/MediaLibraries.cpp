@@ -8,59 +8,22 @@
 
 #ifndef __EMSCRIPTEN__
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include "platform/sdl/LibraryHandOver.h"
+
 namespace {
 
-void* openLibrary(const char* name) {
-    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        // As when a library the program is linked with is missing: nothing sensible can go on.
-        std::fprintf(stderr, "nestovo: cannot load %s: %s\n", name, dlerror());
-        std::abort();
-    }
-    return handle;
-}
-
-// Each library is opened once, by the first call into it, from whichever thread makes it.
-#define NESTOVO_LIBRARY(function, soname)                \
-    void* function() {                                   \
-        static void* const handle = openLibrary(soname); \
-        return handle;                                   \
-    }
 NESTOVO_LIBRARY(imageLibrary, NESTOVO_SONAME_SDL2_IMAGE)
 NESTOVO_LIBRARY(fontLibrary, NESTOVO_SONAME_SDL2_TTF)
 NESTOVO_LIBRARY(soundLibrary, NESTOVO_SONAME_SDL2_MIXER)
 NESTOVO_LIBRARY(fontConfigLibrary, NESTOVO_SONAME_FONTCONFIG)
-#undef NESTOVO_LIBRARY
-
-template <typename Function>
-Function find(void* library, const char* name) {
-    void* found = dlsym(library, name);
-    if (!found) {
-        std::fprintf(stderr, "nestovo: %s is missing from its library: %s\n", name, dlerror());
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
-}
 
 }  // namespace
-
-// Each: the library's function of the same name, looked up once.
-#define NESTOVO_HAND_OVER(library, result, name, parameters, arguments)               \
-    extern "C" result name parameters {                                               \
-        static const auto real = find<result(SDLCALL*) parameters>(library(), #name); \
-        return real arguments;                                                        \
-    }
 
 NESTOVO_HAND_OVER(imageLibrary, int, IMG_Init, (int flags), (flags))
 NESTOVO_HAND_OVER(imageLibrary, void, IMG_Quit, (void), ())
@@ -108,7 +71,5 @@ NESTOVO_HAND_OVER(fontConfigLibrary, FcBool, FcConfigSubstitute,
 NESTOVO_HAND_OVER(fontConfigLibrary, void, FcDefaultSubstitute, (FcPattern * pattern), (pattern))
 NESTOVO_HAND_OVER(fontConfigLibrary, FcPattern*, FcFontMatch, (FcConfig * config, FcPattern* pattern, FcResult* result),
                   (config, pattern, result))
-
-#undef NESTOVO_HAND_OVER
 
 #endif

@@ -11,6 +11,9 @@
 namespace nestovo::sdl {
 namespace {
 bool imageAndFontsReady = false;
+// SDL is opened on its first call: a run that never started it has nothing to shut down and
+// should not load it to say so.
+bool sdlStarted = false;
 
 // The game reads keys and never typed text, so X's input method has nothing to compose; left to
 // itself it reads the locale's whole compose table when the video starts, a third of the work
@@ -25,6 +28,7 @@ void skipTheComposeTable() {
 bool SdlLibraries::ensure(bool withVideo, std::string* error) {
     const Uint32 wanted = SDL_INIT_EVENTS | (withVideo ? SDL_INIT_VIDEO : 0u);
     if (withVideo) skipTheComposeTable();
+    sdlStarted = true;
     if (SDL_WasInit(wanted) != wanted && SDL_InitSubSystem(wanted) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -48,6 +52,7 @@ bool SdlLibraries::hasDisplay() {
     return true;  // the page is the display
 #else
     skipTheComposeTable();
+    sdlStarted = true;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -62,7 +67,8 @@ void SdlLibraries::shutdown() {
         IMG_Quit();
         imageAndFontsReady = false;
     }
-    SDL_Quit();
+    if (sdlStarted) SDL_Quit();
+    sdlStarted = false;
 }
 
 }  // namespace nestovo::sdl

@@ -55,14 +55,22 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.perchMaximum = definition_.perchMaximum;
     if (detail == Detail::Flags) return s;
 
+    if (detail == Detail::Aims) {
+        // Before play starts there are only the curtain and its label to aim at; after, only eggs.
+        if (!s.loopStarted) {
+            s.curtain = markOf(*curtain_, *this);
+            s.startLabel = markOf(*percMaxCaption_, *this);
+            s.startLabelText = percMaxCaption_->text();
+            return s;
+        }
+        s.eggs.reserve(eggSprites_.size());
+        for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
+        return s;
+    }
     s.curtain = markOf(*curtain_, *this);
     s.startLabel = markOf(*percMaxCaption_, *this);
     s.startLabelText = percMaxCaption_->text();
     s.eggs.reserve(eggSprites_.size());
-    if (detail == Detail::Aims) {
-        for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
-        return s;
-    }
     for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
     s.decoys.reserve(decoySprites_.size());
     for (const auto& decoy : decoySprites_) s.decoys.push_back(markOf(*decoy, *this));

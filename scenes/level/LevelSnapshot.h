@@ -18,8 +18,9 @@ struct LevelSnapshot {
     /// an hour of headless play.
     enum class Detail {
         Flags,  ///< the flags and the run's numbers
-        Aims,   ///< those, the curtain and start label, and the eggs in flight (shown and moving);
-                ///< any other egg is an empty mark, and there are no decoys or pages
+        Aims,   ///< those and what autoplay aims at: before the run's loop starts the curtain and
+                ///< start label (and no eggs), after it the eggs in flight (shown and moving), any
+                ///< other egg an empty mark; never decoys or pages
         Full,   ///< everything below
     };
     Detail detail = Detail::Full;

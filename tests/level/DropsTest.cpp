@@ -114,10 +114,22 @@ TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
     for (const auto& decoy : probe(level).decoySprites()) EXPECT_EQ(decoy->zRotation(), 0.0);
 }
 
-// Autoplay aims with the light snapshot taken every frame: through a whole drop it must see each
-// egg in flight exactly as the full snapshot does, and nothing of the others.
-TEST_F(Drops, TheAimingSnapshotSeesEveryEggInFlightAsTheFullOneDoes) {
+// Autoplay aims with the light snapshot taken every frame: before play it must see the curtain and
+// its label as the full snapshot does, and through a whole drop each egg in flight, nothing else.
+TEST_F(Drops, TheAimingSnapshotSeesWhatAutoplayAimsAtAsTheFullOneDoes) {
     auto level = levelWith("LevelFive", 3, {"cowbird", "jay", "jay"});
+    {
+        const LevelSnapshot full = level->snapshot();
+        const LevelSnapshot aims = level->snapshot(LevelSnapshot::Detail::Aims);
+        ASSERT_FALSE(aims.loopStarted);
+        EXPECT_EQ(aims.startLabel.at, full.startLabel.at);
+        EXPECT_EQ(aims.startLabel.alpha, full.startLabel.alpha);
+        EXPECT_EQ(aims.curtain.at, full.curtain.at);
+        EXPECT_EQ(aims.curtain.alpha, full.curtain.alpha);
+        EXPECT_TRUE(aims.eggs.empty());
+    }
+    probe(level).markLoopStarted();
+
     probe(level).dropEggs(true);
     int seenInFlight = 0;
     for (double t = 0.0; t < 0.5 + 3.0 + 2.2; t += 0.25) {
@@ -125,7 +137,6 @@ TEST_F(Drops, TheAimingSnapshotSeesEveryEggInFlightAsTheFullOneDoes) {
         const LevelSnapshot aims = level->snapshot(LevelSnapshot::Detail::Aims);
         ASSERT_EQ(aims.eggs.size(), full.eggs.size());
         EXPECT_EQ(aims.loopStarted, full.loopStarted);
-        EXPECT_EQ(aims.startLabel.at, full.startLabel.at);
         for (std::size_t i = 0; i < full.eggs.size(); ++i) {
             const LevelSnapshot::Mark &f = full.eggs[i], &a = aims.eggs[i];
             if (f.visible && f.moving) {

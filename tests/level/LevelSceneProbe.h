@@ -25,6 +25,8 @@ public:
         level_.curtain_->setAlpha(0.0);
         level_.run_.curtainLifted();
     }
+    /// The run counts its loop as started (what a snapshot reads), without what starting it does.
+    void markLoopStarted() { level_.run_.startLoop(); }
     /// The game-end page fully covers the tower, as after its fade.
     void coverWithJournal() {
         level_.gameEndedOverlay_->setAlpha(1.0);
