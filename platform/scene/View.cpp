@@ -237,7 +237,10 @@ void View::refreshFraming(double dt) {
     const bool follows = dt > 0.0 && wasCurrent && target.mode == framing_.mode;
     framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
     // Told at once when nothing eases (a new scene, a new window size), else only on a change.
-    framedVisible_ = visibleRectOf(framing_);
+    if (!(framing_ == before) || !(framedViewport_ == viewport_)) {
+        framedVisible_ = visibleRectOf(framing_);
+        framedViewport_ = viewport_;
+    }
     if (scene_ && (!follows || !(framing_ == before))) scene_->didChangeVisibleArea(framedVisible_);
 }
 

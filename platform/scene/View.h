@@ -133,7 +133,8 @@ private:
     Framing outgoingFraming_;                       // the outgoing scene's, held still during a transition
     ScaleMode framedMode_ = ScaleMode::AspectFill;  // what framing_ was made for
     Size framedSceneSize_ = kDefaultSceneSize;
-    VisibleRect framedVisible_{};  // what framing_ shows of the scene in viewport_
+    VisibleRect framedVisible_{};  // what framing_ shows of the scene in framedViewport_
+    Size framedViewport_ = kDefaultSceneSize;
     std::map<int, Point> lastTouch_;
     // A node with actions or particles, in tree order. While no node has gained an action or a
     // child or left its parent since the list was made, every listed node is alive and in the
