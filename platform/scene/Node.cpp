@@ -83,20 +83,26 @@ void Node::removeFromParent() {
     auto& siblings = parent->children_;
     const auto it =
         std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
-    if (Scene* left = parent->scene()) left->noteBusyTreeChanged();
+    Scene* left = parent->scene();
+    if (left) left->noteBusyTreeChanged();
     parent_ = nullptr;
     if (it != siblings.end()) {
         // Keep this node alive until the erase has finished even if the parent held the last reference.
         NodePtr keep = std::move(*it);
         siblings.erase(it);
+        if (left) left->keepUntilStepEnds(std::move(keep));
     }
 }
 
 void Node::removeAllChildren() {
     auto removed = std::move(children_);
     children_.clear();
-    if (Scene* left = scene(); left && !removed.empty()) left->noteBusyTreeChanged();
-    for (auto& child : removed) child->parent_ = nullptr;
+    Scene* left = scene();
+    if (left && !removed.empty()) left->noteBusyTreeChanged();
+    for (auto& child : removed) {
+        child->parent_ = nullptr;
+        if (left) left->keepUntilStepEnds(child);
+    }
 }
 
 void Node::runAction(ActionPtr action, std::function<void()> completion) {
@@ -137,8 +143,9 @@ bool Node::currentActionRemoved() const {
 
 void Node::stepActions(double dt, std::uint64_t step) {
     if (actions_.empty() || steppingActions_) return;
-    // A removeFromParent action may drop the last owning reference to this node.
-    const NodePtr keep = weak_from_this().lock();
+    // The caller keeps this node alive while it steps, even when an action takes it out of the
+    // tree: the view holds the scene, and its scene keeps what leaves the tree during a step.
+    // (Locking a reference here on every step of every busy node was a tenth of a headless run.)
     steppingActions_ = true;
     // Index loop: completions may run new actions on this node, growing the vector.
     for (std::size_t i = 0; i < actions_.size(); ++i) {

@@ -152,7 +152,8 @@ namespace priv {
 /// that step one node by itself use it too; game code never does.
 struct NodeStepping {
     /// Steps the node's actions by dt in the view's step number `step` (the view calls it in tree
-    /// order); actions run during that step wait for the next.
+    /// order); actions run during that step wait for the next. The caller holds the node: an
+    /// action may take it out of its tree.
     static void stepActions(Node& node, double dt, std::uint64_t step) { node.stepActions(dt, step); }
     /// Whether the action being stepped on the node right now was removed (containers stop
     /// stepping their children at once when it was).

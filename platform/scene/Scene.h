@@ -104,6 +104,12 @@ private:
     /// the nodes it collected before instead of walking the tree again.
     std::uint64_t busyTreeVersion() const { return busyTreeVersion_; }
     void noteBusyTreeChanged() { ++busyTreeVersion_; }
+    /// While the view steps the scene, a node leaving the tree is kept until the step ends: the
+    /// node whose own action took it (or a node above it) out may still be stepping, and its
+    /// step then holds no reference of its own.
+    void keepUntilStepEnds(NodePtr left) {
+        if (stepping_) leftDuringStep_.push_back(std::move(left));
+    }
 
     std::string className_ = "SKScene";
     Size size_;
@@ -114,6 +120,8 @@ private:
     View* view_ = nullptr;
     bool paused_ = false;
     std::uint64_t busyTreeVersion_ = 0;
+    bool stepping_ = false;
+    std::vector<NodePtr> leftDuringStep_;
 };
 
 }  // namespace nestovo::scene

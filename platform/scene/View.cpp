@@ -136,9 +136,15 @@ void View::stepScene(Scene& scene, double dt) {
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = scene.busyTreeVersion();
+    scene.stepping_ = true;
     if (sceneBusy) priv::NodeStepping::stepActions(scene, dt, step);
     stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
     stepBusyNodes(scene, busyEmitters_, dt, step, treeAsListed, true);
+    scene.stepping_ = false;
+    // What left the tree during the step is freed now, unless someone else still holds it.
+    std::vector<NodePtr> left = std::move(scene.leftDuringStep_);
+    scene.leftDuringStep_.clear();
+    left.clear();
     if (scene_.get() == &scene) scene.update(time_);
     engine_->stepClock().endStep();
 }

@@ -396,6 +396,42 @@ TEST(RemoveFromParent, DetachesTheNodeEvenWhenNothingElseHoldsIt) {
     EXPECT_EQ(after, 1);
 }
 
+// A node whose own action takes it, or a node above it, out of the tree goes on stepping the rest
+// of its sequence in that step while nothing but the tree held it: it must live until the step ends,
+// and be freed then.
+TEST(RemoveFromParent, ANodeTakenOutByItsOwnActionLivesUntilTheStepEnds) {
+    enum class Route { ItsOwnParent, ItsGrandparent, AllOfItsSiblings };
+    for (const Route route : {Route::ItsOwnParent, Route::ItsGrandparent, Route::AllOfItsSiblings}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        View view;
+        auto scene = std::make_shared<RecordingScene>();
+        auto middle = Node::make();
+        auto leaf = SpriteNode::make(Texture::named("a"), {10, 10});
+        scene->addChild(middle);
+        middle->addChild(leaf);
+        view.presentScene(scene);
+        Node* const parent = middle.get();
+        Node* const self = leaf.get();
+        std::weak_ptr<Node> watchMiddle = middle, watchLeaf = leaf;
+        const auto takeOut = [route, parent, self] {
+            switch (route) {
+                case Route::ItsOwnParent: self->removeFromParent(); break;
+                case Route::ItsGrandparent: parent->removeFromParent(); break;
+                case Route::AllOfItsSiblings: parent->removeAllChildren(); break;
+            }
+        };
+        int after = 0;
+        leaf->runAction(Action::sequence({Action::wait(0.1), Action::run(takeOut), Action::moveToX(10, 0.0)}),
+                        [&] { ++after; });
+        middle.reset();
+        leaf.reset();
+        view.advance(0.2);
+        EXPECT_EQ(after, 1);
+        EXPECT_TRUE(watchLeaf.expired());
+        EXPECT_EQ(watchMiddle.expired(), route == Route::ItsGrandparent);  // else still in the scene
+    }
+}
+
 TEST(ActionCount, CountsPendingAndRunningButNotRemoved) {
     auto node = Node::make();
     node->runAction(Action::wait(1.0));
