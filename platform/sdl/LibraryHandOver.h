@@ -38,17 +38,17 @@ Function find(void* library, const char* name) {
 
 // `function()`: the library's handle, opened once, by the first call into it, from whichever
 // thread makes it.
-#define NESTOVO_LIBRARY(function, soname)                                              \
-    static void* function() {                                                          \
-        static void* const handle = ::nestovo::sdl::handover::openLibrary(soname);     \
-        return handle;                                                                 \
+#define NESTOVO_LIBRARY(function, soname)                                          \
+    static void* function() {                                                      \
+        static void* const handle = ::nestovo::sdl::handover::openLibrary(soname); \
+        return handle;                                                             \
     }
 
 // Each: the library's function of the same name, looked up once.
-#define NESTOVO_HAND_OVER(library, result, name, parameters, arguments)                                     \
-    extern "C" result name parameters {                                                                     \
+#define NESTOVO_HAND_OVER(library, result, name, parameters, arguments)                                         \
+    extern "C" result name parameters {                                                                         \
         static const auto real = ::nestovo::sdl::handover::find<result(SDLCALL*) parameters>(library(), #name); \
-        return real arguments;                                                                              \
+        return real arguments;                                                                                  \
     }
 
 #endif
