@@ -13,7 +13,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/board/PageFetch.h"
 #else
-#include <httplib.h>
+#include "app/board/BoardHttp.h"
 #endif
 
 namespace nestovo::app {
@@ -73,14 +73,9 @@ std::vector<std::filesystem::path> queuedFiles(const std::filesystem::path& queu
 // One request to the board; nothing when it could not be reached. `body` empty: a GET.
 std::optional<BoardClient::Reply> request(const std::string& url, const std::string& path, const std::string& key,
                                           const std::string& body, int timeoutSeconds) {
-    httplib::Client http(url);
-    http.set_connection_timeout(BoardClient::kTimeoutSeconds, 0);
-    http.set_read_timeout(timeoutSeconds, 0);
-    httplib::Headers headers;
-    if (!key.empty()) headers.emplace("Authorization", "Bearer " + key);
-    const auto result = body.empty() ? http.Get(path, headers) : http.Post(path, headers, body, "application/json");
-    if (!result) return std::nullopt;
-    return BoardClient::Reply{result->status, result->body};
+    auto reply = boardHttpRequest(url, path, key, body, BoardClient::kTimeoutSeconds, timeoutSeconds);
+    if (!reply) return std::nullopt;
+    return BoardClient::Reply{reply->status, std::move(reply->body)};
 }
 #endif
 
