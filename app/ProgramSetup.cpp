@@ -65,6 +65,7 @@ void applyProgramSettings(const Options& options, scene::EngineContext& engine, 
     for (const auto& species : birds::speciesCatalogue())
         if (species.achievementID != birds::kNoAchievement) own.achievements.emplace(species.achievementID);
     services.gameServicesStore().setOwnIdentifiers(std::move(own));
+    services.gameServicesStore().readAhead();
     title::registerTitleScene(engine.sceneClasses(), services);
     level::registerLevelScenes(engine.sceneClasses(), services);
 }

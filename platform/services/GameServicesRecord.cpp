@@ -136,23 +136,31 @@ GameServicesRecordReading GameServicesRecord::read(const std::string& bytes,
     return reading;
 }
 
-GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, DamagedFiles& damaged,
-                                            std::shared_ptr<const OwnIdentifiers> own) {
+GameServicesRecordFile GameServicesRecord::readFile(const std::filesystem::path& file,
+                                                    std::shared_ptr<const OwnIdentifiers> own) {
     FileRead bytes = readDocumentFile(file, kMaxFileBytes);
-    if (bytes.status == FileReadStatus::Missing) {
+    GameServicesRecordFile read;
+    read.status = bytes.status;
+    if (bytes.status == FileReadStatus::Read) read.reading = GameServicesRecord::read(bytes.bytes, std::move(own));
+    return read;
+}
+
+GameServicesRecord GameServicesRecord::settle(const std::filesystem::path& file, GameServicesRecordFile read,
+                                              DamagedFiles& damaged, std::shared_ptr<const OwnIdentifiers> own) {
+    if (read.status == FileReadStatus::Missing) {
         damaged.forget(file);
         GameServicesRecord empty;
         empty.own_ = std::move(own);
         return empty;
     }
-    if (bytes.status != FileReadStatus::Read) {
+    if (read.status != FileReadStatus::Read) {
         Console::line("Game services record unreadable; starting a new one");
         damaged.remember(file);
         GameServicesRecord empty;
         empty.own_ = std::move(own);
         return empty;
     }
-    GameServicesRecordReading reading = read(bytes.bytes, own);
+    GameServicesRecordReading& reading = read.reading;
     if (!reading.ours) {
         Console::line("Game services record malformed; starting a new one");
         damaged.remember(file);
@@ -166,6 +174,11 @@ GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, D
         damaged.forget(file);
     }
     return std::move(reading.record);
+}
+
+GameServicesRecord GameServicesRecord::load(const std::filesystem::path& file, DamagedFiles& damaged,
+                                            std::shared_ptr<const OwnIdentifiers> own) {
+    return settle(file, readFile(file, own), damaged, own);
 }
 
 bool GameServicesRecord::save(const std::filesystem::path& file) const {

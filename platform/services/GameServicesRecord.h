@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/services/DamagedFiles.h"
+#include "platform/services/DocumentFiles.h"
 
 namespace nestovo::services {
 
@@ -35,6 +36,7 @@ struct RecordedScore {
 std::vector<long long> scoresAdded(const std::vector<RecordedScore>& before, const std::vector<RecordedScore>& now);
 
 struct GameServicesRecordReading;
+struct GameServicesRecordFile;
 
 /// The identifiers the game itself reports. Its entries are read before any other and written
 /// first, and the limits on how many entries a record keeps never refuse them: a record full of
@@ -76,6 +78,12 @@ public:
     /// file in `damaged` so that the first write moves it aside first.
     static GameServicesRecord load(const std::filesystem::path& file, DamagedFiles& damaged,
                                    std::shared_ptr<const OwnIdentifiers> own = nullptr);
+    /// `load` in two halves: reading and parsing the file, which touches nothing else and may run
+    /// on any thread, then (on the main thread) the console line and the damage mark.
+    static GameServicesRecordFile readFile(const std::filesystem::path& file,
+                                           std::shared_ptr<const OwnIdentifiers> own = nullptr);
+    static GameServicesRecord settle(const std::filesystem::path& file, GameServicesRecordFile read,
+                                     DamagedFiles& damaged, std::shared_ptr<const OwnIdentifiers> own = nullptr);
     /// Writes atomically, at once; false when the file could not be written.
     bool save(const std::filesystem::path& file) const;
 
@@ -121,6 +129,12 @@ struct GameServicesRecordReading {
     /// Everything in them was read; false when entries were left out (damaged, of another
     /// version, over a limit).
     bool complete = false;
+};
+
+/// A record file as read and parsed, before anything is said or marked about it.
+struct GameServicesRecordFile {
+    FileReadStatus status = FileReadStatus::Missing;
+    GameServicesRecordReading reading;  // when status is Read
 };
 
 }  // namespace nestovo::services

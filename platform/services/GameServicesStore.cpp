@@ -25,7 +25,15 @@ private:
 
 void GameServicesStore::setOwnIdentifiers(OwnIdentifiers own) {
     own_ = std::make_shared<const OwnIdentifiers>(std::move(own));
+    ahead_.reset();  // read with the identifiers before (waits for the thread)
     if (record_ && !failing_) forget();
+}
+
+void GameServicesStore::readAhead() {
+    if (record_ || ahead_) return;
+    auto file = GameServicesRecord::pathIn(documents_.directory());
+    auto read = std::async(std::launch::async, [file, own = own_] { return GameServicesRecord::readFile(file, own); });
+    ahead_ = ReadAhead{std::move(file), std::move(read)};
 }
 
 const GameServicesRecord& GameServicesStore::record() {
@@ -39,8 +47,11 @@ const GameServicesRecord& GameServicesStore::record() {
             record_ = written->record();
         else if (const auto unwritten = writer_.unwritten(file))
             record_ = GameServicesRecord::read(*unwritten, own_).record;
+        else if (ahead_ && ahead_->file == file)
+            record_ = GameServicesRecord::settle(file, ahead_->read.get(), damaged_, own_);
         else
             record_ = GameServicesRecord::load(file, damaged_, own_);
+        ahead_.reset();
     }
     return *record_;
 }
@@ -61,6 +72,7 @@ void GameServicesStore::update(const std::function<void(GameServicesRecord&)>& c
 }
 
 void GameServicesStore::forget() {
+    ahead_.reset();
     record_.reset();
     file_.clear();
     failing_ = false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ public:
     /// The game's own identifiers: kept first and never refused for want of room. Set before the
     /// record is first used; a record already read is read again.
     void setOwnIdentifiers(OwnIdentifiers own);
+    /// Starts reading the record on a thread of its own, so that the first report or query takes
+    /// it from there instead of reading (a record with thousands of other games' boards takes
+    /// tens of milliseconds) on the frame. Call after `setOwnIdentifiers`.
+    void readAhead();
     /// The record (read on first use, and again when the documents directory changed).
     const GameServicesRecord& record();
     /// Changes the record and writes it. Before the first write a damaged file is moved aside.
@@ -49,6 +54,11 @@ private:
     std::optional<GameServicesRecord> record_;
     std::shared_ptr<const OwnIdentifiers> own_;
     bool failing_ = false;
+    struct ReadAhead {
+        std::filesystem::path file;
+        std::future<GameServicesRecordFile> read;
+    };
+    std::optional<ReadAhead> ahead_;
 };
 
 }  // namespace nestovo::services

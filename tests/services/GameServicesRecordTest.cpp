@@ -239,6 +239,9 @@ TEST_F(GameServicesRecordTest, TheGamesOwnEntriesComeFirstAndUnknownMembersStay)
                          {"scores", nlohmann::json::array()},
                          {"friends", {{"added", "later"}}}}
               .dump());
+    // A read begun before the game named its own entries is not the one used: it would have
+    // dropped the game's best for want of room.
+    hub().gameServicesStore().readAhead();
     hub().gameServicesStore().setOwnIdentifiers({{"0003", "0005"}, {"nestovo_001"}});
     hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
     frame();
@@ -289,11 +292,14 @@ TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportRepla
     };
     hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
     frame();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Read when the report comes, or read ahead (as a program does at its start) and settled then.
+    for (const auto& [c, readAhead] : {std::pair{cases[0], false}, std::pair{cases[0], true},
+                                       std::pair{cases[1], false}, std::pair{cases[1], true}}) {
+        SCOPED_TRACE(std::string(c.what) + (readAhead ? ", read ahead" : ""));
         std::filesystem::remove(dir() / "gameservices.unreadable.json");
         hub().gameServicesStore().forget();
         write(c.bytes);
+        if (readAhead) hub().gameServicesStore().readAhead();
         ConsoleCapture console;
         std::optional<ServiceError> result{ServiceError{"unset"}};
         hub().gameServices().reportAchievements({{"0005", 100.0, true}}, [&](const auto& error) { result = error; });
