@@ -30,10 +30,12 @@ void GameServicesStore::setOwnIdentifiers(OwnIdentifiers own) {
 }
 
 void GameServicesStore::readAhead() {
+#ifndef __EMSCRIPTEN__  // a page has no threads to start: there the record is read when first used
     if (record_ || ahead_) return;
     auto file = GameServicesRecord::pathIn(documents_.directory());
     auto read = std::async(std::launch::async, [file, own = own_] { return GameServicesRecord::readFile(file, own); });
     ahead_ = ReadAhead{std::move(file), std::move(read)};
+#endif
 }
 
 const GameServicesRecord& GameServicesStore::record() {

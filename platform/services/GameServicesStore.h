@@ -33,7 +33,8 @@ public:
     void setOwnIdentifiers(OwnIdentifiers own);
     /// Starts reading the record on a thread of its own, so that the first report or query takes
     /// it from there instead of reading (a record with thousands of other games' boards takes
-    /// tens of milliseconds) on the frame. Call after `setOwnIdentifiers`.
+    /// tens of milliseconds) on the frame. Call after `setOwnIdentifiers`. Nothing on a page,
+    /// which has no threads to start.
     void readAhead();
     /// The record (read on first use, and again when the documents directory changed).
     const GameServicesRecord& record();
