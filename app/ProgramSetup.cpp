@@ -16,12 +16,6 @@ bool isDirectory(const std::filesystem::path& dir) {
     return !dir.empty() && std::filesystem::is_directory(dir, error);
 }
 
-std::filesystem::path executableDirectory() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
-}
-
 std::filesystem::path dataHome() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && std::filesystem::path(data).is_absolute())
         return data;
@@ -30,6 +24,12 @@ std::filesystem::path dataHome() {
 }
 
 }  // namespace
+
+std::filesystem::path executableDirectory() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
 
 std::filesystem::path resolveBundleDirectory(const Options& options) {
     if (!options.bundleDir.empty()) return options.bundleDir;

@@ -11,6 +11,8 @@ namespace nestovo::app {
 
 /// The resource bundle to use: --bundle; else the build tree's bundle when it exists; else the
 /// installed one when it exists; else share/nestovo next to the executable's folder.
+/// The folder the running program's file is in (the working folder when that cannot be told).
+std::filesystem::path executableDirectory();
 std::filesystem::path resolveBundleDirectory(const Options& options);
 
 /// The player's image overrides: the folder "overrides" in the data directory, that is

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/ProgramSetup.h"
 #include "app/board/http/BoardHttpAbi.h"
 
 namespace nestovo::app {
@@ -18,12 +19,6 @@ struct Module {
     NestovoBoardHttpRequest request = nullptr;
     NestovoBoardHttpFree free = nullptr;
 };
-
-std::filesystem::path executableDirectory() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : exe.parent_path();
-}
 
 // Where the build put it, where installing put it, or beside an installed game moved elsewhere.
 Module openModule() {

@@ -101,7 +101,7 @@ void Node::removeAllChildren() {
     if (left && !removed.empty()) left->noteBusyTreeChanged();
     for (auto& child : removed) {
         child->parent_ = nullptr;
-        if (left) left->keepUntilStepEnds(child);
+        if (left) left->keepUntilStepEnds(std::move(child));
     }
 }
 

@@ -141,10 +141,9 @@ void View::stepScene(Scene& scene, double dt) {
     stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
     stepBusyNodes(scene, busyEmitters_, dt, step, treeAsListed, true);
     scene.stepping_ = false;
-    // What left the tree during the step is freed now, unless someone else still holds it.
-    std::vector<NodePtr> left = std::move(scene.leftDuringStep_);
+    // What left the tree during the step is freed now, unless someone else still holds it (no
+    // longer stepping, the scene keeps nothing more while these go).
     scene.leftDuringStep_.clear();
-    left.clear();
     if (scene_.get() == &scene) scene.update(time_);
     engine_->stepClock().endStep();
 }

@@ -55,14 +55,8 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.perchMaximum = definition_.perchMaximum;
     if (detail == Detail::Flags) return s;
 
-    if (detail == Detail::Aims) {
-        // Before play starts there are only the curtain and its label to aim at; after, only eggs.
-        if (!s.loopStarted) {
-            s.curtain = markOf(*curtain_, *this);
-            s.startLabel = markOf(*percMaxCaption_, *this);
-            s.startLabelText = percMaxCaption_->text();
-            return s;
-        }
+    // Autoplay aims at the curtain and its label before play starts, and only at eggs after.
+    if (detail == Detail::Aims && s.loopStarted) {
         s.eggs.reserve(eggSprites_.size());
         for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
         return s;
@@ -70,6 +64,7 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.curtain = markOf(*curtain_, *this);
     s.startLabel = markOf(*percMaxCaption_, *this);
     s.startLabelText = percMaxCaption_->text();
+    if (detail == Detail::Aims) return s;
     s.eggs.reserve(eggSprites_.size());
     for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
     s.decoys.reserve(decoySprites_.size());
