@@ -96,8 +96,9 @@ std::optional<Point> Autoplay::startPoint(Shell& shell, scene::Scene& scene, con
 }
 
 void Autoplay::playLevel(Shell& shell, scene::Scene& scene) {
-    const level::LevelSnapshot level =
-        static_cast<const level::LevelScene&>(scene).snapshot(level::LevelSnapshot::Detail::Aims);  // kindOf said so
+    // One snapshot refilled every frame: taking a new one each frame was a tenth of a headless hour.
+    static_cast<const level::LevelScene&>(scene).snapshot(aims_, level::LevelSnapshot::Detail::Aims);  // kindOf said so
+    const level::LevelSnapshot& level = aims_;
     if (!level.ready) return;
 
     if (!level.loopStarted) {

@@ -8,14 +8,12 @@
 #include "platform/core/Geometry.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "scenes/level/LevelSnapshot.h"
 
 namespace nestovo::app {
 
 class Shell;
 }  // namespace nestovo::app
-namespace nestovo::level {
-struct LevelSnapshot;
-}
 namespace nestovo::app {
 
 /// A tireless player for headless runs. In the title scene it touches the start button once the
@@ -50,6 +48,8 @@ private:
     // Last frame's position of each flying egg by its perch position, and this frame's (kept to
     // reuse its storage).
     std::vector<std::pair<std::size_t, Point>> eggPositions_, seen_;
+    // What this frame's level shows, refilled each frame (kept to reuse its storage).
+    level::LevelSnapshot aims_;
 };
 
 }  // namespace nestovo::app

@@ -141,8 +141,9 @@ bool Node::currentActionRemoved() const {
     return steppingActions_ && steppingIndex_ < actions_.size() && actions_[steppingIndex_].removed;
 }
 
-void Node::stepActions(double dt, std::uint64_t step) {
-    if (actions_.empty() || steppingActions_) return;
+bool Node::stepActions(double dt, std::uint64_t step) {
+    if (actions_.empty()) return false;
+    if (steppingActions_) return true;
     // The caller keeps this node alive while it steps, even when an action takes it out of the
     // tree: the view holds the scene, and its scene keeps what leaves the tree during a step.
     // (Locking a reference here on every step of every busy node was a tenth of a headless run.)
@@ -159,6 +160,7 @@ void Node::stepActions(double dt, std::uint64_t step) {
     }
     steppingActions_ = false;
     std::erase_if(actions_, [](const RunningAction& r) { return r.removed; });
+    return !actions_.empty();
 }
 
 void Node::advanceSelf(double) {}

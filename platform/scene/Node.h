@@ -119,7 +119,7 @@ protected:
 private:
     // The engine's own calls (stepping, asked by the view and the action containers).
     friend struct priv::NodeStepping;
-    void stepActions(double dt, std::uint64_t step);
+    bool stepActions(double dt, std::uint64_t step);
     bool currentActionRemoved() const;
 
     struct RunningAction {
@@ -154,7 +154,8 @@ struct NodeStepping {
     /// Steps the node's actions by dt in the view's step number `step` (the view calls it in tree
     /// order); actions run during that step wait for the next. The caller holds the node: an
     /// action may take it out of its tree.
-    static void stepActions(Node& node, double dt, std::uint64_t step) { node.stepActions(dt, step); }
+    /// False once the node has no actions left.
+    static bool stepActions(Node& node, double dt, std::uint64_t step) { return node.stepActions(dt, step); }
     /// Whether the action being stepped on the node right now was removed (containers stop
     /// stepping their children at once when it was).
     static bool currentActionRemoved(const Node& node) { return node.currentActionRemoved(); }

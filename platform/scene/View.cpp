@@ -93,7 +93,8 @@ bool stillIn(const Node& node, const Scene& scene) {
 
 void View::refreshBusyNodes(Scene& scene) {
     const std::uint64_t version = scene.busyTreeVersion();
-    // Nodes listed then that have gone idle cost one empty step; none can have become busy.
+    // Nodes listed then may have gone idle since (and leave the list as they do); none can have
+    // become busy.
     if (busyCacheScene_ == &scene && busyCacheVersion_ == version) return;
     busyNodes_.clear();
     busyEmitters_.clear();
@@ -109,10 +110,11 @@ void View::refreshBusyNodes(Scene& scene) {
     busyCacheVersion_ = version;
 }
 
-void View::stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
-                         std::uint64_t treeAsListed, bool particles) {
+std::size_t View::stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
+                                std::uint64_t treeAsListed, bool particles) {
+    std::size_t idle = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (scene_.get() != &scene) return;  // the scene was replaced by one of its own actions
+        if (scene_.get() != &scene) return idle;  // the scene was replaced by one of its own actions
         const BusyNode& busy = nodes[i];
         NodePtr held;  // keeps the node alive while it steps, once the tree has changed
         Node* node = busy.node;
@@ -123,9 +125,10 @@ void View::stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, doubl
         }
         if (particles)
             priv::NodeStepping::advanceSelf(*node, dt);
-        else
-            priv::NodeStepping::stepActions(*node, dt, step);
+        else if (!priv::NodeStepping::stepActions(*node, dt, step))
+            ++idle;
     }
+    return idle;
 }
 
 void View::stepScene(Scene& scene, double dt) {
@@ -138,9 +141,15 @@ void View::stepScene(Scene& scene, double dt) {
     const std::uint64_t treeAsListed = scene.busyTreeVersion();
     scene.stepping_ = true;
     if (sceneBusy) priv::NodeStepping::stepActions(scene, dt, step);
-    stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
+    const std::size_t wentIdle = stepBusyNodes(scene, busyNodes_, dt, step, treeAsListed, false);
     stepBusyNodes(scene, busyEmitters_, dt, step, treeAsListed, true);
     scene.stepping_ = false;
+    // A node whose actions have ended leaves the list, unless the tree changed meanwhile (then it
+    // is walked again next step). Most of a level's listed nodes are idle most of the time, and
+    // an empty step for each of them every frame was a fifth of a headless run. A node only
+    // becomes busy again by a change that has the tree walked again.
+    if (wentIdle > 0 && scene_.get() == &scene && scene.busyTreeVersion() == treeAsListed)
+        std::erase_if(busyNodes_, [](const BusyNode& busy) { return !busy.node->hasActions(); });
     // What left the tree during the step is freed now, unless someone else still holds it (no
     // longer stepping, the scene keeps nothing more while these go).
     scene.leftDuringStep_.clear();
@@ -240,7 +249,9 @@ void View::refreshFraming(double dt) {
     framedMode_ = displayedScaleMode();
     framedSceneSize_ = scene_ ? scene_->size() : kDefaultSceneSize;
     const bool follows = dt > 0.0 && wasCurrent && target.mode == framing_.mode;
-    framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
+    // Settled on the play area (most frames): nothing to ease.
+    if (!follows || !(framing_.area == target.area))
+        framing_ = follows ? Framing{target.mode, easedToward(framing_.area, target.area, dt)} : target;
     // Told at once when nothing eases (a new scene, a new window size), else only on a change.
     if (!(framing_ == before) || !(framedViewport_ == viewport_)) {
         framedVisible_ = visibleRectOf(framing_);

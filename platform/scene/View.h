@@ -151,8 +151,9 @@ private:
     /// some node may have become busy since the last walk.
     void refreshBusyNodes(Scene& scene);
     /// Steps the actions (or, with `particles`, the particles) of every listed node still in `scene`.
-    void stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
-                       std::uint64_t treeAsListed, bool particles);
+    /// Returns how many of them have no actions left.
+    std::size_t stepBusyNodes(Scene& scene, const std::vector<BusyNode>& nodes, double dt, std::uint64_t step,
+                              std::uint64_t treeAsListed, bool particles);
     const Scene* busyCacheScene_ = nullptr;
     std::uint64_t busyCacheVersion_ = 0;
     mutable std::vector<const Node*> drawScratch_;  // reused each draw-list build

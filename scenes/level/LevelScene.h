@@ -58,6 +58,8 @@ public:
     /// A copy of the level's state and of what it shows now (automation, autoplay, the monkey,
     /// tests), as much of it as `detail` asks for.
     LevelSnapshot snapshot(LevelSnapshot::Detail detail = LevelSnapshot::Detail::Full) const;
+    /// The same, written into `into` and reusing its storage: for one who looks every frame.
+    void snapshot(LevelSnapshot& into, LevelSnapshot::Detail detail) const;
     /// Shows the relaxed-play note under the start label when relaxed play is on, removes it when
     /// it is off (the player's settings changed).
     void refreshRelaxedNote();

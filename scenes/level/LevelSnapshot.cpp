@@ -38,8 +38,17 @@ LevelSnapshot::Line lineOf(const PlateLine& line) { return {line.text(), shown(*
 }  // namespace
 
 LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
-    using Detail = LevelSnapshot::Detail;
     LevelSnapshot s;
+    s.detail = detail;  // a fresh snapshot holds nothing beyond its detail to clear
+    snapshot(s, detail);
+    return s;
+}
+
+void LevelScene::snapshot(LevelSnapshot& s, LevelSnapshot::Detail detail) const {
+    using Detail = LevelSnapshot::Detail;
+    // Beyond its detail a snapshot holds only defaults, so only what a fuller one filled in needs
+    // clearing; autoplay, refilling the same one every frame at one detail, clears next to nothing.
+    if (s.detail == Detail::Full && detail != Detail::Full) s = LevelSnapshot{};
     s.detail = detail;
     s.ready = ready_;
     s.handedOver = handedOver_;
@@ -53,20 +62,25 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.journalShown = run_.journalShown();
     s.level = definition_.name;
     s.perchMaximum = definition_.perchMaximum;
-    if (detail == Detail::Flags) return s;
+    s.curtain = {};
+    s.startLabel = {};
+    s.startLabelText.clear();
+    s.eggs.clear();
+    if (detail == Detail::Flags) return;
 
     // Autoplay aims at the curtain and its label before play starts, and only at eggs after.
     if (detail == Detail::Aims && s.loopStarted) {
         s.eggs.reserve(eggSprites_.size());
         for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
-        return s;
+        return;
     }
     s.curtain = markOf(*curtain_, *this);
     s.startLabel = markOf(*percMaxCaption_, *this);
     s.startLabelText = percMaxCaption_->text();
-    if (detail == Detail::Aims) return s;
+    if (detail == Detail::Aims) return;
     s.eggs.reserve(eggSprites_.size());
     for (const auto& egg : eggSprites_) s.eggs.push_back(markOf(*egg, *this));
+    s.decoys.clear();
     s.decoys.reserve(decoySprites_.size());
     for (const auto& decoy : decoySprites_) s.decoys.push_back(markOf(*decoy, *this));
     s.gameOver = markOf(*gameEndedOverlay_, *this);
@@ -76,6 +90,7 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.days = stack.days;
     s.perchCount = stack.perchCount;
     s.rotation = stack.rotation;
+    s.birds.clear();
     for (const auto& bird : stack.birds) s.birds.push_back(bird.type());
     s.journal = stack.journalTextures;
     s.achievementIDs = game_.achievementIDs;
@@ -96,8 +111,7 @@ LevelSnapshot LevelScene::snapshot(LevelSnapshot::Detail detail) const {
     s.progressStrikesLeft = words_.progressStrikesLeft();
     s.caughtThisRun = words_.caughtThisRun();
     s.birdsGathered = words_.birdsGathered();
-    if (definition_.tutorial) s.hint = hint_->text();
-    return s;
+    s.hint = definition_.tutorial ? hint_->text() : std::string();
 }
 
 std::optional<LevelSnapshot> levelSnapshotOf(const scene::Scene& scene, LevelSnapshot::Detail detail) {

@@ -37,11 +37,13 @@ struct LevelSnapshot {
         bool visible = false;
         /// Actions run on it (an egg or decoy in flight).
         bool moving = false;
+        friend bool operator==(const Mark&, const Mark&) = default;
     };
     /// A line of words and whether it is on screen; empty text while it is not shown.
     struct Line {
         std::string text;
         bool visible = false;
+        friend bool operator==(const Line&, const Line&) = default;
     };
 
     /// The set-up has completed (a level whose scene file lacks a node never gets there).
@@ -94,6 +96,8 @@ struct LevelSnapshot {
     int birdsGathered = 0;
     /// The tutorial's hint; empty outside the tutorial.
     std::string hint;
+
+    friend bool operator==(const LevelSnapshot&, const LevelSnapshot&) = default;
 };
 
 }  // namespace nestovo::level

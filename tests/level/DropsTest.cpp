@@ -116,8 +116,18 @@ TEST_F(Drops, EggThatFallsUncaughtCostsOneStrikeAtTheEnd) {
 
 // Autoplay aims with the light snapshot taken every frame: before play it must see the curtain and
 // its label as the full snapshot does, and through a whole drop each egg in flight, nothing else.
+// It refills one snapshot: refilled at any detail after any other, it holds what a new one would.
 TEST_F(Drops, TheAimingSnapshotSeesWhatAutoplayAimsAtAsTheFullOneDoes) {
     auto level = levelWith("LevelFive", 3, {"cowbird", "jay", "jay"});
+    LevelSnapshot refilled;
+    const auto refillsAsNew = [&] {
+        using Detail = LevelSnapshot::Detail;
+        for (const Detail detail : {Detail::Full, Detail::Aims, Detail::Flags, Detail::Aims, Detail::Full}) {
+            level->snapshot(refilled, detail);
+            EXPECT_TRUE(refilled == level->snapshot(detail)) << "detail " << static_cast<int>(detail);
+        }
+    };
+    refillsAsNew();
     {
         const LevelSnapshot full = level->snapshot();
         const LevelSnapshot aims = level->snapshot(LevelSnapshot::Detail::Aims);
@@ -150,6 +160,7 @@ TEST_F(Drops, TheAimingSnapshotSeesWhatAutoplayAimsAtAsTheFullOneDoes) {
             }
         }
         EXPECT_TRUE(aims.decoys.empty());
+        refillsAsNew();
         advance(0.25);
     }
     EXPECT_GT(seenInFlight, 0);

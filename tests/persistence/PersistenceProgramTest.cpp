@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,7 @@ public:
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            std::signal(SIGPIPE, SIG_DFL);  // the game as a player runs it
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             close(in[0]), close(in[1]), close(out[0]), close(out[1]);
@@ -62,6 +64,9 @@ public:
             all.insert(all.end(), arguments.begin(), arguments.end());
             nestovo::testkit::execArguments(std::move(all));
         }
+        // A game that refuses its command line ends before reading what is sent to it: the write
+        // then fails instead of ending the test.
+        std::signal(SIGPIPE, SIG_IGN);
         close(in[0]);
         close(out[1]);
         input_ = in[1];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,51 @@ TEST(RunAction, DuringAStepStartsOnTheNextStep) {
     stage.view.advance(1.0 / 60);
     // Next step: tree order again, the scene first.
     EXPECT_EQ(log, (std::vector<std::string>{"first", "earlier node", "same node", "later node"}));
+}
+
+// The view stops visiting a node once its actions have ended; whatever way a new action reaches
+// it, it must be stepped again from the next step on.
+TEST(RunAction, ANodeWhoseActionsEndedIsSteppedAgainWhenGivenANewOne) {
+    const auto move = [] { return Action::moveToX(6.0, 0.1); };  // six frames
+    struct Route {
+        const char* name;
+        // Gives `idle` the move; `earlier` and `later` sit before and after it in the tree.
+        std::function<void(RecordingScene&, Node& idle, Node& earlier, Node& later)> give;
+    };
+    const std::vector<Route> routes = {
+        {"between steps", [&](RecordingScene&, Node& idle, Node&, Node&) { idle.runAction(move()); }},
+        {"from a node earlier in the tree",
+         [&](RecordingScene&, Node& idle, Node& earlier, Node&) {
+             earlier.runAction(Action::run([&] { idle.runAction(move()); }));
+         }},
+        {"from a node later in the tree",
+         [&](RecordingScene&, Node& idle, Node&, Node& later) {
+             later.runAction(Action::run([&] { idle.runAction(move()); }));
+         }},
+        {"taken out, given it, put back",
+         [&](RecordingScene& scene, Node& idle, Node&, Node&) {
+             const NodePtr held = idle.shared_from_this();
+             idle.removeFromParent();
+             idle.runAction(move());
+             scene.addChild(held);
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        View view;
+        auto scene = std::make_shared<RecordingScene>();
+        auto earlier = SpriteNode::make(), idle = SpriteNode::make(), later = SpriteNode::make();
+        for (const auto& node : {earlier, idle, later}) {
+            scene->addChild(node);
+            node->runAction(Action::wait(0.05));
+        }
+        view.presentScene(scene);
+        advanceFrames(view, 10);  // every action has ended: the view lists nothing
+        ASSERT_FALSE(idle->hasActions());
+        route.give(*scene, *idle, *earlier, *later);
+        advanceFrames(view, 12);
+        EXPECT_DOUBLE_EQ(idle->position().x, 6.0);
+    }
 }
 
 TEST(RunAction, CompletionRunsOnceAfterTheActionEnds) {
