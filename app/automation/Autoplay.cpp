@@ -27,20 +27,23 @@ void Autoplay::afterFrame(Shell& shell) {
     scene::View& view = shell.view();
     // Nothing to touch while scenes change hands or a sheet or the dashboard covers the game.
     if (view.inTransition() || shell.overlay().isModal()) return;
-    const auto scene = view.sceneRef();
+    // The view holds the scene, and after a touch (which may present another) it is not read again.
+    scene::Scene* const scene = view.scene();
     if (!scene) return;
-    switch (kindOf(scene)) {
+    switch (kindOf(view)) {
         case SceneKind::Title: playTitle(shell, *scene); break;
         case SceneKind::Level: playLevel(shell, *scene); break;
         case SceneKind::Other: break;
     }
 }
 
-Autoplay::SceneKind Autoplay::kindOf(const std::shared_ptr<scene::Scene>& scene) {
-    // Same scene as last frame: neither expired (so its address is not a new scene's) nor another.
-    if (!classified_.expired() && !classified_.owner_before(scene) && !scene.owner_before(classified_))
-        return classifiedKind_;
+Autoplay::SceneKind Autoplay::kindOf(const scene::View& view) {
+    // Same scene as last frame: not expired (so its address is not a new scene's) and at the same
+    // address. Compared without taking a reference: counting one every frame was a cost of its own.
+    if (!classified_.expired() && classifiedAddress_ == view.scene()) return classifiedKind_;
+    const std::shared_ptr<scene::Scene> scene = view.sceneRef();
     classified_ = scene;
+    classifiedAddress_ = scene.get();
     eggPositions_.clear();  // the eggs seen belong to the scene before
     if (dynamic_cast<title::GameScene*>(scene.get()))
         classifiedKind_ = SceneKind::Title;

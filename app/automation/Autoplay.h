@@ -8,6 +8,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/View.h"
 #include "scenes/level/LevelSnapshot.h"
 
 namespace nestovo::app {
@@ -39,11 +40,12 @@ private:
 
     enum class SceneKind { Other, Title, Level };
     /// What the shown scene is, worked out once per scene rather than with casts every frame.
-    SceneKind kindOf(const std::shared_ptr<scene::Scene>& scene);
+    SceneKind kindOf(const scene::View& view);
 
     bool enabled_ = false;
     std::weak_ptr<scene::Scene> startedTitle_;
     std::weak_ptr<scene::Scene> classified_;
+    const scene::Scene* classifiedAddress_ = nullptr;
     SceneKind classifiedKind_ = SceneKind::Other;
     // Last frame's position of each flying egg by its perch position, and this frame's (kept to
     // reuse its storage).

@@ -137,10 +137,6 @@ bool Node::hasActions() const {
     return std::any_of(actions_.begin(), actions_.end(), [](const RunningAction& r) { return !r.removed; });
 }
 
-bool Node::currentActionRemoved() const {
-    return steppingActions_ && steppingIndex_ < actions_.size() && actions_[steppingIndex_].removed;
-}
-
 bool Node::stepActions(double dt, std::uint64_t step) {
     if (actions_.empty()) return false;
     if (steppingActions_) return true;

@@ -145,6 +145,11 @@ private:
     std::size_t steppingIndex_ = 0;
 };
 
+// Asked by every container action at every step of its child: kept inline.
+inline bool Node::currentActionRemoved() const {
+    return steppingActions_ && steppingIndex_ < actions_.size() && actions_[steppingIndex_].removed;
+}
+
 namespace priv {
 
 /// The engine's own steps of a node, out of the game's reach: the view steps the nodes of the

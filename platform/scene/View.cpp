@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/scene/EmitterNode.h"
 #include "platform/scene/LabelNode.h"
@@ -53,7 +54,9 @@ void View::presentScene(std::shared_ptr<Scene> scene, const Transition& transiti
         if (animated) scene_->setPaused(true);
     }
     refreshFraming(0.0);
-    // `previous` (when not kept as the outgoing scene) is released here.
+    // `previous` (when not kept as the outgoing scene) is released here, unless one of its own
+    // actions presented this scene: it is stepping, and lives until its step ends.
+    if (previous && steppingScene_) replacedDuringStep_.push_back(std::move(previous));
 }
 
 void View::finishTransition() {
@@ -64,6 +67,7 @@ void View::finishTransition() {
     if (old) {
         old->willMoveFromView(*this);
         old->setView(nullptr);
+        if (steppingScene_) replacedDuringStep_.push_back(std::move(old));  // it may be the one stepping
     }
 }
 
@@ -78,7 +82,16 @@ void View::advance(double dt) {
         // Same slack as timed actions: sixty 1/60 s frames make one full second.
         if (transitionElapsed_ + 1e-9 >= transition_.duration) finishTransition();
     }
-    if (auto scene = scene_; scene && !scene->isPaused()) stepScene(*scene, dt);
+    if (Scene* scene = scene_.get(); scene && !scene->isPaused()) {
+        // Held by the view, or once replaced during its step by what it replaced, until the step
+        // ends: no reference is counted for it every frame.
+        const bool outermost = !std::exchange(steppingScene_, true);
+        stepScene(*scene, dt);
+        if (outermost) {
+            steppingScene_ = false;
+            replacedDuringStep_.clear();
+        }
+    }
     engine_->mainQueue().drain();
     refreshFraming(dt);
 }
@@ -135,7 +148,6 @@ void View::stepScene(Scene& scene, double dt) {
     const std::uint64_t step = engine_->stepClock().beginStep();
     // The order is fixed before anything runs: actions may add, remove or free nodes. A node
     // that gets its first action during the step would not start it before the next step anyway.
-    const NodePtr root = scene.weak_from_this().lock();
     const bool sceneBusy = scene.hasActions();
     refreshBusyNodes(scene);
     const std::uint64_t treeAsListed = scene.busyTreeVersion();

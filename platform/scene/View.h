@@ -122,6 +122,9 @@ private:
     EngineContext* engine_;
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Scene> outgoing_;
+    // While a scene steps, the scenes its actions replaced (kept alive until the step ends).
+    bool steppingScene_ = false;
+    std::vector<std::shared_ptr<Scene>> replacedDuringStep_;
     Transition transition_;
     double transitionElapsed_ = 0.0;
     double time_ = 0.0;

@@ -70,8 +70,8 @@ void LevelScene::snapshot(LevelSnapshot& s, LevelSnapshot::Detail detail) const 
 
     // Autoplay aims at the curtain and its label before play starts, and only at eggs after.
     if (detail == Detail::Aims && s.loopStarted) {
-        s.eggs.reserve(eggSprites_.size());
-        for (const auto& egg : eggSprites_) s.eggs.push_back(flightMarkOf(*egg, *this));
+        s.eggs.resize(eggSprites_.size());
+        for (std::size_t i = 0; i < eggSprites_.size(); ++i) s.eggs[i] = flightMarkOf(*eggSprites_[i], *this);
         return;
     }
     s.curtain = markOf(*curtain_, *this);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,22 +153,47 @@ TEST(ViewAdvance, NothingMovesWhileThePausedViewIsPaused) {
     EXPECT_EQ(runs, 1);
 }
 
+// A scene's own action may replace it, however it is replaced: the scene stops stepping at once,
+// lives until its step has ended, and is freed then.
 TEST(ViewAdvance, ARunBlockMayPresentTheNextScene) {
-    View view;
-    auto first = std::make_shared<RecordingScene>();
-    auto second = std::make_shared<RecordingScene>();
-    auto child = SpriteNode::make();
-    first->addChild(child);
-    int childRuns = 0;
-    child->runAction(Action::run([&] { ++childRuns; }));
-    view.presentScene(first);
-    first->runAction(Action::run([&] { view.presentScene(second); }));
-    std::weak_ptr<RecordingScene> watch = first;
-    first.reset();
-    view.advance(1.0 / 60);
-    EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(childRuns, 0);  // the replaced scene stops stepping at once
-    EXPECT_EQ(view.scene(), second.get());
+    const Transition fade{Transition::Kind::CrossFade, 1.0, Color::black()};
+    struct Route {
+        const char* name;
+        std::function<void(View&, const std::shared_ptr<Scene>& next)> replace;
+    };
+    const std::vector<Route> routes = {
+        {"at once", [](View& view, const auto& next) { view.presentScene(next); }},
+        {"by nothing", [](View& view, const auto&) { view.presentScene(nullptr); }},
+        {"by a fade cut short by another scene",
+         [&](View& view, const auto& next) {
+             view.presentScene(std::make_shared<RecordingScene>(), fade);
+             view.presentScene(next);
+         }},
+    };
+    // Says whether it was freed in the middle of a step.
+    struct WatchedScene : RecordingScene {
+        std::function<void()> freed;
+        ~WatchedScene() override { freed(); }
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        View view;
+        auto first = std::make_shared<WatchedScene>();
+        auto second = std::make_shared<RecordingScene>();
+        std::optional<bool> freedInStep;
+        first->freed = [&] { freedInStep = view.engine().stepClock().inStep(); };
+        auto child = SpriteNode::make();
+        first->addChild(child);
+        int childRuns = 0;
+        child->runAction(Action::run([&] { ++childRuns; }));
+        view.presentScene(first);
+        first->runAction(Action::run([&] { route.replace(view, second); }));
+        first.reset();
+        view.advance(1.0 / 60);
+        ASSERT_TRUE(freedInStep.has_value());
+        EXPECT_FALSE(*freedInStep);
+        EXPECT_EQ(childRuns, 0);  // the replaced scene stops stepping at once
+    }
 }
 
 TEST(ViewTouches, KeepThePreviousLocationPerTouch) {
