@@ -28,9 +28,16 @@ LevelSnapshot::Mark markOf(const scene::Node& node, const scene::Scene& scene) {
 // An egg in flight (shown and moving) described, any other left empty, as Aims has it: describing
 // each of the many waiting unseen was most of what autoplay spent a frame on. The cheapest tests
 // come first.
-LevelSnapshot::Mark flightMarkOf(const scene::Node& node, const scene::Scene& scene) {
-    if (node.isHidden() || !(node.alpha() > 0.0) || !node.hasActions()) return {};
-    return markOf(node, scene);
+void writeFlightMark(LevelSnapshot::Mark& mark, const scene::Node& node, const scene::Scene& scene) {
+    if (node.isHidden() || !(node.alpha() > 0.0) || !node.hasActions()) {
+        // Field by field: copying an empty mark in stalled on reading back what was just stored.
+        mark.at = {};
+        mark.position = {};
+        mark.alpha = 0.0;
+        mark.inScene = mark.visible = mark.moving = false;
+        return;
+    }
+    mark = markOf(node, scene);
 }
 
 LevelSnapshot::Line lineOf(const PlateLine& line) { return {line.text(), shown(*line.plate())}; }
@@ -71,7 +78,7 @@ void LevelScene::snapshot(LevelSnapshot& s, LevelSnapshot::Detail detail) const 
     // Autoplay aims at the curtain and its label before play starts, and only at eggs after.
     if (detail == Detail::Aims && s.loopStarted) {
         s.eggs.resize(eggSprites_.size());
-        for (std::size_t i = 0; i < eggSprites_.size(); ++i) s.eggs[i] = flightMarkOf(*eggSprites_[i], *this);
+        for (std::size_t i = 0; i < eggSprites_.size(); ++i) writeFlightMark(s.eggs[i], *eggSprites_[i], *this);
         return;
     }
     s.curtain = markOf(*curtain_, *this);
