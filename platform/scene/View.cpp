@@ -83,8 +83,8 @@ void View::advance(double dt) {
         if (transitionElapsed_ + 1e-9 >= transition_.duration) finishTransition();
     }
     if (Scene* scene = scene_.get(); scene && !scene->isPaused()) {
-        // Held by the view, or once replaced during its step by what it replaced, until the step
-        // ends: no reference is counted for it every frame.
+        // The view holds the scene; should one of its own actions replace it, the view keeps it
+        // until its step ends. No reference is counted for it every frame.
         const bool outermost = !std::exchange(steppingScene_, true);
         stepScene(*scene, dt);
         if (outermost) {
