@@ -194,6 +194,8 @@ void Shell::advance(double dt) {
     ++impl_->frames;
     impl_->virtualTime += dt;
     impl_->view.advance(dt);
+    // Reports made while the game-services record was still being read join it once it is.
+    impl_->services.gameServicesStore().settleReadAhead();
     // Saves are written off the frame; what became of them is told here, on the main thread.
     impl_->services.writer().deliverCompletions();
     impl_->overlay->setNotice(impl_->services.saveStatus().progressNotSaved()

@@ -23,6 +23,7 @@ struct Achievement {
     bool showsCompletionBanner = false;
 };
 
+class GameServicesRecord;
 class GameServicesStore;
 class Localization;
 class LocalPlayer;
@@ -52,6 +53,9 @@ public:
 
 private:
     std::optional<ServiceError> errorText(const char* english) const;
+    // Puts a report into the record with `add` (false: no room for it) and answers it. The game's
+    // own entries (`own`) always have room: their answer does not wait for the record to be read.
+    void keep(bool own, const ReportCompletion& completion, const std::function<bool(GameServicesRecord&)>& add);
 
     MainQueue& mainQueue_;
     const LocalPlayer& player_;

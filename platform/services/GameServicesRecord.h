@@ -135,6 +135,13 @@ struct GameServicesRecordReading {
 struct GameServicesRecordFile {
     FileReadStatus status = FileReadStatus::Missing;
     GameServicesRecordReading reading;  // when status is Read
+
+    /// Absent, or read whole as a record of ours: settling it says nothing and moves nothing
+    /// aside, and a write may replace it at once.
+    bool intact() const {
+        return status == FileReadStatus::Missing ||
+               (status == FileReadStatus::Read && reading.ours && reading.complete);
+    }
 };
 
 }  // namespace nestovo::services

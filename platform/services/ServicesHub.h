@@ -35,7 +35,10 @@ public:
           gameServices_(mainQueue, player_, store_, text_) {}
     /// Waits for the documents handed to the writer so far and runs their completions: they
     /// tell this hub's save status and game-services record, which must still be there to hear.
-    ~ServicesHub() { writer_.flush(); }
+    ~ServicesHub() {
+        store_.keepWhatWaits();
+        writer_.flush();
+    }
     ServicesHub(const ServicesHub&) = delete;
     ServicesHub& operator=(const ServicesHub&) = delete;
 

@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +21,29 @@ using testing::ServicesTest;
 class GameServicesRecordTest : public ServicesTest {
 protected:
     void write(const std::string& bytes) { std::ofstream(recordFile(), std::ios::binary) << bytes; }
+    std::string onDisk(const std::filesystem::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// A read ahead that ends when the test releases it. Unreleased, it ends by itself after a while,
+// so that a store that waits for it on the frame fails the test instead of hanging it.
+class HeldRead {
+public:
+    GameServicesStore::FileReader reader() {
+        return [this](const std::filesystem::path& file, std::shared_ptr<const OwnIdentifiers> own) {
+            timedOut_ = released_.wait_for(std::chrono::seconds(20)) == std::future_status::timeout;
+            return GameServicesRecord::readFile(file, std::move(own));
+        };
+    }
+    void release() { release_.set_value(); }
+    bool timedOut() const { return timedOut_; }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> timedOut_{false};
 };
 
 TEST_F(GameServicesRecordTest, AbsentFileIsAnEmptyRecordWithoutAWord) {
@@ -314,6 +340,76 @@ TEST_F(GameServicesRecordTest, ADamagedRecordIsKeptAsideBeforeTheNextReportRepla
         std::vector<std::string> ids;
         for (const auto& a : record.achievements()) ids.push_back(a.identifier);
         EXPECT_EQ(ids, c.afterReport);
+    }
+}
+
+// A large record takes a while to read at start; the game's own reports are answered meanwhile,
+// reach the disk with whatever the record held, and never replace a damaged file unkept.
+TEST_F(GameServicesRecordTest, TheGamesOwnReportsDoNotWaitForTheRecordToBeRead) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+        bool endsBeforeTheNextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"another game's board",
+         R"({"format": "nestovo-gameservices", "version": 1, "best": [{"leaderboard": "other", "score": 7, "context": 0}, {"leaderboard": "nestovo_001", "score": 40, "context": 0}]})",
+         false, false},
+        {"not json", "{broken", true, false},
+        {"not json, and the program ends", "{broken", true, true},
+    };
+    hub().localPlayer().setAuthenticateHandler([](SignInSheetPtr, const std::optional<ServiceError>&) {});
+    frame();
+    hub().writer().startThread();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServicesStore& store = hub().gameServicesStore();
+        std::filesystem::remove(dir() / "gameservices.unreadable.json");
+        store.forget();
+        write(c.bytes);
+        store.setOwnIdentifiers({{"0005"}, {"nestovo_001"}});
+        HeldRead held;
+        store.readAhead(held.reader());
+        ConsoleCapture console;
+        int answered = 0;
+        const auto answer = [&](const std::optional<ServiceError>& error) {
+            EXPECT_FALSE(error);
+            ++answered;
+        };
+        hub().gameServices().submitScore(50, 0, {"nestovo_001"}, answer);
+        hub().gameServices().reportAchievements({{"0005", 100.0, true}}, answer);
+        frame();
+        store.settleReadAhead();  // nothing to take yet
+        EXPECT_EQ(answered, 2);
+
+        // The writer applies the reports to what the read finds, before the frame takes it.
+        held.release();
+        hub().writer().flush();
+        EXPECT_FALSE(held.timedOut()) << "the frame waited for the read";
+        if (c.damaged) {
+            EXPECT_EQ(onDisk(recordFile()), c.bytes);
+        } else {
+            EXPECT_EQ(savedRecord().bestScore("other"), 7);
+            EXPECT_EQ(savedRecord().bestScore("nestovo_001"), 50);
+            EXPECT_TRUE(savedRecord().isEarned("0005"));
+        }
+        EXPECT_EQ(console.text(), "");
+
+        if (c.endsBeforeTheNextFrame)
+            resetServices();
+        else
+            store.settleReadAhead();
+        hub().writer().flush();
+        EXPECT_EQ(hub().gameServicesStore().record().bestScore("nestovo_001"), 50);
+        EXPECT_EQ(savedRecord().bestScore("nestovo_001"), 50);
+        EXPECT_TRUE(savedRecord().isEarned("0005"));
+        EXPECT_EQ(onDisk(dir() / "gameservices.unreadable.json"), c.damaged ? c.bytes : "");
+        if (c.damaged) {
+            EXPECT_NE(console.text().find("Kept the old game services record as gameservices.unreadable.json\n"),
+                      std::string::npos)
+                << console.text();
+        }
     }
 }
 
