@@ -244,6 +244,9 @@ Framing View::targetFraming() const {
     if (!scene_) return Framing::whole(kDefaultSceneSize);
     const ScaleMode mode = displayedScaleMode();
     if (!showsWholeScene_ || scene_->scaleMode() != ScaleMode::AspectFill) return Framing::whole(scene_->size(), mode);
+    // A phone-shaped screen shows the whole scene: its play area, measured on the tower's nodes
+    // every frame, is not needed there.
+    if (!framesPlayArea(scene_->size(), viewport_)) return {mode, SceneRect::around(scene_->size())};
     return {mode, frameForWindow(scene_->size(), scene_->playArea(), viewport_)};
 }
 

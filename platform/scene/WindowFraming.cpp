@@ -4,12 +4,16 @@
 
 namespace nestovo::scene {
 
+bool framesPlayArea(Size sceneSize, Size viewport) {
+    if (!(sceneSize.width > 0.0) || !(sceneSize.height > 0.0) || !(viewport.width > 0.0) || !(viewport.height > 0.0))
+        return false;
+    // Wider than the scene's shape (compared without dividing, so the scene's own shape is exact).
+    return viewport.width * sceneSize.height > sceneSize.width * viewport.height;
+}
+
 SceneRect frameForWindow(Size sceneSize, const SceneRect& play, Size viewport) {
     const SceneRect whole = SceneRect::around(sceneSize);
-    if (!(sceneSize.width > 0.0) || !(sceneSize.height > 0.0) || !(viewport.width > 0.0) || !(viewport.height > 0.0))
-        return whole;
-    // Not wider than the scene's shape (compared without dividing, so the scene's own shape is exact).
-    if (viewport.width * sceneSize.height <= sceneSize.width * viewport.height) return whole;
+    if (!framesPlayArea(sceneSize, viewport)) return whole;
     if (!(play.width() > 0.0) || !(play.height() > 0.0)) return whole;
 
     const double aspect = viewport.width / viewport.height;

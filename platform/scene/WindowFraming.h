@@ -16,5 +16,8 @@ namespace nestovo::scene {
 /// area. Near the scene's own shape the frame is close to the whole scene, so that resizing a
 /// window across that shape does not jump.
 SceneRect frameForWindow(Size sceneSize, const SceneRect& playArea, Size viewport);
+/// Whether `frameForWindow` looks at the play area at all: false for a window no wider than the
+/// scene's shape (or an empty one), which shows the whole scene whatever is playable.
+bool framesPlayArea(Size sceneSize, Size viewport);
 
 }  // namespace nestovo::scene
