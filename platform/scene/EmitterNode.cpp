@@ -42,12 +42,19 @@ Node* EmitterNode::targetNode() const {
 
 void EmitterNode::resetSimulation() {
     particles_.clear();
+    dead_ = 0;
     owedSteps_.clear();
     birthDebt_ = 0.0;
     emitted_ = 0;
 }
 
+void EmitterNode::dropDead() const {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(dead_));
+    dead_ = 0;
+}
+
 void EmitterNode::catchUp() const {
+    dropDead();
     if (owedSteps_.empty()) return;
     const EmitterSettings& s = settings_;
     const bool ramp = !s.colorRamp.empty();
@@ -77,15 +84,31 @@ void EmitterNode::advanceSelf(double dt) {
     const EmitterSettings& s = settings_;
 
     // Age the living and drop the dead, keeping the order; the living are owed this step's move.
-    std::erase_if(particles_, [dt](Particle& p) {
+    // The dead at the front are only counted, and taken out once they are as many as the living.
+    std::size_t first = dead_;
+    while (first < particles_.size()) {
+        Particle& p = particles_[first];
         p.age += dt;
-        return p.age >= p.lifetime;
-    });
+        if (!(p.age >= p.lifetime)) break;
+        ++first;
+    }
+    dead_ = first;
+    if (first < particles_.size()) {
+        const auto behind = particles_.begin() + static_cast<std::ptrdiff_t>(first) + 1;
+        particles_.erase(std::remove_if(behind, particles_.end(),
+                                        [dt](Particle& p) {
+                                            p.age += dt;
+                                            return p.age >= p.lifetime;
+                                        }),
+                         particles_.end());
+    }
+    if (dead_ * 2 >= particles_.size()) dropDead();
     if (particles_.empty()) {
         owedSteps_.clear();
     } else {
         // Steps that even the oldest particle has moved by are no longer owed to anyone.
-        if (const std::size_t done = particles_.front().movedThrough; done >= 1024) {
+        if (const std::size_t done = particles_[dead_].movedThrough; done >= 1024) {
+            dropDead();
             owedSteps_.erase(owedSteps_.begin(), owedSteps_.begin() + static_cast<std::ptrdiff_t>(done));
             for (Particle& p : particles_) p.movedThrough -= done;
         }
@@ -134,7 +157,7 @@ void EmitterNode::advanceSelf(double dt) {
         p.rotation = spread(s.rotation, s.rotationRange);
         p.color = s.colorRamp.empty() ? s.color : s.colorRamp.front().second;
         p.movedThrough = owedSteps_.size();  // born after this step's move
-        if (p.lifetime <= 0.0 || particles_.size() >= kMaxLiveParticles) continue;
+        if (p.lifetime <= 0.0 || particles_.size() - dead_ >= kMaxLiveParticles) continue;
         particles_.push_back(p);
     }
 }

@@ -87,12 +87,17 @@ protected:
 private:
     /// Moves every particle by the steps it is owed.
     void catchUp() const;
+    /// Takes the dead at the front out of `particles_`.
+    void dropDead() const;
 
     EmitterSettings settings_;
     std::weak_ptr<Node> target_;
     Random* random_ = nullptr;
     std::unique_ptr<Random> ownRandom_;  // made only for births while no engine shows the emitter
     mutable std::vector<Particle> particles_;
+    /// The oldest die first, mostly: that many at the front of `particles_` are dead, counted
+    /// rather than taken out at once, which would move every particle behind them each step.
+    mutable std::size_t dead_ = 0;
     /// The time of each step since the particles last caught up; a particle is owed the steps
     /// from its `movedThrough` on.
     mutable std::vector<double> owedSteps_;

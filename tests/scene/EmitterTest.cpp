@@ -179,6 +179,55 @@ TEST(Emitter, ParticlesAreBornAtTheEmitterInTheTargetsSpace) {
 // Particles move only when looked at; looking every step or once at the end must give the same
 // particles bit for bit: with uneven steps, a colour ramp, more owed steps than are ever kept,
 // and a change of settings half way.
+// Lifetimes spread wide, so particles die at the front and in the middle: each step takes out
+// exactly those whose age reached their lifetime, keeps the rest in order, and an emitter looked
+// at seldom or only at the end holds the same particles.
+TEST(Emitter, TheDeadLeaveInOrderHoweverOftenTheParticlesAreLookedAt) {
+    EmitterSettings s = busySettings();
+    s.lifetimeRange = 3;
+    std::vector<Random> sources{Random(5), Random(5), Random(5)};
+    const std::vector<int> lookEvery = {1, 7, 0};  // 0: only at the end
+    std::vector<std::shared_ptr<EmitterNode>> emitters;
+    for (std::size_t e = 0; e < lookEvery.size(); ++e) {
+        emitters.push_back(EmitterNode::make(s));
+        emitters.back()->setRandom(&sources[e]);
+    }
+    int frontDeaths = 0, middleDeaths = 0;
+    for (int i = 0; i < 600; ++i) {
+        const double dt = (i % 2 == 0) ? 1.0 / 60 : 0.023;
+        const std::vector<Particle> before = emitters[0]->particles();
+        for (std::size_t e = 0; e < emitters.size(); ++e) {
+            priv::NodeStepping::advanceSelf(*emitters[e], dt);
+            if (lookEvery[e] > 0 && i % lookEvery[e] == 0) (void)emitters[e]->particles();
+        }
+        std::vector<Particle> survivors;
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            Particle p = before[k];
+            p.age += dt;
+            if (p.age < p.lifetime)
+                survivors.push_back(p);
+            else
+                ++(survivors.empty() ? frontDeaths : middleDeaths);
+        }
+        const auto& now = emitters[0]->particles();
+        ASSERT_GE(now.size(), survivors.size()) << "step " << i;
+        for (std::size_t k = 0; k < survivors.size(); ++k) {
+            ASSERT_EQ(now[k].age, survivors[k].age) << "step " << i << ", particle " << k;
+            ASSERT_EQ(now[k].lifetime, survivors[k].lifetime) << "step " << i << ", particle " << k;
+        }
+        for (std::size_t k = survivors.size(); k < now.size(); ++k) EXPECT_EQ(now[k].age, 0.0) << "born this step";
+    }
+    EXPECT_GT(frontDeaths, 50);
+    EXPECT_GT(middleDeaths, 50);
+    for (std::size_t e = 1; e < emitters.size(); ++e) {
+        SCOPED_TRACE(lookEvery[e]);
+        const auto& a = emitters[0]->particles();
+        const auto& b = emitters[e]->particles();
+        ASSERT_TRUE(sameParticles(a, b));
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].age, b[k].age);
+    }
+}
+
 TEST(Emitter, ParticlesLookedAtLateAreTheSameAsLookedAtEveryStep) {
     EmitterSettings s = busySettings();
     s.lifetime = 40;  // particles outlive the 1024 owed steps kept before old ones are dropped
