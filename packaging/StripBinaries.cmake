@@ -1,0 +1,22 @@
+# Run by cpack once the packages' files are staged and before it packs them: strips every ELF file
+# as Debian's own packaging does, symbols and debug sections gone, and the compiler's .comment and
+# .note with them; a shared object keeps only what dynamic linking needs.
+find_program(STRIP_EXECUTABLE strip REQUIRED)
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file ${staged})
+  if(IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  set(how --remove-section=.comment --remove-section=.note)
+  if(file MATCHES "\\.so(\\.[0-9]+)*$")
+    list(APPEND how --strip-unneeded)
+  endif()
+  execute_process(COMMAND "${STRIP_EXECUTABLE}" ${how} "${file}" RESULT_VARIABLE failed ERROR_VARIABLE why)
+  if(failed)
+    message(FATAL_ERROR "nestovo: cannot strip ${file}: ${why}")
+  endif()
+endforeach()
