@@ -15,17 +15,20 @@ struct StateDeleter {
 };
 using Meter = std::unique_ptr<ebur128_state, StateDeleter>;
 
-/// A mono meter at `sampleRate` whose windowed loudness may look back `windowMs`.
-Meter meter(int sampleRate, unsigned long windowMs) {
-    Meter state(ebur128_init(1, static_cast<unsigned long>(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
-    if (state) ebur128_set_max_window(state.get(), std::max(windowMs, 400UL));
-    return state;
+/// A mono meter at `sampleRate`. Its windows look back at most 400 ms: libebur128 sets aside
+/// memory for a longer window out of all proportion (a third of a gigabyte a second).
+Meter meter(int sampleRate) {
+    return Meter(ebur128_init(1, static_cast<unsigned long>(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
 }
 
 /// libebur128 answers −∞ for silence; the tables print −100.
 double finite(double loudness) { return std::isfinite(loudness) ? std::max(loudness, -100.0) : -100.0; }
 
 double toDb(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -100.0; }
+
+/// BS.1770's loudness of a mean square, and back.
+double power(double loudness) { return std::isfinite(loudness) ? std::pow(10.0, (loudness + 0.691) / 10.0) : 0.0; }
+double loudnessOf(double meanSquare) { return meanSquare > 0 ? -0.691 + 10.0 * std::log10(meanSquare) : -HUGE_VAL; }
 
 }  // namespace
 
@@ -34,11 +37,10 @@ CueLoudness measureLoudness(const std::vector<float>& samples, int sampleRate) {
     if (samples.empty() || sampleRate <= 0 || sampleRate % 100 != 0) return result;
     const std::size_t block = static_cast<std::size_t>(sampleRate) / 100;  // 10 ms
     const std::size_t blocks = (samples.size() + block - 1) / block;
-    const auto lengthMs = static_cast<unsigned long>(blocks * 10);
 
     // One pass in 10 ms steps: each block's own loudness, then the whole sound's gated figure
     // and peaks, then the momentary loudness on into 400 ms of silence past the end.
-    Meter whole = meter(sampleRate, lengthMs);
+    Meter whole = meter(sampleRate);
     if (!whole) return result;
     std::vector<double> blockLoudness(blocks, -HUGE_VAL);
     double momentary = -HUGE_VAL;
@@ -74,13 +76,11 @@ CueLoudness measureLoudness(const std::vector<float>& samples, int sampleRate) {
             first = std::min(first, b);
             last = b;
         }
-    // The active part's loudness: a meter fed up to its end, asked about just that stretch.
-    Meter active = meter(sampleRate, lengthMs);
+    // The active part's loudness: the mean square of its 10 ms blocks.
+    double sum = 0;
+    for (std::size_t b = first; b <= last; ++b) sum += power(blockLoudness[b]);
+    result.active = finite(loudnessOf(sum / static_cast<double>(last + 1 - first)));
     const std::size_t to = std::min((last + 1) * block, samples.size());
-    ebur128_add_frames_float(active.get(), samples.data(), to);
-    double activeLoudness = -HUGE_VAL;
-    ebur128_loudness_window(active.get(), static_cast<unsigned long>((last + 1 - first) * 10), &activeLoudness);
-    result.active = finite(activeLoudness);
     result.activeStart = static_cast<double>(first * block) / sampleRate;
     result.activeEnd = static_cast<double>(to) / sampleRate;
     return result;
