@@ -35,7 +35,7 @@ TEST(LoopSeam, TellsAClickOrACutFromALoopThatCloses) {
     };
     std::vector<float> cutShort = tone(10.0, 220.0);
     std::fill(cutShort.end() - kRate / 5, cutShort.end(), 0.0f);  // the tone stops 0.2 s early
-    std::vector<float> chirps(10 * kRate, 0.0f);                   // a burst every half second
+    std::vector<float> chirps(10 * kRate, 0.0f);                  // a burst every half second
     for (std::size_t i = 0; i < chirps.size(); ++i)
         if (i % (kRate / 2) < kRate / 10) chirps[i] = static_cast<float>(0.3 * std::sin(0.4 * static_cast<double>(i)));
     std::vector<float> stepped = tone(10.0, 220.0, 0.2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -107,6 +108,52 @@ TEST_F(AudioTest, PlaysTheSoundsOfTheEngineItIsInstalledIn) {
     shown->runAction(scene::Action::playSound("click.m4a", false));
     view.advance(1.0 / 60);
     EXPECT_EQ(audio.startedCount(), 1) << "uninstalled: the engine plays silence";
+}
+
+TEST_F(AudioTest, MusicStreamsItsBedAndLayersBesideTheCues) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bundle.addTone("spring", 2.0);
+    bundle.addTone("rain", 2.0);
+    bundle.reload();
+    Audio audio(bundle.sounds());
+    ASSERT_TRUE(audio.open());
+    constexpr int kFirstLayer = Audio::channels;
+    audio.setMusic({"spring.ogg", 0.5, {{"rain.ogg", 1.0}}});
+    EXPECT_EQ(audio.streamingBed(), "spring.ogg");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Playing(kFirstLayer), 1);
+    EXPECT_EQ(Mix_Volume(kFirstLayer, -1), MIX_MAX_VOLUME);
+    // A burst of cues takes only the cues' channels: the layer plays on.
+    for (int i = 0; i < Audio::channels + 4; ++i) audio.play("click.m4a");
+    EXPECT_EQ(Mix_Playing(kFirstLayer), 1);
+    EXPECT_EQ(Mix_Playing(-1), Audio::channels + 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int bedVolume, layerVolume, cueVolume;
+    };
+    const Step steps[] = {
+        {"music at half", [&] { audio.setMusicVolume(0.5); }, MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME},
+        {"effects apart from it", [&] { audio.setVolume(0.25); }, MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME / 2,
+         MIX_MAX_VOLUME / 4},
+        {"mute silences both", [&] { audio.setMuted(true); }, 0, 0, 0},
+        {"unmuted as before", [&] { audio.setMuted(false); }, MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME / 2,
+         MIX_MAX_VOLUME / 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(Mix_VolumeMusic(-1), step.bedVolume);
+        EXPECT_EQ(Mix_Volume(kFirstLayer, -1), step.layerVolume);
+        EXPECT_EQ(Mix_Volume(0, -1), step.cueVolume);
+    }
+    audio.setMusic({"spring.ogg", 0.5, {}});
+    EXPECT_EQ(Mix_Playing(kFirstLayer), 0) << "a layer left out of the mix stops";
+    audio.setMusic({});
+    EXPECT_EQ(audio.streamingBed(), "");
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 }  // namespace

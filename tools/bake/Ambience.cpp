@@ -96,7 +96,8 @@ std::vector<float> spring() {
         const int notes = 12 + static_cast<int>(dice.uniform() * 8);
         for (int k = 0; k < notes; ++k) {
             const double swell = std::sin(3.14159 * (k + 0.5) / notes);
-            addWrapped(loop, samplesIn(at + k * 0.055), whistle(0.04, 5400.0 - k * 40.0, 4700.0 - k * 40.0, 0.005, 0.015),
+            addWrapped(loop, samplesIn(at + k * 0.055),
+                       whistle(0.04, 5400.0 - k * 40.0, 4700.0 - k * 40.0, 0.005, 0.015),
                        static_cast<float>(0.18 * swell));
         }
     }
@@ -162,7 +163,8 @@ std::vector<float> autumn() {
                 level * static_cast<float>(1.0 - static_cast<double>(n) / tick) * loopNoise(i + n, length, 59);
     }
     Filter dry;
-    const std::vector<float> rustle = around(length, [&](std::size_t i) { return dry.run(leaves[i], 3200.0, 0.8).high; });
+    const std::vector<float> rustle =
+        around(length, [&](std::size_t i) { return dry.run(leaves[i], 3200.0, 0.8).high; });
     for (std::size_t i = 0; i < length; ++i) loop[i] += 0.18f * rustle[i];
     return loop;
 }

@@ -69,24 +69,24 @@ struct Note {
 
 // F, Dm, B♭, C, F, Am, B♭, C: the last bar leans back into the first.
 constexpr std::array<std::array<int, 4>, kBars> kChords{{{53, 57, 60, 65},
-                                                          {50, 57, 62, 65},
-                                                          {46, 58, 62, 65},
-                                                          {48, 55, 60, 64},
-                                                          {53, 57, 60, 65},
-                                                          {45, 57, 60, 64},
-                                                          {46, 58, 62, 65},
-                                                          {48, 55, 60, 67}}};
+                                                         {50, 57, 62, 65},
+                                                         {46, 58, 62, 65},
+                                                         {48, 55, 60, 64},
+                                                         {53, 57, 60, 65},
+                                                         {45, 57, 60, 64},
+                                                         {46, 58, 62, 65},
+                                                         {48, 55, 60, 67}}};
 
 // The tune, on F G A C D only, so nothing in it can clash with the chords under it.
 constexpr std::array<Note, 29> kMelody{{
-    {0, 69, 1},    {1, 72, 1},    {2, 77, 1.5},  {3.5, 74, 0.5},  // F
-    {4, 72, 1},    {5, 69, 1},    {6, 74, 2},                     // Dm
-    {8, 74, 1},    {9, 77, 1},    {10, 79, 1},   {11, 77, 1},     // B♭
-    {12, 72, 1.5}, {13.5, 74, 0.5}, {14, 72, 1}, {15, 67, 1},     // C
-    {16, 69, 1},   {17, 72, 1},   {18, 81, 1.5}, {19.5, 79, 0.5}, // F
-    {20, 72, 1},   {21, 69, 0.5}, {21.5, 72, 0.5}, {22, 72, 2},   // Am
-    {24, 74, 1},   {25, 72, 1},   {26, 69, 1},   {27, 74, 1},     // B♭
-    {28, 72, 2},   {30, 67, 2},                                   // C
+    {0, 69, 1},    {1, 72, 1},      {2, 77, 1.5},    {3.5, 74, 0.5},   // F
+    {4, 72, 1},    {5, 69, 1},      {6, 74, 2},                        // Dm
+    {8, 74, 1},    {9, 77, 1},      {10, 79, 1},     {11, 77, 1},      // B♭
+    {12, 72, 1.5}, {13.5, 74, 0.5}, {14, 72, 1},     {15, 67, 1},      // C
+    {16, 69, 1},   {17, 72, 1},     {18, 81, 1.5},   {19.5, 79, 0.5},  // F
+    {20, 72, 1},   {21, 69, 0.5},   {21.5, 72, 0.5}, {22, 72, 2},      // Am
+    {24, 74, 1},   {25, 72, 1},     {26, 69, 1},     {27, 74, 1},      // B♭
+    {28, 72, 2},   {30, 67, 2},                                        // C
 }};
 
 }  // namespace
@@ -102,7 +102,8 @@ std::vector<float> titleTheme() {
         addWrapped(loop, start + samplesIn(2 * kBeat), bassNote(chord[0] - 12, 2 * kBeat), 0.22f);
     }
     for (const Note& note : kMelody)
-        addWrapped(loop, samplesIn(note.beat * kBeat), pluck(note.pitch, std::max(0.6, note.beats * kBeat * 1.4)), 0.3f);
+        addWrapped(loop, samplesIn(note.beat * kBeat), pluck(note.pitch, std::max(0.6, note.beats * kBeat * 1.4)),
+                   0.3f);
     // A small warm room: two short echoes, darker each time round.
     addEcho(loop, 0.137, 0.35f, 0.3f, 3000.0);
     addEcho(loop, 0.311, 0.3f, 0.25f, 2000.0);
