@@ -40,8 +40,9 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
 /// music volume); null while no bed plays.
 nlohmann::ordered_json describeMusic(const scene::MusicMix& mix, double gain);
 
-/// The player's settings as `settings` and `setting` answer them: {"effectsVolume" (a number),
-/// "textSize", "reducedMotion", "relaxed"}, each other one in the form `setting` takes.
+/// The player's settings as `settings` and `setting` answer them: every setting of
+/// `services::kSettingRows` by name, a Percent (the volume) as a number, each other one in the
+/// form `setting` takes.
 nlohmann::ordered_json describeSettings(const services::PlayerSettings& settings);
 
 }  // namespace nestovo::app

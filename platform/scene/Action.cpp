@@ -1,6 +1,7 @@
 #include "platform/scene/Action.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -418,6 +419,8 @@ public:
 };
 
 std::vector<ActionPtr> withoutNulls(std::vector<ActionPtr> actions) {
+    assert(std::find(actions.begin(), actions.end(), nullptr) == actions.end() &&
+           "a sequence or group of actions holds no null action");
     std::erase(actions, nullptr);
     return actions;
 }
