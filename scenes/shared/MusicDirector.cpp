@@ -85,8 +85,7 @@ scene::MusicMix MusicDirector::mixNow() const {
         mix.bedLevel = rounded(outgoingLevel_);
     } else if (!bed_.empty()) {
         mix.bed = bed_;
-        mix.bedLevel =
-            rounded(bedLevel_ * (1 - (1 - kNightBedLevel) * night) * (1 - (1 - kRainBedLevel) * rain));
+        mix.bedLevel = rounded(bedLevel_ * (1 - (1 - kNightBedLevel) * night) * (1 - (1 - kRainBedLevel) * rain));
     }
     // Our own layers, and what the scene before left fading out, whichever is louder.
     auto layer = [&](std::string_view name, double own) {

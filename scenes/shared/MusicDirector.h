@@ -62,7 +62,7 @@ private:
     double lastTime_ = 0;
     std::string outgoing_;  // the scene before's bed, fading out before ours comes in
     double outgoingLevel_ = 0;
-    double bedLevel_ = 0;                     // our bed's fade, before night and rain
+    double bedLevel_ = 0;                      // our bed's fade, before night and rain
     std::vector<scene::MusicLayer> leftover_;  // layers the scene before left, fading out
     double sinceNight_ = std::numeric_limits<double>::infinity();
     double sinceRain_ = std::numeric_limits<double>::infinity();

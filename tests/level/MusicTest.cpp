@@ -36,7 +36,7 @@ TEST_F(LevelMusic, TheDayBringsNightAndRainOverTheSeason) {
         const char* bed;
         double bedLevel, night, rain;
     } cases[] = {
-        {"LevelFive", 3, "summer.ogg", 1.0, 0, 0},   // a plain day
+        {"LevelFive", 3, "summer.ogg", 1.0, 0, 0},    // a plain day
         {"LevelFive", 12, "summer.ogg", 0.45, 1, 0},  // night, 5 s after dusk
         {"LevelSix", 36, "winter.ogg", 0.65, 0, 1},   // rain
         {"LevelOne", 24, "spring.ogg", 0.45, 1, 0},

@@ -133,8 +133,11 @@ TEST(MusicDirector, EachLevelSoundsLikeItsSeason) {
     const struct {
         const char* level;
         const char* bed;
-    } cases[] = {{"LevelOne", "spring.ogg"}, {"LevelTwo", "autumn.ogg"}, {"LevelFive", "summer.ogg"},
-                 {"LevelSix", "winter.ogg"}, {"LevelSeven", "autumn.ogg"}};
+    } cases[] = {{"LevelOne", "spring.ogg"},
+                 {"LevelTwo", "autumn.ogg"},
+                 {"LevelFive", "summer.ogg"},
+                 {"LevelSix", "winter.ogg"},
+                 {"LevelSeven", "autumn.ogg"}};
     for (const auto& c : cases) {
         const levels::LevelDefinition* level = levels::findLevel(c.level);
         ASSERT_NE(level, nullptr) << c.level;
