@@ -71,8 +71,9 @@ TEST(Beds, LoopCleanlySitUnderTheCuesAndStaySmall) {
         EXPECT_GT(bed.loudness.integrated, -32.0);
         EXPECT_LT(bed.loudness.truePeak, -3.0);
         EXPECT_LT(bed.kilobitsPerSecond, 70.0);
-        if (bed.stem == "swell") {
-            EXPECT_LT(bed.seconds, 5.0);  // a one-off under the bongos, not a loop
+        EXPECT_EQ(bed.loops, bed.stem != "swell");
+        if (!bed.loops) {
+            EXPECT_LT(bed.seconds, 5.0);  // a one-off under the bongos
             continue;
         }
         EXPECT_GE(bed.seconds, 20.0);

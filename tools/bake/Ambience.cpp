@@ -111,7 +111,8 @@ std::vector<float> summer() {
     std::vector<float> loop = breeze(length, 320.0, 1.0, 43);
     for (float& s : loop) s *= 0.4f;
     Dice dice(11);
-    // The cicada: a band of noise buzzing 48 times a second, rising and fading twice a loop.
+    // The cicada, some way off: a band of noise buzzing 48 times a second, rising and fading twice
+    // a loop, under the crickets.
     Filter band;
     const std::vector<float> cicada = around(length, [&](std::size_t i) {
         const double t = timeOf(i);
@@ -119,7 +120,7 @@ std::vector<float> summer() {
         const double swell = std::pow(loopSwell(i, length, 2.0, 0.15), 2.0);
         return static_cast<float>(swell * buzz * band.run(loopNoise(i, length, 47), 4300.0, 3.0).band);
     });
-    for (std::size_t i = 0; i < length; ++i) loop[i] += 0.22f * cicada[i];
+    for (std::size_t i = 0; i < length; ++i) loop[i] += 0.1f * cicada[i];
     // Two crickets at their own pitches and paces.
     addCrickets(loop, 4600.0, 0.52, 3, 0.07f, dice);
     addCrickets(loop, 4950.0, 0.71, 4, 0.05f, dice);
@@ -213,11 +214,11 @@ std::vector<float> night() {
     Dice dice(19);
     addCrickets(loop, 3300.0, 0.8, 3, 0.09f, dice);
     addCrickets(loop, 3650.0, 1.1, 2, 0.06f, dice);
-    // An owl, once a loop: one hoot, a pause, then two close together.
+    // An owl some way off, once a loop: one hoot, a pause, then two close together.
     const std::vector<float> call = hoot(0.45, 390.0);
-    addWrapped(loop, samplesIn(6.0), call, 0.35f);
-    addWrapped(loop, samplesIn(6.9), hoot(0.25, 380.0), 0.28f);
-    addWrapped(loop, samplesIn(7.25), hoot(0.5, 370.0), 0.3f);
+    addWrapped(loop, samplesIn(6.0), call, 0.1f);
+    addWrapped(loop, samplesIn(6.9), hoot(0.25, 380.0), 0.08f);
+    addWrapped(loop, samplesIn(7.25), hoot(0.5, 370.0), 0.09f);
     addEcho(loop, 0.31, 0.3f, 0.3f, 1500.0);
     return loop;
 }

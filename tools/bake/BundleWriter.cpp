@@ -129,9 +129,13 @@ void writeManifest(const fs::path& root, Failures& failures) {
     nlohmann::json sounds = nlohmann::json::object();
     for (const SoundCue& cue : soundCues()) sounds[std::string(cue.stem)] = "sounds/" + std::string(cue.stem) + ".wav";
     nlohmann::json music = nlohmann::json::object();
-    for (const SoundBed& bed : soundBeds()) music[std::string(bed.stem)] = bedFile(bed);
+    nlohmann::json loops = nlohmann::json::array();
+    for (const SoundBed& bed : soundBeds()) {
+        music[std::string(bed.stem)] = bedFile(bed);
+        if (bed.loops) loops.push_back(std::string(bed.stem));
+    }
     const nlohmann::json manifest = {
-        {"format", "nestovo-bundle"}, {"version", 1}, {"sounds", sounds}, {"music", music}};
+        {"format", "nestovo-bundle"}, {"version", 1}, {"sounds", sounds}, {"music", music}, {"musicLoops", loops}};
     if (!writeText(root / "bundle.json", manifest.dump(2) + "\n")) failures.add("cannot write bundle.json");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,12 @@ std::vector<CueRow> cueLoudness(const std::filesystem::path& bundle) {
 }
 
 std::vector<BedRow> bedLoudness(const std::filesystem::path& bundle) {
+    std::ifstream file(bundle / "bundle.json");
+    const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
+    std::set<std::string> loops;
+    if (manifest.is_object() && manifest.contains("musicLoops") && manifest["musicLoops"].is_array())
+        for (const auto& stem : manifest["musicLoops"])
+            if (stem.is_string()) loops.insert(stem.get<std::string>());
     std::vector<BedRow> rows;
     for (const auto& [stem, path] : manifestFiles(bundle, "music")) {
         const std::optional<Sound> sound = readOggVorbis(path);
@@ -54,7 +61,7 @@ std::vector<BedRow> bedLoudness(const std::filesystem::path& bundle) {
         std::error_code error;
         const auto bytes = std::filesystem::file_size(path, error);
         rows.push_back({stem, seconds, error ? 0.0 : static_cast<double>(bytes) * 8.0 / 1000.0 / seconds,
-                        measureLoudness(sound->samples, sound->sampleRate),
+                        loops.contains(stem), measureLoudness(sound->samples, sound->sampleRate),
                         measureSeam(sound->samples, sound->sampleRate)});
     }
     return rows;
@@ -99,9 +106,11 @@ std::string markdownReport(const std::filesystem::path& bundle) {
     for (const BedRow& row : bedLoudness(bundle))
         out += "| " + row.stem + " | " + fixed(row.seconds, 2) + " | " + fixed(row.kilobitsPerSecond, 0) + " | " +
                fixed(row.loudness.integrated, 1) + " | " + fixed(row.loudness.momentaryMax, 1) + " | " +
-               fixed(row.loudness.truePeak, 1) + " | " + fixed(row.seam.step, 4) + " / " +
-               fixed(row.seam.nearbyStep, 4) + " | " + fixed(row.seam.levelChange, 1) + " / " +
-               fixed(row.seam.usualLevelChange, 1) + " |\n";
+               fixed(row.loudness.truePeak, 1) + " | " +
+               (row.loops ? fixed(row.seam.step, 4) + " / " + fixed(row.seam.nearbyStep, 4) + " | " +
+                                fixed(row.seam.levelChange, 1) + " / " + fixed(row.seam.usualLevelChange, 1)
+                          : std::string("played once | played once")) +
+               " |\n";
 
     const OverlapTable table = journalSilhouetteOverlap(bundle);
     const std::string suffix = "-preview-09";

@@ -25,6 +25,8 @@ struct BedRow {
     std::string stem;  // "spring"
     double seconds = 0;
     double kilobitsPerSecond = 0;
+    /// Named in the manifest's "musicLoops": the game loops it (the seam matters).
+    bool loops = false;
     CueLoudness loudness;
     LoopSeam seam;
 };
