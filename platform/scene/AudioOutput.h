@@ -10,7 +10,6 @@ namespace nestovo::scene {
 struct MusicLayer {
     std::string fileName;
     double level = 0;
-    bool operator==(const MusicLayer&) const = default;
 };
 
 /// What the music and ambience channel sounds like at this moment: a looping bed ("spring.ogg",
@@ -20,7 +19,6 @@ struct MusicMix {
     std::string bed;
     double bedLevel = 0;
     std::vector<MusicLayer> layers;
-    bool operator==(const MusicMix&) const = default;
 };
 
 /// Where play-sound actions send their sounds, and where the music director sends its mix. The
@@ -38,16 +36,17 @@ public:
     /// Makes `mix` what the music channel plays from now on. A bed or layer not in it stops; one
     /// that was playing goes on where it was, at its new level.
     void setMusic(MusicMix mix) {
-        if (mix == music_) return;
         music_ = std::move(mix);
-        musicChanged(music_);
+        musicSet(music_);
     }
     /// The mix last set (nothing before the first).
     const MusicMix& music() const { return music_; }
 
 protected:
-    /// The backend's turn to make `mix` heard.
-    virtual void musicChanged(const MusicMix& mix) { (void)mix; }
+    /// The backend's turn to make `mix` heard; called at every `setMusic` (every step of a scene),
+    /// changed or not, so a backend may also try again what it could not open before (a bed whose
+    /// file arrives late, as the web page's music does).
+    virtual void musicSet(const MusicMix& mix) { (void)mix; }
 
 private:
     MusicMix music_;

@@ -118,7 +118,22 @@ void Audio::applyCueVolume() {
     for (int channel = 0; channel < channels; ++channel) Mix_Volume(channel, channelVolume());
 }
 
-void Audio::musicChanged(const scene::MusicMix&) { applyMusic(); }
+void Audio::musicSet(const scene::MusicMix&) { applyMusic(); }
+
+void Audio::startBed(bool report) {
+    setsSinceBedTry_ = 0;
+    const std::string& name = music().bed;
+    if (const auto path = sounds_(name)) {
+        bed_ = Mix_LoadMUS(path->string().c_str());
+        if (!bed_ && report) Console::line("Music could not be read: " + name + " (" + Mix_GetError() + ")");
+    } else if (report) {
+        Console::line("Music not found: " + name);
+    }
+    if (!bed_) return;
+    appliedBedVolume_ = musicVolumeFor(music().bedLevel);
+    Mix_VolumeMusic(appliedBedVolume_);
+    Mix_PlayMusic(bed_, -1);
+}
 
 int Audio::layerChannel(const std::string& layer) {
     if (auto it = layerChannels_.find(layer); it != layerChannels_.end()) return it->second;
@@ -139,20 +154,15 @@ void Audio::applyMusic() {
             bed_ = nullptr;
         }
         streamingBed_ = mix.bed;
-        if (!mix.bed.empty()) {
-            if (const auto path = sounds_(mix.bed)) {
-                bed_ = Mix_LoadMUS(path->string().c_str());
-                if (!bed_) Console::line("Music could not be read: " + mix.bed + " (" + Mix_GetError() + ")");
-            } else {
-                Console::line("Music not found: " + mix.bed);
-            }
-            if (bed_) {
-                Mix_VolumeMusic(musicVolumeFor(mix.bedLevel));
-                Mix_PlayMusic(bed_, -1);
-            }
-        }
+        if (!mix.bed.empty()) startBed(true);
+    } else if (!bed_ && !mix.bed.empty() && ++setsSinceBedTry_ >= kSetsBetweenBedTries) {
+        startBed(false);  // a bed the bundle did not have yet may have come since
     }
-    if (bed_) Mix_VolumeMusic(musicVolumeFor(mix.bedLevel));
+    if (bed_) {
+        const int volume = musicVolumeFor(mix.bedLevel);
+        if (volume != appliedBedVolume_) Mix_VolumeMusic(volume);
+        appliedBedVolume_ = volume;
+    }
     Mix_Volume(kOnceChannel, musicVolumeFor(1.0));
 
     for (const auto& [file, channel] : layerChannels_) {

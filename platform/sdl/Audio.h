@@ -27,6 +27,9 @@ public:
     /// Channels for cues; the music's layers and its one-off sounds have theirs after these.
     static constexpr int channels = 16;
     static constexpr int musicChannels = 4;
+    /// A bed that could not be opened is tried again after this many mixes (about a second of
+    /// steps): on the web page the music arrives after the title.
+    static constexpr int kSetsBetweenBedTries = 60;
 
     /// Uses the shared resource bundle's sounds unless told otherwise.
     explicit Audio(SoundLocator sounds);
@@ -58,7 +61,7 @@ public:
     int startedCount() const { return started_; }
 
 protected:
-    void musicChanged(const scene::MusicMix& mix) override;
+    void musicSet(const scene::MusicMix& mix) override;
 
 private:
     Mix_Chunk* chunk(const std::string& soundFileName);
@@ -70,6 +73,8 @@ private:
     void applyCueVolume();
     /// Brings the streams in line with the mix last set, at the current volumes.
     void applyMusic();
+    /// Opens and starts the bed the mix names; `report` writes a console line when it cannot.
+    void startBed(bool report);
     /// The music channel that plays `layer`, given one on first use; −1 when all are taken.
     int layerChannel(const std::string& layer);
 
@@ -81,6 +86,8 @@ private:
     int started_ = 0;
     _Mix_Music* bed_ = nullptr;
     std::string streamingBed_;
+    int setsSinceBedTry_ = 0;
+    int appliedBedVolume_ = -1;
     std::map<std::string, int, std::less<>> layerChannels_;  // layer file → its channel
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // nullptr: known to be missing
 };

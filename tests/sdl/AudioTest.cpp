@@ -156,5 +156,21 @@ TEST_F(AudioTest, MusicStreamsItsBedAndLayersBesideTheCues) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
+TEST_F(AudioTest, ABedThatArrivesLateStartsOnceItIsThere) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio audio(bundle.sounds());
+    ASSERT_TRUE(audio.open());
+    ConsoleCapture console;
+    audio.setMusic({"summer.ogg", 0.2, {}});
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    bundle.addTone("summer", 2.0);  // the page's music comes after the title
+    bundle.reload();
+    for (int k = 1; k < Audio::kSetsBetweenBedTries; ++k) audio.setMusic({"summer.ogg", 0.2 + 0.001 * k, {}});
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "tried again too soon";
+    audio.setMusic({"summer.ogg", 0.3, {}});
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(console.text(), "Music not found: summer.ogg\n");
+}
+
 }  // namespace
 }  // namespace nestovo::sdl
