@@ -1,5 +1,6 @@
 #include "tools/bake/Theme.h"
 
+#include <algorithm>
 #include <array>
 
 #include "tools/bake/LoopSynth.h"
@@ -96,10 +97,11 @@ std::vector<float> titleTheme() {
     for (int bar = 0; bar < kBars; ++bar) {
         const auto& chord = kChords[static_cast<std::size_t>(bar)];
         const std::size_t start = samplesIn(bar * kBar);
-        // The pad holds each chord a little past its bar, so one chord melts into the next.
-        for (std::size_t v = 1; v < chord.size(); ++v) addWrapped(loop, start, padNote(chord[v], kBar + 1.0), 0.16f);
-        addWrapped(loop, start, bassNote(chord[0] - 12, 2 * kBeat), 0.3f);
-        addWrapped(loop, start + samplesIn(2 * kBeat), bassNote(chord[0] - 12, 2 * kBeat), 0.22f);
+        // The pad holds each chord a little past its bar, so one chord melts into the next; it and
+        // the bass stay under the tune.
+        for (std::size_t v = 1; v < chord.size(); ++v) addWrapped(loop, start, padNote(chord[v], kBar + 1.0), 0.1f);
+        addWrapped(loop, start, bassNote(chord[0] - 12, 2 * kBeat), 0.22f);
+        addWrapped(loop, start + samplesIn(2 * kBeat), bassNote(chord[0] - 12, 2 * kBeat), 0.16f);
     }
     for (const Note& note : kMelody)
         addWrapped(loop, samplesIn(note.beat * kBeat), pluck(note.pitch, std::max(0.6, note.beats * kBeat * 1.4)),
@@ -107,6 +109,10 @@ std::vector<float> titleTheme() {
     // A small warm room: two short echoes, darker each time round.
     addEcho(loop, 0.137, 0.35f, 0.3f, 3000.0);
     addEcho(loop, 0.311, 0.3f, 0.25f, 2000.0);
+    // The file starts (and so loops) three quarters of a beat before the first downbeat, inside
+    // the last bar's held note: its seam falls where nothing begins.
+    std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(samplesIn((4 * kBars - 0.75) * kBeat)),
+                loop.end());
     return loop;
 }
 
