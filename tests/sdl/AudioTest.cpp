@@ -9,6 +9,7 @@
 #include "SdlTestSupport.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/ResourceBundle.h"
 #include "platform/scene/View.h"
 #include "platform/sdl/Audio.h"
 
@@ -170,6 +171,24 @@ TEST_F(AudioTest, ABedThatArrivesLateStartsOnceItIsThere) {
     audio.setMusic({"summer.ogg", 0.3, {}});
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(console.text(), "Music not found: summer.ogg\n");
+}
+
+// The baked beds as the game opens them: SDL_mixer reads the baker's Ogg Vorbis and streams it.
+TEST_F(AudioTest, StreamsTheBakedBeds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const scene::ResourceBundle baked(NESTOVO_BUILD_BUNDLE_DIR);
+    Audio audio([&baked](std::string_view name) { return baked.soundPath(name); });
+    ASSERT_TRUE(audio.open());
+    ConsoleCapture console;
+    for (const char* bed : {"title-theme.ogg", "spring.ogg", "summer.ogg", "autumn.ogg", "winter.ogg"}) {
+        audio.setMusic({bed, 1.0, {{"night.ogg", 0.5}, {"rain.ogg", 0.5}}});
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << bed;
+        EXPECT_EQ(Mix_Playing(Audio::channels), 1) << bed;
+        EXPECT_EQ(Mix_Playing(Audio::channels + 1), 1) << bed;
+    }
+    audio.playMusicOnce("swell.ogg");
+    EXPECT_EQ(Mix_Playing(Audio::channels + Audio::musicChannels - 1), 1);
+    EXPECT_EQ(console.text(), "");
 }
 
 }  // namespace
