@@ -79,27 +79,29 @@ struct SettingRow {
     std::array<const char*, 2> shown{"Off", "On"};
 };
 
-/// A row for a whole number from 0 to 100 the card steps by ten.
-constexpr SettingRow percentRow(std::string_view name, int PlayerSettings::*number, std::string_view node,
-                                const char* label, std::string_view help = {}) {
+/// A row of `kind` with what every row has: its name, the card's node prefix, label and help.
+constexpr SettingRow settingRowOf(SettingKind kind, std::string_view name, std::string_view node, const char* label,
+                                  std::string_view help) {
     SettingRow row;
+    row.kind = kind;
     row.name = name;
-    row.kind = SettingKind::Percent;
-    row.number = number;
     row.node = node;
     row.label = label;
     row.help = help;
     return row;
 }
+/// A row for a whole number from 0 to 100 the card steps by ten.
+constexpr SettingRow percentRow(std::string_view name, int PlayerSettings::*number, std::string_view node,
+                                const char* label, std::string_view help = {}) {
+    SettingRow row = settingRowOf(SettingKind::Percent, name, node, label, help);
+    row.number = number;
+    return row;
+}
 /// A row for a flag written "on" or "off".
 constexpr SettingRow switchRow(std::string_view name, bool PlayerSettings::*flag, std::string_view node,
                                const char* label, std::string_view help = {}) {
-    SettingRow row;
-    row.name = name;
+    SettingRow row = settingRowOf(SettingKind::Switch, name, node, label, help);
     row.flag = flag;
-    row.node = node;
-    row.label = label;
-    row.help = help;
     return row;
 }
 /// A row for a flag written as one of two words, off then on (`shown` on the card).

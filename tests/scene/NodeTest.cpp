@@ -7,6 +7,7 @@
 #include "platform/scene/Action.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
 #include "platform/scene/Touch.h"
@@ -81,6 +82,15 @@ TEST(EngineBoundaryDeathTest, AMisuseStopsAtItsAssertWithItsReason) {
          "holds no null action"},
         {"a null member of a group", [] { Action::group({nullptr}); }, "holds no null action"},
         {"a texture without a name", [] { Texture::named(""); }, "the null texture is Texture\\(\\)"},
+        {"a run block with nothing to run", [] { Action::run({}); }, "a run block needs something to run"},
+        {"an animation without frames", [] { Action::animate({}, 0.1); }, "an animation needs at least one frame"},
+        {"a scene class registered twice",
+         [] {
+             SceneRegistry classes;
+             classes.add("LevelOne", [] { return std::make_shared<Scene>(); });
+             classes.add("LevelOne", [] { return std::make_shared<Scene>(); });
+         },
+         "a scene class is registered once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
