@@ -247,10 +247,12 @@ public:
         audio_.open();
         shell_->engine().setAudio(&audio_);
         audio_.setVolume(settings_.player.effectsVolume / 100.0);
+        audio_.setMusicVolume(settings_.player.musicVolume / 100.0);
         shell_->setWindowCommands({[this](bool muted) { audio_.setMuted(muted); },
                                    [this] { window_->toggleFullscreen(); },
                                    [this](const services::PlayerSettings& player) {
                                        audio_.setVolume(player.effectsVolume / 100.0);
+                                       audio_.setMusicVolume(player.musicVolume / 100.0);
                                        keepSettings();  // at once: a page may never see the end
                                    }});
         shell_->setMuted(settings_.muted);

@@ -62,7 +62,8 @@ nlohmann::ordered_json answer(const std::string& line) {
     const scene::Scene* scene = attached->view().scene();
     if (command == "state") {
         // No cue counter runs beside the browser's audio: "sounds" stays empty here.
-        auto state = describeState(scene, attached->services(), {});
+        auto state = describeState(scene, attached->services(), {},
+                                   describeMusic(attached->engine().audio().music(), attached->musicGain()));
         const scene::View& view = attached->view();
         const Size size = view.viewportSize();
         const scene::View::VisibleRect visible = view.visibleSceneRect();

@@ -336,6 +336,8 @@ void Shell::resume() {
 bool Shell::isPaused() const { return impl_->paused; }
 bool Shell::isMuted() const { return impl_->muted; }
 
+double Shell::musicGain() const { return playerSettings().musicVolume / 100.0; }
+
 void Shell::setMuted(bool muted) {
     const Running running(io_);
     impl_->muted = muted;

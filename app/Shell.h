@@ -106,6 +106,9 @@ public:
     bool isPaused() const;
     bool isMuted() const;
     void setMuted(bool muted);
+    /// The music volume, 0–1, as the music channel applies it (mute, a desktop matter that
+    /// recordings do not carry, silences it on top).
+    double musicGain() const;
     /// The player chose Quit on the pause card.
     bool quitRequested() const;
 

@@ -1,5 +1,7 @@
 #include "app/automation/AutomationQueries.h"
 
+#include <cmath>
+
 #include <functional>
 
 #include "platform/scene/LabelNode.h"
@@ -126,8 +128,18 @@ nlohmann::ordered_json describeNode(const scene::Node& node) {
             {"children", std::move(children)}};
 }
 
+nlohmann::ordered_json describeMusic(const scene::MusicMix& mix, double gain) {
+    if (mix.bed.empty()) return nullptr;
+    const auto heard = [gain](double level) { return std::round(level * gain * 1000.0) / 1000.0; };
+    const auto stem = [](const std::string& file) { return file.substr(0, file.rfind('.')); };
+    nlohmann::ordered_json layers = nlohmann::ordered_json::object();
+    for (const scene::MusicLayer& layer : mix.layers) layers[stem(layer.fileName)] = heard(layer.level);
+    return {{"track", stem(mix.bed)}, {"volume", heard(mix.bedLevel)}, {"layers", std::move(layers)}};
+}
+
 nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
-                                     const std::map<std::string, long long>& sounds) {
+                                     const std::map<std::string, long long>& sounds,
+                                     const nlohmann::ordered_json& music) {
     nlohmann::ordered_json state = {
         {"scene", scene ? nlohmann::ordered_json(scene->className()) : nlohmann::ordered_json(nullptr)},
         {"days", nullptr},
@@ -160,6 +172,7 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
     nlohmann::ordered_json counted = nlohmann::ordered_json::object();
     for (const auto& [file, count] : sounds) counted[file] = count;
     state["sounds"] = std::move(counted);
+    state["music"] = music;
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Geometry.h"
+#include "platform/scene/AudioOutput.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/ServicesHub.h"
@@ -28,9 +29,16 @@ Point scenePosition(const scene::Node& node);
 nlohmann::ordered_json describeNode(const scene::Node& node);
 
 /// The automation answer describing the game: the level scene's fields in a level, the title
-/// scene's game in the title, the game-services record of `services` and the sounds started.
+/// scene's game in the title, the game-services record of `services`, the sounds started and
+/// the music playing.
 nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
-                                     const std::map<std::string, long long>& sounds);
+                                     const std::map<std::string, long long>& sounds,
+                                     const nlohmann::ordered_json& music = nullptr);
+
+/// What the music channel plays, as `state` reports it: {"track": "spring", "volume": V,
+/// "layers": {"night": V, …}}, each V the level played (0–1: the mix's level × `gain`, the
+/// music volume); null while no bed plays.
+nlohmann::ordered_json describeMusic(const scene::MusicMix& mix, double gain);
 
 /// The player's settings as `settings` and `setting` answer them: every setting of
 /// `services::kSettingRows` by name, a Percent (the volume) as a number, each other one in the

@@ -184,7 +184,8 @@ void AutomationSession::node(const std::string& name) {
 }
 
 void AutomationSession::state() {
-    Answer state = describeState(shell_.view().scene(), shell_.services(), sounds_.counts());
+    Answer state = describeState(shell_.view().scene(), shell_.services(), sounds_.counts(),
+                                 describeMusic(sounds_.music(), shell_.musicGain()));
     const scene::View& view = shell_.view();
     const Size size = view.viewportSize();
     const scene::View::VisibleRect visible = view.visibleSceneRect();

@@ -17,6 +17,8 @@ namespace nestovo::services {
 struct PlayerSettings {
     /// Sound effects volume in percent, 0 … 100 (the card steps it by its row's `step`).
     int effectsVolume = 100;
+    /// Music and ambience volume in percent, 0 … 100, apart from the effects (mute silences both).
+    int musicVolume = 100;
     /// Every label and overlay text drawn `kLargeTextScale` times its size, each within its box.
     bool largeText = false;
     /// No falling leaves, snow, motes, rain streaks or sparkles; clouds fade in place.
@@ -117,6 +119,7 @@ constexpr SettingRow choiceRow(std::string_view name, bool PlayerSettings::*flag
 /// existed leaves it out, and a replay gives it its default, as the game had then.
 inline constexpr SettingRow kSettingRows[] = {
     percentRow("effectsVolume", &PlayerSettings::effectsVolume, "Volume", "Sound effects"),
+    percentRow("musicVolume", &PlayerSettings::musicVolume, "MusicVolume", "Music"),
     choiceRow("textSize", &PlayerSettings::largeText, "TextSize", "Text size", {"normal", "large"},
               {"Normal", "Large"}),
     switchRow("reducedMotion", &PlayerSettings::reducedMotion, "ReducedMotion", "Reduced motion"),

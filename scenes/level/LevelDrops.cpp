@@ -153,6 +153,7 @@ void LevelScene::advanceToNextLevel(const CatchOutcome& completion, const scene:
     // never stopped, so the completing catch's click is run again, ahead of the bongos.
     if (cueOfTheCatch) playCue(cueOfTheCatch);
     playCue(shared::bongosCue());
+    if (game_.allowsAudio && view()) music_.levelCompleted(view()->engine().audio());
     // The player sees what they finished before the next level comes; the save already names
     // the next level, so quitting during the card loses nothing.
     words_.showLevelComplete(completion.birdsGathered);

@@ -12,6 +12,7 @@
 #include "platform/scene/Action.h"
 #include "platform/scene/View.h"
 #include "scenes/shared/Cues.h"
+#include "scenes/shared/Effects.h"
 
 namespace nestovo::level {
 
@@ -40,6 +41,8 @@ LevelScene::LevelScene(const levels::LevelDefinition& definition, services::Serv
       environment_(scene::Node::make()),
       stack_(scene::Node::make()),
       effects_(definition),
+      // Another program's audio asking for silence silences the ambience as it does the cues.
+      music_(game_.allowsAudio ? shared::seasonBed(definition) : std::string()),
       words_(definition, services) {
     setClassName(definition.name);
 }
@@ -322,6 +325,13 @@ void LevelScene::playCue(const scene::ActionPtr& cue) { shared::playCue(*this, g
 
 void LevelScene::showEffect(std::string_view name, Point point) {
     effects_.showEffect(*this, name, point, services_.playerSettings().reducedMotion);
+    // The ambience follows the weather the day cycle shows.
+    if (name == shared::kNightEffect) music_.nightFalls();
+    if (name == shared::kRainEffect) music_.rainBegins();
+}
+
+void LevelScene::update(double currentTime) {
+    if (scene::View* shownIn = view()) music_.update(currentTime, shownIn->engine().audio());
 }
 
 }  // namespace nestovo::level

@@ -18,6 +18,7 @@
 #include "scenes/level/LevelSnapshot.h"
 #include "scenes/level/LevelWords.h"
 #include "scenes/shared/EffectPlayer.h"
+#include "scenes/shared/MusicDirector.h"
 #include "state/Game.h"
 
 namespace nestovo::level {
@@ -41,6 +42,7 @@ public:
     /// The set-up: binds the scene file's nodes, loads the texture set and the saved progress,
     /// lays out the perches and fades the start label in. Runs once.
     void didMoveToView(scene::View& view) override;
+    void update(double currentTime) override;
     void touchesBegan(const std::vector<scene::Touch>& touches) override;
     void touchesMoved(const std::vector<scene::Touch>& touches) override;
     void touchesEnded(const std::vector<scene::Touch>& touches) override;
@@ -224,6 +226,8 @@ private:
     std::shared_ptr<scene::LabelNode> hint_ = scene::LabelNode::make();
 
     shared::EffectPlayer effects_;
+    /// The level's ambience: its season's bed, the night and rain over it, the completion swell.
+    shared::MusicDirector music_;
     HudLayout hud_;
     double environmentStartScale_ = 1.0;
     LevelWords words_;

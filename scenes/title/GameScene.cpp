@@ -53,6 +53,10 @@ GameScene::GameScene(services::ServicesHub& services)
     setClassName(kClassName);
 }
 
+void GameScene::update(double currentTime) {
+    if (scene::View* shownIn = view()) music_.update(currentTime, shownIn->engine().audio());
+}
+
 void GameScene::didMoveToView(scene::View& view) {
     runAction(shared::titleCue());
 

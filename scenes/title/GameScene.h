@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Texture.h"
 #include "platform/services/ServicesHub.h"
+#include "scenes/shared/MusicDirector.h"
 #include "scenes/shared/PlateLine.h"
 #include "state/Game.h"
 
@@ -26,6 +27,7 @@ public:
 
     /// Set-up: title cue, animation frames, node binding, egg fade-in, save file, launch animation.
     void didMoveToView(scene::View& view) override;
+    void update(double currentTime) override;
     /// Start or Egg starts play (every time). Reset asks once more ("ResetCaption" says so); a
     /// second touch within a few seconds starts a new game on disk (once), any other touch
     /// cancels.
@@ -90,6 +92,8 @@ private:
     int confirmRequest_ = 0;  // tells the newest request's timer from older ones
     services::ServicesHub& services_;
     state::Game game_;
+    /// The title's theme; silent while another program's audio asks for silence.
+    shared::MusicDirector music_{game_.allowsAudio ? std::string(shared::kTitleTheme) : std::string()};
     shared::PlateLine resetCaption_;
 };
 

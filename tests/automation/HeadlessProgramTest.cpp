@@ -176,9 +176,10 @@ TEST_F(HeadlessProgramTest, NodeAndStateAnswerExactlyTheDocumentedFields) {
     EXPECT_TRUE(answers[0]["text"].is_null());
 
     const std::vector<std::string> stateKeys = {
-        "scene",     "days",          "strikes",    "gracePeriod",    "loopStarted",  "perchCount", "rotation",
-        "stackPosX", "birds",         "journal",    "achievementIDs", "currentScene", "hud",        "prompt",
-        "gameEnd",   "levelComplete", "gameCenter", "sounds",         "viewport",     "paused",     "saving"};
+        "scene",    "days",      "strikes", "gracePeriod",   "loopStarted",    "perchCount",
+        "rotation", "stackPosX", "birds",   "journal",       "achievementIDs", "currentScene",
+        "hud",      "prompt",    "gameEnd", "levelComplete", "gameCenter",     "sounds",
+        "music",    "viewport",  "paused",  "saving"};
     for (const int at : {1, 4}) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : answers[at].items()) keys.push_back(key);

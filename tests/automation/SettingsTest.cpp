@@ -35,6 +35,7 @@ TEST(PlayerSettingsTest, TakesTheWrittenValuesAndRefusesTheRest) {
         {"effectsVolume", "", false},    {"textSize", "large", true},     {"textSize", "normal", true},
         {"textSize", "Large", false},    {"reducedMotion", "on", true},   {"reducedMotion", "true", false},
         {"relaxed", "off", true},        {"relaxed", "1", false},         {"speed", "fast", false},
+        {"musicVolume", "0", true},      {"musicVolume", "40", true},     {"musicVolume", "101", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
@@ -201,6 +202,21 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
              EXPECT_EQ(normal, 100);
              EXPECT_EQ(chosen, 30);
          }},
+        {"the music volume reaches the window's sound, apart from the effects",
+         [](PlayerSettings& s) { s.musicVolume = 40; },
+         [](SettingsTest& test, const PlayerSettings& settings) {
+             auto shell = test.titleShell();
+             double heard = 100100;  // unchanged settings send nothing
+             shell->setWindowCommands({{}, {}, [&](const PlayerSettings& changed) {
+                                           heard = changed.musicVolume + 1000.0 * changed.effectsVolume;
+                                       }});
+             shell->setPlayerSettings(settings);
+             return heard;
+         },
+         [](double normal, double chosen) {
+             EXPECT_EQ(normal, 100100);
+             EXPECT_EQ(chosen, 100040);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +239,15 @@ TEST_F(SettingsTest, TheCardChangesTheSettingsFromTheTitleAndThePauseCard) {
     const auto value =
         std::dynamic_pointer_cast<scene::LabelNode>(shell->settingsCard().root().findDescendant("VolumeValue"));
     EXPECT_EQ(value->text(), "80 %");
+    // The music has its own row, stepped apart from the effects.
+    for (const char* button : {"MusicVolumeDown", "MusicVolumeDown", "MusicVolumeDown", "MusicVolumeUp"})
+        tap(*shell, button);
+    EXPECT_EQ(shell->playerSettings().musicVolume, 80);
+    EXPECT_EQ(shell->playerSettings().effectsVolume, 80);
+    const auto music =
+        std::dynamic_pointer_cast<scene::LabelNode>(shell->settingsCard().root().findDescendant("MusicVolumeValue"));
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->text(), "80 %");
     tap(*shell, "SettingsDone");
     EXPECT_FALSE(shell->settingsShown());
 
@@ -380,10 +405,32 @@ TEST_F(SettingsTest, HeadlessScriptsSetAndReadTheSettings) {
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0]["settings"]["textSize"], "large");
     EXPECT_TRUE(answers[1].contains("error"));
-    EXPECT_EQ(answers[3]["settings"],
-              nlohmann::ordered_json::parse(
-                  R"({"effectsVolume":100,"textSize":"large","reducedMotion":"off","relaxed":"on"})"));
+    EXPECT_EQ(
+        answers[3]["settings"],
+        nlohmann::ordered_json::parse(
+            R"({"effectsVolume":100,"musicVolume":100,"textSize":"large","reducedMotion":"off","relaxed":"on"})"));
     EXPECT_TRUE(answers[4]["chosen"].is_null()) << "on the title nothing is chosen";
+}
+
+// state.music is what plays, at the player's music volume: the title's theme, then the level's
+// season; a mute (a desktop matter recordings do not carry) leaves it as it is.
+TEST_F(SettingsTest, StateReportsTheMusicAtTheMusicVolume) {
+    const Run result = run("wait 4\nstate\nsetting musicVolume 50\nstate\nkey m\nstate\ntap Start\nwait 12\nstate\n",
+                           "--bundle '" + testing::kBuildBundle.string() + "' --seed 7");
+    const auto answers = result.answers();
+    ASSERT_EQ(answers.size(), 9u);
+    const struct {
+        std::size_t answer;
+        const char* track;
+        double volume;
+    } cases[] = {{1, "title-theme", 1.0}, {3, "title-theme", 0.5}, {5, "title-theme", 0.5}, {8, "spring", 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const auto& music = answers[c.answer]["music"];
+        ASSERT_TRUE(music.is_object()) << answers[c.answer].dump();
+        EXPECT_EQ(music["track"], c.track);
+        EXPECT_DOUBLE_EQ(music["volume"].get<double>(), c.volume);
+    }
 }
 
 }  // namespace

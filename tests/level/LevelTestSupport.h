@@ -178,6 +178,11 @@ protected:
     }
 
     int sounds(const std::string& file) const { return services_->audio.count(file); }
+    /// The music channel's one-off sounds started, by file name ("swell.ogg").
+    int musicOnce(const std::string& file) const {
+        const auto it = services_->audio.musicOnce.find(file);
+        return it == services_->audio.musicOnce.end() ? 0 : it->second;
+    }
 
     ConsoleCapture console;
 

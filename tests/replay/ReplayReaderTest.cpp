@@ -126,10 +126,12 @@ TEST_F(ReplayReaderTest, SettingsAreReadBackInOrderAndTypeChecked) {
     // What the recorder writes, the reader takes back whole.
     services::PlayerSettings chosen;
     chosen.effectsVolume = 70;
+    chosen.musicVolume = 30;
     chosen.reducedMotion = true;
     services::PlayerSettings read;
     EXPECT_FALSE(readRecordedSettings(recordedSettings(chosen), read));
     EXPECT_EQ(read, chosen);
+    EXPECT_EQ(recordedSettings(chosen).value("musicVolume", ""), "30");
 
     // A recording from before settings were kept has none: the game plays with its own.
     std::istringstream old(R"({"format":"nestovo-replay","version":1,"seed":5})"

@@ -21,6 +21,7 @@ namespace nestovo::testkit {
 class CountingAudioOutput final : public scene::AudioOutput {
 public:
     void play(const std::string& soundFileName) override { ++counts[soundFileName]; }
+    void playMusicOnce(const std::string& soundFileName) override { ++musicOnce[soundFileName]; }
     int count(const std::string& soundFileName) const {
         const auto it = counts.find(soundFileName);
         return it == counts.end() ? 0 : it->second;
@@ -31,6 +32,7 @@ public:
         return sum;
     }
     std::map<std::string, int> counts;
+    std::map<std::string, int> musicOnce;  // the music channel's one-off sounds
 };
 
 /// One program's runtime for a test, sharing nothing with any other: an engine on a fixture

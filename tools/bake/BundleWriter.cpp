@@ -14,8 +14,10 @@
 #include "levels/SceneSchema.h"
 #include "levels/TitleFrames.h"
 #include "platform/core/Console.h"
+#include "tools/bake/Beds.h"
 #include "tools/bake/BundleContents.h"
 #include "tools/bake/FlatArt.h"
+#include "tools/bake/OggVorbis.h"
 #include "tools/bake/ParticleFiles.h"
 #include "tools/bake/SceneLayout.h"
 #include "tools/bake/Sounds.h"
@@ -100,18 +102,40 @@ void writeImages(const fs::path& root, int workers, const fs::path& localeDirect
     if (!writePng(art::icon(), (root / "icon.png").string())) failures.add("cannot write icon.png");
 }
 
+std::string bedFile(const SoundBed& bed) { return "sounds/" + std::string(bed.stem) + ".ogg"; }
+
 void writeSounds(const fs::path& root, Failures& failures) {
     if (!freshFolder(root / "sounds", failures)) return;
     for (const SoundCue& cue : soundCues()) {
         const std::string file = "sounds/" + std::string(cue.stem) + ".wav";
         if (!writeWav(cue.synthesise(), (root / file).string())) failures.add("cannot write " + file);
     }
+    // The beds are Ogg Vorbis, streamed by the game: at quality −0.1 about 45 kbit/s, small enough
+    // for a phone's first visit. Each is synthesised and encoded on a thread of its own.
+    const std::span<const SoundBed> beds = soundBeds();
+    std::vector<char> written(beds.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < beds.size(); ++k)
+        threads.emplace_back([&, k] {
+            const std::string file = (root / bedFile(beds[k])).string();
+            written[k] = writeOggVorbis(masteredBed(beds[k]), file, kSampleRate, -0.1f) ? 1 : 0;
+        });
+    for (auto& thread : threads) thread.join();
+    for (std::size_t k = 0; k < beds.size(); ++k)
+        if (!written[k]) failures.add("cannot write " + bedFile(beds[k]));
 }
 
 void writeManifest(const fs::path& root, Failures& failures) {
     nlohmann::json sounds = nlohmann::json::object();
     for (const SoundCue& cue : soundCues()) sounds[std::string(cue.stem)] = "sounds/" + std::string(cue.stem) + ".wav";
-    const nlohmann::json manifest = {{"format", "nestovo-bundle"}, {"version", 1}, {"sounds", sounds}};
+    nlohmann::json music = nlohmann::json::object();
+    nlohmann::json loops = nlohmann::json::array();
+    for (const SoundBed& bed : soundBeds()) {
+        music[std::string(bed.stem)] = bedFile(bed);
+        if (bed.loops) loops.push_back(std::string(bed.stem));
+    }
+    const nlohmann::json manifest = {
+        {"format", "nestovo-bundle"}, {"version", 1}, {"sounds", sounds}, {"music", music}, {"musicLoops", loops}};
     if (!writeText(root / "bundle.json", manifest.dump(2) + "\n")) failures.add("cannot write bundle.json");
 }
 

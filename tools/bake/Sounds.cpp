@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/bake/Canvas.h"
+#include "tools/bake/LoopSynth.h"
 #include "tools/bake/Wav.h"
 #include "tools/bake/measure/Loudness.h"
 
@@ -31,11 +32,7 @@ float noise(std::size_t i, int seed) { return hashNoise(static_cast<int>(i), see
 
 /// Attack–release envelope over [0, length] seconds.
 float envelope(float t, float length, float attack, float release) {
-    if (t < 0.0f || t > length) return 0.0f;
-    float e = 1.0f;
-    if (t < attack) e = t / attack;
-    if (t > length - release) e = std::min(e, (length - t) / release);
-    return e * e * (3.0f - 2.0f * e);
+    return static_cast<float>(loop::envelope(t, length, attack, release));
 }
 
 struct Formant {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <png.h>
+#include <vorbis/vorbisfile.h>
 
 namespace nestovo::bake::measure {
 
@@ -18,6 +19,33 @@ struct FileCloser {
 };
 
 }  // namespace
+
+std::optional<Sound> readOggVorbis(const std::filesystem::path& path) {
+    OggVorbis_File file;
+    if (ov_fopen(path.string().c_str(), &file) != 0) return std::nullopt;
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels != 1) {
+        ov_clear(&file);
+        return std::nullopt;
+    }
+    Sound sound;
+    sound.sampleRate = static_cast<int>(info->rate);
+    for (;;) {
+        float** channels = nullptr;
+        int section = 0;
+        const long count = ov_read_float(&file, &channels, 4096, &section);
+        if (count <= 0) {
+            ov_clear(&file);
+            if (count < 0) return std::nullopt;
+            return sound;
+        }
+        sound.samples.insert(sound.samples.end(), channels[0], channels[0] + count);
+    }
+}
+
+std::optional<Sound> readSound(const std::filesystem::path& path) {
+    return path.extension() == ".ogg" ? readOggVorbis(path) : readWav(path);
+}
 
 std::optional<Sound> readWav(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

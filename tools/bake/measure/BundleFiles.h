@@ -17,6 +17,10 @@ struct Sound {
 
 /// Reads a mono 16-bit PCM WAV file; nothing for any other file.
 std::optional<Sound> readWav(const std::filesystem::path& path);
+/// Decodes a mono Ogg Vorbis file whole; nothing for any other file.
+std::optional<Sound> readOggVorbis(const std::filesystem::path& path);
+/// Reads a sound by its file name's ending: ".ogg" as Ogg Vorbis, anything else as WAV.
+std::optional<Sound> readSound(const std::filesystem::path& path);
 /// Reads a PNG file as 8-bit RGBA with straight alpha; nothing when it cannot be read.
 std::optional<Image> readPng(const std::filesystem::path& path);
 

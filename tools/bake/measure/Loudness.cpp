@@ -2,98 +2,87 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <memory>
+
+#include <ebur128.h>
 
 namespace nestovo::bake::measure {
 
 namespace {
 
-/// A second-order filter section, direct form I.
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-    std::vector<double> run(const std::vector<double>& in) const {
-        std::vector<double> out(in.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (std::size_t n = 0; n < in.size(); ++n) {
-            const double y = b0 * in[n] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = in[n];
-            y2 = y1;
-            y1 = y;
-            out[n] = y;
-        }
-        return out;
-    }
+struct StateDeleter {
+    void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
 };
+using Meter = std::unique_ptr<ebur128_state, StateDeleter>;
 
-// BS.1770's two stages, given as analogue prototypes so they hold at any sample rate (the
-// standard tabulates them at 48 kHz; these reproduce that table).
-Biquad highShelf(int rate) {
-    const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-    const double k = std::tan(std::numbers::pi * f0 / rate);
-    const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
-    const double a0 = 1.0 + k / q + k * k;
-    return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+/// A mono meter at `sampleRate`. Its windows look back at most 400 ms: libebur128 sets aside
+/// memory for a longer window out of all proportion (a third of a gigabyte a second).
+Meter meter(int sampleRate) {
+    return Meter(ebur128_init(1, static_cast<unsigned long>(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
 }
 
-Biquad highPass(int rate) {
-    const double f0 = 38.13547087602444, q = 0.5003270373238773;
-    const double k = std::tan(std::numbers::pi * f0 / rate);
-    const double a0 = 1.0 + k / q + k * k;
-    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-}
+/// libebur128 answers −∞ for silence; the tables print −100.
+double finite(double loudness) { return std::isfinite(loudness) ? std::max(loudness, -100.0) : -100.0; }
 
-double toLoudness(double meanSquare) { return meanSquare > 0 ? -0.691 + 10.0 * std::log10(meanSquare) : -100.0; }
+double toDb(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -100.0; }
+
+/// BS.1770's loudness of a mean square, and back.
+double power(double loudness) { return std::isfinite(loudness) ? std::pow(10.0, (loudness + 0.691) / 10.0) : 0.0; }
+double loudnessOf(double meanSquare) { return meanSquare > 0 ? -0.691 + 10.0 * std::log10(meanSquare) : -HUGE_VAL; }
 
 }  // namespace
 
-std::vector<double> kWeighted(const std::vector<float>& samples, int sampleRate) {
-    const std::vector<double> in(samples.begin(), samples.end());
-    return highPass(sampleRate).run(highShelf(sampleRate).run(in));
-}
-
 CueLoudness measureLoudness(const std::vector<float>& samples, int sampleRate) {
     CueLoudness result;
-    if (samples.empty() || sampleRate <= 0) return result;
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
-    result.peak = peak > 0 ? 20.0 * std::log10(peak) : -100.0;
+    if (samples.empty() || sampleRate <= 0 || sampleRate % 100 != 0) return result;
+    const std::size_t block = static_cast<std::size_t>(sampleRate) / 100;  // 10 ms
+    const std::size_t blocks = (samples.size() + block - 1) / block;
 
-    const std::vector<double> weighted = kWeighted(samples, sampleRate);
-    // Running sum of squares, so any window's mean is two look-ups.
-    std::vector<double> sum(weighted.size() + 1, 0.0);
-    for (std::size_t n = 0; n < weighted.size(); ++n) sum[n + 1] = sum[n] + weighted[n] * weighted[n];
-    const auto energy = [&](long from, long to) {  // summed over [from, to), zero outside the cue
-        const long size = static_cast<long>(weighted.size());
-        from = std::clamp(from, 0L, size);
-        to = std::clamp(to, 0L, size);
-        return to > from ? sum[static_cast<std::size_t>(to)] - sum[static_cast<std::size_t>(from)] : 0.0;
-    };
+    // One pass in 10 ms steps: each block's own loudness, then the whole sound's gated figure
+    // and peaks, then the momentary loudness on into 400 ms of silence past the end.
+    Meter whole = meter(sampleRate);
+    if (!whole) return result;
+    std::vector<double> blockLoudness(blocks, -HUGE_VAL);
+    double momentary = -HUGE_VAL;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t from = b * block, count = std::min(block, samples.size() - from);
+        ebur128_add_frames_float(whole.get(), samples.data() + from, count);
+        ebur128_loudness_window(whole.get(), 10, &blockLoudness[b]);
+        double now = -HUGE_VAL;
+        ebur128_loudness_momentary(whole.get(), &now);
+        momentary = std::max(momentary, now);
+    }
+    double integrated = -HUGE_VAL, truePeak = 0, samplePeak = 0;
+    ebur128_loudness_global(whole.get(), &integrated);
+    ebur128_true_peak(whole.get(), 0, &truePeak);
+    ebur128_sample_peak(whole.get(), 0, &samplePeak);
+    const std::vector<float> quiet(block, 0.0f);
+    for (int b = 0; b < 39; ++b) {
+        ebur128_add_frames_float(whole.get(), quiet.data(), block);
+        double now = -HUGE_VAL;
+        ebur128_loudness_momentary(whole.get(), &now);
+        momentary = std::max(momentary, now);
+    }
+    result.integrated = finite(integrated);
+    result.truePeak = toDb(truePeak);
+    result.peak = toDb(samplePeak);
+    result.momentaryMax = finite(momentary);
 
-    const long block = std::max(1L, static_cast<long>(sampleRate / 100));  // 10 ms
-    const long blocks = (static_cast<long>(weighted.size()) + block - 1) / block;
-    double loudest = 0;
-    for (long b = 0; b < blocks; ++b) loudest = std::max(loudest, energy(b * block, (b + 1) * block));
-    if (loudest <= 0) return result;
-    const double floor = loudest * 1e-3;  // 30 dB under the loudest block
-    long first = blocks, last = -1;
-    for (long b = 0; b < blocks; ++b)
-        if (energy(b * block, (b + 1) * block) >= floor) {
+    const double loudest = *std::max_element(blockLoudness.begin(), blockLoudness.end());
+    if (!std::isfinite(loudest)) return result;
+    std::size_t first = blocks, last = 0;
+    for (std::size_t b = 0; b < blocks; ++b)
+        if (blockLoudness[b] >= loudest - 30.0) {
             first = std::min(first, b);
             last = b;
         }
-    const long from = first * block, to = std::min<long>((last + 1) * block, static_cast<long>(weighted.size()));
-    result.active = toLoudness(energy(from, to) / static_cast<double>(to - from));
-    result.activeStart = static_cast<double>(from) / sampleRate;
+    // The active part's loudness: the mean square of its 10 ms blocks.
+    double sum = 0;
+    for (std::size_t b = first; b <= last; ++b) sum += power(blockLoudness[b]);
+    result.active = finite(loudnessOf(sum / static_cast<double>(last + 1 - first)));
+    const std::size_t to = std::min((last + 1) * block, samples.size());
+    result.activeStart = static_cast<double>(first * block) / sampleRate;
     result.activeEnd = static_cast<double>(to) / sampleRate;
-
-    // 400 ms windows every 10 ms, from the first one ending in the cue to the last one starting in it.
-    const long window = static_cast<long>(sampleRate * 0.4);
-    double momentary = 0;
-    for (long end = block; end - window < static_cast<long>(weighted.size()); end += block)
-        momentary = std::max(momentary, energy(end - window, end) / static_cast<double>(window));
-    result.momentaryMax = toLoudness(momentary);
     return result;
 }
 

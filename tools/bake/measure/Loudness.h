@@ -2,28 +2,32 @@
 
 #include <vector>
 
-// How loud a sound cue is to the ear rather than to a peak meter: K-weighted loudness after
-// ITU-R BS.1770 (the weighting broadcast loudness meters, ffmpeg's ebur128 among them, use).
+// How loud a sound is to the ear rather than to a peak meter: K-weighted loudness after
+// ITU-R BS.1770, with its gating and its true (inter-sample) peak, measured by libebur128.
 namespace nestovo::bake::measure {
 
-/// A cue's loudness figures, in dB (LUFS for the loudness figures, dBFS for the peak).
+/// A sound's loudness figures, in dB (LUFS for the loudness figures, dBFS/dBTP for the peaks).
 struct CueLoudness {
-    /// K-weighted loudness over the cue's active part: from the first to the last 10 ms block
-    /// within 30 dB of the cue's loudest block, so fade tails and trailing silence do not count.
+    /// K-weighted loudness over the sound's active part: from the first to the last 10 ms block
+    /// within 30 dB of its loudest block, so fade tails and trailing silence do not count. What
+    /// the short cues are mastered by: most of them are shorter than one gating block.
     double active = -100;
-    /// The loudest 400 ms window (BS.1770's momentary loudness), the cue padded with silence:
+    /// BS.1770's integrated loudness (400 ms blocks, absolute and relative gates) over the whole
+    /// sound: what the music and ambience beds are mastered by. −100 for a sound too short to
+    /// hold one block above the gate.
+    double integrated = -100;
+    /// The loudest 400 ms window (BS.1770's momentary loudness), the sound padded with silence:
     /// a cue much shorter than 400 ms reads quieter here, as it does to the ear.
     double momentaryMax = -100;
     /// Sample peak.
     double peak = -100;
+    /// True peak: the highest level between the samples as a converter would rebuild it.
+    double truePeak = -100;
     /// The active part, in seconds from the start.
     double activeStart = 0, activeEnd = 0;
 };
 
 /// Measures mono samples (−1…1) at `sampleRate`.
 CueLoudness measureLoudness(const std::vector<float>& samples, int sampleRate);
-
-/// The samples through BS.1770's K-weighting filter (a high shelf then a high pass).
-std::vector<double> kWeighted(const std::vector<float>& samples, int sampleRate);
 
 }  // namespace nestovo::bake::measure

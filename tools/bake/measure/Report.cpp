@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -20,19 +21,48 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
+/// The manifest's map `key` ("sounds", "music"): stem → file inside the bundle.
+std::vector<std::pair<std::string, std::filesystem::path>> manifestFiles(const std::filesystem::path& bundle,
+                                                                         const std::string& key) {
+    std::ifstream file(bundle / "bundle.json");
+    const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    if (!manifest.is_object() || !manifest.contains(key) || !manifest[key].is_object()) return files;
+    for (const auto& [stem, path] : manifest[key].items())
+        if (path.is_string()) files.emplace_back(stem, bundle / path.get<std::string>());
+    return files;
+}
+
 }  // namespace
 
 std::vector<CueRow> cueLoudness(const std::filesystem::path& bundle) {
-    std::ifstream file(bundle / "bundle.json");
-    const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
     std::vector<CueRow> rows;
-    if (!manifest.is_object() || !manifest.contains("sounds") || !manifest["sounds"].is_object()) return rows;
-    for (const auto& [stem, path] : manifest["sounds"].items()) {
-        if (!path.is_string()) continue;
-        const std::optional<Sound> sound = readWav(bundle / path.get<std::string>());
+    for (const auto& [stem, path] : manifestFiles(bundle, "sounds")) {
+        const std::optional<Sound> sound = readWav(path);
         if (!sound) continue;
         rows.push_back({stem, static_cast<double>(sound->samples.size()) / sound->sampleRate,
                         measureLoudness(sound->samples, sound->sampleRate)});
+    }
+    return rows;
+}
+
+std::vector<BedRow> bedLoudness(const std::filesystem::path& bundle) {
+    std::ifstream file(bundle / "bundle.json");
+    const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
+    std::set<std::string> loops;
+    if (manifest.is_object() && manifest.contains("musicLoops") && manifest["musicLoops"].is_array())
+        for (const auto& stem : manifest["musicLoops"])
+            if (stem.is_string()) loops.insert(stem.get<std::string>());
+    std::vector<BedRow> rows;
+    for (const auto& [stem, path] : manifestFiles(bundle, "music")) {
+        const std::optional<Sound> sound = readOggVorbis(path);
+        if (!sound || sound->samples.empty()) continue;
+        const double seconds = static_cast<double>(sound->samples.size()) / sound->sampleRate;
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(path, error);
+        rows.push_back({stem, seconds, error ? 0.0 : static_cast<double>(bytes) * 8.0 / 1000.0 / seconds,
+                        loops.contains(stem), measureLoudness(sound->samples, sound->sampleRate),
+                        measureSeam(sound->samples, sound->sampleRate)});
     }
     return rows;
 }
@@ -59,12 +89,28 @@ OverlapTable journalSilhouetteOverlap(const std::filesystem::path& bundle) {
 std::string markdownReport(const std::filesystem::path& bundle) {
     std::string out =
         "Cue loudness (K-weighted, BS.1770):\n\n"
-        "| cue | length (s) | active part (s) | loudness over the active part (LUFS) |"
-        " loudest 400 ms (LUFS) | peak (dBFS) |\n| --- | --- | --- | --- | --- | --- |\n";
+        "| cue | length (s) | active part (s) | loudness over the active part (LUFS) | integrated (LUFS) |"
+        " loudest 400 ms (LUFS) | peak (dBFS) | true peak (dBTP) |\n| --- | --- | --- | --- | --- | --- | --- | --- "
+        "|\n";
     for (const CueRow& row : cueLoudness(bundle))
         out += "| " + row.stem + " | " + fixed(row.seconds, 2) + " | " + fixed(row.loudness.activeStart, 2) + "–" +
                fixed(row.loudness.activeEnd, 2) + " | " + fixed(row.loudness.active, 1) + " | " +
-               fixed(row.loudness.momentaryMax, 1) + " | " + fixed(row.loudness.peak, 1) + " |\n";
+               fixed(row.loudness.integrated, 1) + " | " + fixed(row.loudness.momentaryMax, 1) + " | " +
+               fixed(row.loudness.peak, 1) + " | " + fixed(row.loudness.truePeak, 1) + " |\n";
+
+    out +=
+        "\nMusic and ambience beds (decoded from their Ogg files; BS.1770 integrated loudness with its gates,"
+        " true peak):\n\n| bed | length (s) | kbit/s | integrated (LUFS) | loudest 400 ms (LUFS) | true peak (dBTP) |"
+        " seam step / largest nearby | seam level change / usual change (dB) |\n| --- | --- | --- | --- | --- | --- | "
+        "--- | --- |\n";
+    for (const BedRow& row : bedLoudness(bundle))
+        out += "| " + row.stem + " | " + fixed(row.seconds, 2) + " | " + fixed(row.kilobitsPerSecond, 0) + " | " +
+               fixed(row.loudness.integrated, 1) + " | " + fixed(row.loudness.momentaryMax, 1) + " | " +
+               fixed(row.loudness.truePeak, 1) + " | " +
+               (row.loops ? fixed(row.seam.step, 4) + " / " + fixed(row.seam.nearbyStep, 4) + " | " +
+                                fixed(row.seam.levelChange, 1) + " / " + fixed(row.seam.usualLevelChange, 1)
+                          : std::string("played once | played once")) +
+               " |\n";
 
     const OverlapTable table = journalSilhouetteOverlap(bundle);
     const std::string suffix = "-preview-09";
