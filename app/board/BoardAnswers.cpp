@@ -75,8 +75,9 @@ BoardAnswer readBoardAnswer(BoardRequest request, const BoardHttpReply& reply) {
     if (reply.status >= 300 && reply.status < 400)
         return notTheBoard(reply, "it sends the game elsewhere (the board's address may have changed)");
     if (reply.typeKnown && !saysJson(reply.contentType))
-        return notTheBoard(reply, "it is " + (reply.contentType.empty() ? std::string("untyped")
-                                                                         : "\"" + reply.contentType.substr(0, 40) + "\"") +
+        return notTheBoard(reply, "it is " +
+                                      (reply.contentType.empty() ? std::string("untyped")
+                                                                 : "\"" + reply.contentType.substr(0, 40) + "\"") +
                                       ", not JSON (a network's sign-in page or a proxy may answer in its place)");
     if (!services::checkJsonSize(reply.body, kMostAnswerValues).fine())
         return notTheBoard(reply, "it is not JSON of the board's size");
@@ -135,8 +136,8 @@ std::vector<BoardStanding> topStandings(const BoardAnswer& answer, std::size_t m
         if (top.size() >= most) break;
         if (line.is_object() && line.value("rank", Json()).is_number_integer() && isName(line.value("name", Json())) &&
             line.value("score", Json()).is_number_integer())
-            top.push_back({line["rank"].get<long long>(), line["name"].get<std::string>(),
-                           line["score"].get<long long>()});
+            top.push_back(
+                {line["rank"].get<long long>(), line["name"].get<std::string>(), line["score"].get<long long>()});
     }
     return top;
 }

@@ -77,9 +77,8 @@ std::optional<BoardUrl> readBoardUrl(std::string_view text, std::string& why) {
         }
         if (!after.empty()) port = after.substr(1);
         const std::string_view inside = host.substr(1, host.size() - 2);
-        if (inside.empty() || !std::all_of(inside.begin(), inside.end(), [](unsigned char c) {
-                return std::isxdigit(c) || c == ':' || c == '.';
-            })) {
+        if (inside.empty() || !std::all_of(inside.begin(), inside.end(),
+                                           [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; })) {
             why = "the address's IPv6 host is not one";
             return std::nullopt;
         }
