@@ -96,6 +96,8 @@ BoardAnswer readBoardAnswer(BoardRequest request, const BoardHttpReply& reply) {
     if (!error.is_string()) return notTheBoard(reply, "it says no \"error\"");
     answer.fromBoard = true;
     answer.message = error.get<std::string>().substr(0, 400);
+    // A refusal is always told: one without words still says what it is.
+    if (answer.message.empty()) answer.message = "status " + std::to_string(reply.status) + ", no reason given";
     if (reply.status == 429 || reply.status >= 500) return answer;  // busy or failing: later
     // A board always knows its own requests: "no such request" is something else at the address.
     if (reply.status == 404 || reply.status < 400) {

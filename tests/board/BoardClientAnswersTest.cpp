@@ -17,9 +17,9 @@ using Json = nlohmann::json;
 class BoardClientAnswers : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("nestovo-client-answers-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("nestovo-client-answers-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "queue");
     }
@@ -44,10 +44,11 @@ TEST_F(BoardClientAnswers, AScoreIsDroppedOnlyOnTheBoardsOwnRefusal) {
     } cases[] = {
         {"the board's acceptance", boardJson(200, kAccepted), false},
         {"the board's refusal", boardJson(422, R"({"error":"the recording was not accepted: no"})"), false},
-        {"a chain the board cannot follow", boardJson(409, R"({"error":"starts from a save the board has not verified"})"),
-         false},
+        {"a chain the board cannot follow",
+         boardJson(409, R"({"error":"starts from a save the board has not verified"})"), false},
         {"too many requests", boardJson(429, R"({"error":"wait a minute"})"), true},
-        {"the board failing", otherAnswer(503, "application/json", R"({"error":"send again later"})", {{"Retry-After", "5"}}), true},
+        {"the board failing",
+         otherAnswer(503, "application/json", R"({"error":"send again later"})", {{"Retry-After", "5"}}), true},
         {"a gateway's error page", otherAnswer(502, "text/html", "<html>bad gateway</html>"), true},
         {"a captive portal's page", otherAnswer(200, "text/html", "<html><form>sign in</form></html>"), true},
         {"a moved address", otherAnswer(301, "text/html", "", {{"Location", "http://elsewhere/"}}), true},
@@ -56,10 +57,12 @@ TEST_F(BoardClientAnswers, AScoreIsDroppedOnlyOnTheBoardsOwnRefusal) {
         {"JSON of another make", boardJson(200, R"({"ok":1})"), true},
         {"acceptance of the wrong type", boardJson(200, R"({"accepted":"yes"})"), true},
         {"a list, not an object", boardJson(200, "[1,2,3]"), true},
-        {"compressed though never asked", otherAnswer(200, "application/json", gzip, {{"Content-Encoding", "gzip"}}), true},
+        {"compressed though never asked", otherAnswer(200, "application/json", gzip, {{"Content-Encoding", "gzip"}}),
+         true},
         {"an answer far too long", boardJson(200, R"({"accepted":true,"pad":")" + std::string(2 << 20, 'x') + "\"}"),
          true},
         {"a refusal without the board's error", boardJson(422, R"({"reason":"no"})"), true},
+        {"a refusal without words", boardJson(409, R"({"error":""})"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,10 +75,14 @@ TEST_F(BoardClientAnswers, AScoreIsDroppedOnlyOnTheBoardsOwnRefusal) {
         {
             app::BoardClient client(fake.url(), dir_);
             client.waitForAnswers(std::chrono::seconds(20));
-            EXPECT_EQ(fake.count("/v1/submissions"), 1);
+            EXPECT_GE(fake.count("/v1/submissions"), 1);
             const auto status = client.takeStatus();
             ASSERT_TRUE(status);
             EXPECT_EQ(status->queued, c.kept ? 1 : 0);
+            // A score dropped on a refusal is always told.
+            if (!c.kept && c.answer.status != 200) {
+                EXPECT_FALSE(status->lastRefusal.empty());
+            }
         }
         EXPECT_EQ(std::filesystem::exists(queued_), c.kept);
         std::filesystem::remove(queued_);

@@ -35,9 +35,9 @@ protected:
     int game(const std::string& arguments, const std::string& script, std::string& out,
              const fs::path& program = kGameProgram) {
         std::ofstream(dir_ / "script.txt") << script;
-        const int status = shell("timeout 60 '" + program.string() + "' --headless --script '" +
-                                 (dir_ / "script.txt").string() + "' " + arguments + " > '" +
-                                 (dir_ / "out.txt").string() + "' 2>&1");
+        const int status =
+            shell("timeout 60 '" + program.string() + "' --headless --script '" + (dir_ / "script.txt").string() +
+                  "' " + arguments + " > '" + (dir_ / "out.txt").string() + "' 2>&1");
         out = readText(dir_ / "out.txt");
         return status;
     }
@@ -81,8 +81,8 @@ TEST_F(BoardClientInput, OnlyAPlainBoardAddressIsTaken) {
 }
 
 TEST_F(BoardClientInput, ABadAddressIsOneLineOnTheCommandLineAndSetAsideFromTheSettings) {
-    for (const std::string& url : {std::string("ftp://127.0.0.1"), std::string("ws://x"),
-                                   "http://" + std::string(20000, 'a')}) {
+    for (const std::string& url :
+         {std::string("ftp://127.0.0.1"), std::string("ws://x"), "http://" + std::string(20000, 'a')}) {
         SCOPED_TRACE(url.substr(0, 40));
         std::string out;
         EXPECT_EQ(game("--data-dir '" + (dir_ / "data").string() + "' --board '" + url + "'", "quit\n", out), 2);
@@ -107,7 +107,8 @@ TEST_F(BoardClientInput, TheClientsFilesAreReadLikeTheSave) {
         {"a FIFO", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }},
         {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
         {"a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
-        {"a sparse file of a GiB", [](const fs::path& file) {
+        {"a sparse file of a GiB",
+         [](const fs::path& file) {
              std::ofstream(file) << "{}";
              fs::resize_file(file, 1ull << 30);
          }},
@@ -160,10 +161,13 @@ TEST_F(BoardClientInput, EachKilledSessionIsRecoveredAgainstTheStartOfTheNext) {
         std::ofstream(sessions / (std::string(name) + ".json")) << Json{{"start", start}}.dump() << "\n";
         std::ofstream(sessions / (std::string(name) + ".jsonl"))
             << header << "\n"
-            << R"({"frame":1,"time":0,"phase":"began","touches":[[1,0,0]]})" << "\n"
-            << R"({"frame":5,"time":0,"save":1})" << "\n"
+            << R"({"frame":1,"time":0,"phase":"began","touches":[[1,0,0]]})"
+            << "\n"
+            << R"({"frame":5,"time":0,"save":1})"
+            << "\n"
             << R"({"saved":1,"sha256":")" << end << "\"}\n"
-            << R"({"frame":6,"time":0,"score":10})" << "\n";
+            << R"({"frame":6,"time":0,"score":10})"
+            << "\n";
     };
     killed("s000000000000001", first, second);
     killed("s000000000000002", second, third);
@@ -280,7 +284,8 @@ TEST_F(BoardClientInput, AReplayOfAnotherGamesRecordingSaysSo) {
     std::string text = readText(recording);
     const Json header = Json::parse(text.substr(0, text.find('\n')));
     ASSERT_TRUE(header.value("game", Json()).is_string()) << header.dump();
-    for (const auto& [game, said] : {std::pair{header["game"].get<std::string>(), false}, std::pair{std::string("0.0.1"), true}}) {
+    for (const auto& [game, said] :
+         {std::pair{header["game"].get<std::string>(), false}, std::pair{std::string("0.0.1"), true}}) {
         SCOPED_TRACE(game);
         Json changed = header;
         changed["game"] = game;
