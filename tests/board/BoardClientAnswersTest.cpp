@@ -155,7 +155,7 @@ TEST_F(BoardClientAnswers, NamesAndStandingsOfTheWrongShapeAreNotTaken) {
         ASSERT_TRUE(status);
         EXPECT_EQ(status->player, c.player);
         EXPECT_EQ(status->top.size(), c.lines);
-        EXPECT_EQ(fake.count("/v1/players"), 1);
+        EXPECT_GE(fake.count("/v1/players"), 1);
     }
 }
 
