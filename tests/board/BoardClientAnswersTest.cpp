@@ -108,38 +108,37 @@ TEST_F(BoardClientAnswers, SendAgainIsSentAgainUntilTheBoardTakesIt) {
     EXPECT_EQ(status->lastRefusal, "");
 }
 
+// A top list of `count` rows, each as the board sends them.
+std::string topRows(int count) {
+    std::string rows = R"({"top":[)";
+    for (int i = 0; i < count; ++i) rows += R"({"rank":1,"name":"Wren","score":1},)";
+    rows.back() = ']';
+    return rows + "}";
+}
+
 TEST_F(BoardClientAnswers, NamesAndStandingsOfTheWrongShapeAreNotTaken) {
     const std::string key = R"("key":")" + std::string(64, 'b') + "\"";
     const struct {
         const char* what;
+        bool joined;  // the player has a key already: the standing is asked at once
         std::string join;
         std::string me;
         std::string top;
         std::string player;  // as the client knows it after
         std::size_t lines;
     } cases[] = {
-        {"the board's own", "{\"name\":\"Tui\"," + key + "}", kStanding, kTop, "Wren", 1},
-        {"a name that is a number", "{\"name\":5," + key + "}", R"({"name":5,"rank":"1"})", R"({"top":[{"name":5}]})",
-         "", 0},
-        {"a name that is null", "{\"name\":null," + key + "}", R"({"name":null,"best":[1]})", R"({"top":null})", "", 0},
-        {"a name that is a list", "{\"name\":[\"x\"]," + key + "}", R"({"name":["x"]})", R"({"top":{"a":1}})", "", 0},
-        {"a key that is not one", R"({"name":"Tui","key":"short"})", kStanding, kTop, "", 0},
-        {"a million rows", "{\"name\":\"Tui\"," + key + "}", kStanding,
-         [] {
-             std::string rows = R"({"top":[)";
-             for (int i = 0; i < 1000000; ++i) rows += R"({"rank":1,"name":"Wren","score":1},)";
-             rows.back() = ']';
-             return rows + "}";
-         }(),
-         "Wren", 0},
-        {"two hundred rows", "{\"name\":\"Tui\"," + key + "}", kStanding,
-         [] {
-             std::string rows = R"({"top":[)";
-             for (int i = 0; i < 200; ++i) rows += R"({"rank":1,"name":"Wren","score":1},)";
-             rows.back() = ']';
-             return rows + "}";
-         }(),
-         "Wren", 10},
+        {"the board's own join", false, "{\"name\":\"Tui\"," + key + "}", kStanding, kTop, "Wren", 1},
+        {"a joined name that is a number", false, "{\"name\":5," + key + "}", kStanding, kTop, "", 0},
+        {"a joined name that is null", false, "{\"name\":null," + key + "}", kStanding, kTop, "", 0},
+        {"a joined name that is a list", false, "{\"name\":[\"x\"]," + key + "}", kStanding, kTop, "", 0},
+        {"a key that is not one", false, R"({"name":"Tui","key":"short"})", kStanding, kTop, "", 0},
+        {"a standing whose name is a number", true, "", R"({"name":5,"rank":1})", kTop, "Mahi", 1},
+        {"a standing whose name is null", true, "", R"({"name":null,"best":[1]})", kTop, "Mahi", 1},
+        {"a standing whose name is a list", true, "", R"({"name":["x"],"rank":"1"})", kTop, "Mahi", 1},
+        {"a top list of the wrong shape", true, "", kStanding, R"({"top":[{"name":5},7,null]})", "Wren", 0},
+        {"a top list that is not one", true, "", kStanding, R"({"top":{"a":1}})", "Wren", 0},
+        {"a million rows", true, "", kStanding, topRows(1000000), "Wren", 0},
+        {"two hundred rows", true, "", kStanding, topRows(200), "Wren", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,14 +147,16 @@ TEST_F(BoardClientAnswers, NamesAndStandingsOfTheWrongShapeAreNotTaken) {
         fake.answer("/v1/me", boardJson(200, c.me));
         fake.answer("/v1/top", boardJson(200, c.top));
         std::filesystem::remove(dir_ / "player.json");
+        if (c.joined)
+            std::ofstream(dir_ / "player.json") << Json{{fake.url(), {{"name", "Mahi"}, {"key", kKey}}}}.dump();
         app::BoardClient client(fake.url(), dir_);
-        client.join("Tui");
+        if (!c.joined) client.join("Tui");
         client.waitForAnswers(std::chrono::seconds(20));
         const auto status = client.takeStatus();
         ASSERT_TRUE(status);
         EXPECT_EQ(status->player, c.player);
         EXPECT_EQ(status->top.size(), c.lines);
-        EXPECT_GE(fake.count("/v1/players"), 1);
+        EXPECT_GE(fake.count(c.joined ? "/v1/me" : "/v1/players"), 1);
     }
 }
 
