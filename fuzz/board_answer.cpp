@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!nestovo::app::joinedPlayer(answer).key.empty() || !nestovo::app::topStandings(answer, 10).empty())
             __builtin_trap();
         // Only the board's own error refuses or asks again; anything else waits.
-        if (answer.kind != BoardAnswer::Kind::Later && (!answer.fromBoard || reply.status < 400 || reply.status == 429 ||
-                                                        reply.status >= 500 || reply.status == 404))
+        if (answer.kind != BoardAnswer::Kind::Later &&
+            (!answer.fromBoard || reply.status < 400 || reply.status == 429 || reply.status >= 500 ||
+             reply.status == 404))
             __builtin_trap();
     }
 
