@@ -215,7 +215,7 @@ void BoardSession::update() {
     if (!status->lastRefusal.empty() && status->lastRefusal != status_.lastRefusal)
         Console::line("The board refused a submission: " + Console::echo(status->lastRefusal));
     if (!status->trouble.empty() && status->trouble != status_.trouble)
-        Console::line("The board's scores wait in the queue: " + Console::echo(status->trouble));
+        Console::line("Waiting for the board (what is queued stays queued): " + Console::echo(status->trouble));
     status_ = std::move(*status);
 }
 

@@ -241,6 +241,19 @@ TEST_F(BoardClientInput, AnInstalledGameLoadsOnlyFromItsOwnPrefix) {
     }
 }
 
+// Something else answering at the board's address is said once, in a line, while the join waits.
+TEST_F(BoardClientInput, APortalInTheBoardsPlaceIsSaid) {
+    FakeBoard fake;
+    fake.answer("/v1/players", otherAnswer(200, "text/html", "<html><form>sign in to the network</form></html>"));
+    std::string out;
+    EXPECT_EQ(game("--data-dir '" + (dir_ / "data").string() + "' --board " + fake.url() + " --board-name Tui",
+                   "wait 1\nboard\nquit\n", out),
+              0);
+    EXPECT_NE(out.find("Waiting for the board"), std::string::npos) << out;
+    EXPECT_NE(out.find("not the board's"), std::string::npos) << out;
+    EXPECT_FALSE(Json::parse(readText(dir_ / "data" / "board" / "player.json"))[fake.url()].contains("key"));
+}
+
 TEST_F(BoardClientInput, BoardFilesThatCannotBeKeptLeaveTheGamePlayingUnboarded) {
     const auto data = dir_ / "data";
     const struct {
