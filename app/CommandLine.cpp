@@ -11,6 +11,7 @@
 
 #include "app/FiniteNumber.h"
 #include "app/automation/Monkey.h"
+#include "app/board/BoardUrl.h"
 
 namespace nestovo::app {
 
@@ -157,6 +158,12 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
         if (!size) return refuse(complaints, "--viewport", sizeRange(16, "1920x1080"));
         out.viewportWidth = size->first;
         out.viewportHeight = size->second;
+    }
+    if (!out.boardUrl.empty()) {
+        std::string why;
+        if (!readBoardUrl(out.boardUrl, why))
+            return refuse(complaints, "--board",
+                          "an http:// or https:// address, for example http://127.0.0.1:8787 (" + why + ")");
     }
     if (monkeyOption->count() > 0) {
         const auto minutes = monkeyMinutes(monkey);

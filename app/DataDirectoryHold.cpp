@@ -27,11 +27,17 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 }
 
 // Every file the game keeps that a recording must not replace: its documents, the copies of
-// unreadable ones set aside beside them, the lock and the window's settings.
+// unreadable ones set aside beside them, the lock, the window's settings and the board's files.
 std::vector<std::filesystem::path> keptFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> kept;
     for (const auto& name : documentNames()) kept.push_back(dir / name);
     kept.push_back(dir / services::DataDirectoryLock::kFileName);
+    // The board's files: the player's key and the scores waiting to be sent.
+    kept.push_back(dir / "board" / "player.json");
+    std::error_code queueError;
+    for (std::filesystem::directory_iterator it(dir / "board" / "queue", queueError), end; !queueError && it != end;
+         it.increment(queueError))
+        kept.push_back(it->path());
     const auto settings = DesktopSettings::defaultPath();
     kept.push_back(settings);
     std::error_code error;

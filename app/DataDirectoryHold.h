@@ -16,7 +16,7 @@ inline constexpr int kExitDataDirectoryInUse = 3;
 /// The program's hold on its data directory for one run. Taking it locks the directory (a
 /// second game on it is refused, and so is a directory that cannot be locked), removes the temporary files that killed
 /// saves left behind, and starts writing saves off the frame; letting it go writes the newest saves before the process
-/// ends. SIGTERM and SIGINT write them too (`flushWritesOnTerminationSignals`).
+/// ends. SIGTERM, SIGINT, SIGHUP and SIGQUIT write them too (`flushWritesOnTerminationSignals`).
 class DataDirectoryHold {
 public:
     /// Takes the data directory the options name. Empty, after one console line, when another
@@ -40,7 +40,8 @@ private:
 
 /// Why `--record` must not write where it points, or empty when it may: a recording opened over
 /// the save file (or any other file the game keeps: the game-services record, copies of
-/// unreadable files set aside, the lock, the window's settings) would replace what the player has.
+/// unreadable files set aside, the lock, the window's settings, the board's key and queue) would replace what the
+/// player has.
 std::optional<std::string> refusedRecordingTarget(const Options& options);
 
 }  // namespace nestovo::app

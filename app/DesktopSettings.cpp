@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/JsonIntegers.h"
+#include "app/board/BoardUrl.h"
 #include "platform/core/Console.h"
 #include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
@@ -93,7 +94,10 @@ std::optional<DesktopSettings> fromDocument(const nlohmann::json& document) {
         *field = document[key].get<bool>();
     }
     if (document.contains("board")) {
-        if (!document["board"].is_string() || document["board"].get_ref<const std::string&>().size() > 2048)
+        // A kept address the board client would not take is set aside with the file.
+        std::string why;
+        if (!document["board"].is_string() || (!document["board"].get_ref<const std::string&>().empty() &&
+                                               !readBoardUrl(document["board"].get_ref<const std::string&>(), why)))
             return std::nullopt;
         settings.board = document["board"].get<std::string>();
     }

@@ -27,15 +27,29 @@ std::filesystem::path dataHome() {
 
 std::filesystem::path executableDirectory() {
     std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
+    const auto exe = std::filesystem::canonical("/proc/self/exe", error);
+    return error || !exe.is_absolute() ? std::filesystem::path() : exe.parent_path();
+}
+
+bool runsFromBuildTree() {
+    const auto exe = executableDirectory();
+    std::error_code error;
+    const auto build = std::filesystem::canonical(NESTOVO_BUILD_DIR, error);
+    if (exe.empty() || error) return false;
+    const auto inside = exe.lexically_relative(build);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+std::filesystem::path installedPath(const std::filesystem::path& relative) {
+    const auto exe = executableDirectory();
+    return exe.empty() ? exe : (exe.parent_path() / relative).lexically_normal();
 }
 
 std::filesystem::path resolveBundleDirectory(const Options& options) {
     if (!options.bundleDir.empty()) return options.bundleDir;
-    if (isDirectory(NESTOVO_BUILD_BUNDLE_DIR)) return NESTOVO_BUILD_BUNDLE_DIR;
-    if (isDirectory(NESTOVO_INSTALL_BUNDLE_DIR)) return NESTOVO_INSTALL_BUNDLE_DIR;
-    return executableDirectory().parent_path() / "share" / "nestovo";
+    if (runsFromBuildTree() && isDirectory(NESTOVO_BUILD_BUNDLE_DIR)) return NESTOVO_BUILD_BUNDLE_DIR;
+    if (const auto installed = installedPath("share/nestovo"); !installed.empty()) return installed;
+    return NESTOVO_INSTALL_BUNDLE_DIR;
 }
 
 std::filesystem::path overridesDirectory(const Options& options) {

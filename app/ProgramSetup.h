@@ -9,10 +9,23 @@
 
 namespace nestovo::app {
 
-/// The resource bundle to use: --bundle; else the build tree's bundle when it exists; else the
-/// installed one when it exists; else share/nestovo next to the executable's folder.
-/// The folder the running program's file is in (the working folder when that cannot be told).
+/// The folder the running program's file really is in (every link resolved); empty when that
+/// cannot be told. Never the working folder: what sits there is nobody's promise.
 std::filesystem::path executableDirectory();
+
+/// Whether the running program is one the build tree made (the game, the board or a test, run
+/// where they were built): only then are the build tree's bundle and module used, so an installed
+/// game never runs what sits in the folder it was built in.
+bool runsFromBuildTree();
+
+/// The installed game's own files below its prefix, `<the executable's folder>/../relative`,
+/// whatever prefix it was installed to (/usr, /usr/local, /opt/..., /usr/games for the program).
+/// Empty when the executable's folder cannot be told.
+std::filesystem::path installedPath(const std::filesystem::path& relative);
+
+/// The resource bundle to use: --bundle; else the build tree's bundle for a program run from the
+/// build tree; else the installed one, share/nestovo under the executable's prefix; else (the
+/// executable cannot be found) the folder the build was configured to install to.
 std::filesystem::path resolveBundleDirectory(const Options& options);
 
 /// The player's image overrides: the folder "overrides" in the data directory, that is

@@ -34,6 +34,7 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
     const Options& options = shell.options();
     nlohmann::ordered_json header = {{"format", kReplayFormat},
                                      {"version", kReplayVersion},
+                                     {"game", NESTOVO_VERSION},
                                      {"seed", options.seed.value_or(0)},
                                      {"device", options.device},
                                      {"options", recordedOptions(options)},

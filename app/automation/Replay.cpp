@@ -7,6 +7,7 @@
 #include "app/JsonIntegers.h"
 #include "app/automation/BoundedLines.h"
 #include "app/automation/RegularFileStream.h"
+#include "platform/core/Console.h"
 
 namespace nestovo::app {
 
@@ -52,6 +53,16 @@ std::optional<std::string> readHeader(const Json& line, Replay& replay, std::opt
     const auto version = line.find("version");
     if (version == line.end() || !version->is_number_integer() || *version != kReplayVersion)
         return "unsupported version (this program plays version " + std::to_string(kReplayVersion) + ")";
+    // The game that made it: another game's rules may play the same touches otherwise, and the
+    // player is told so (a recording of a game before this field has none to tell).
+    if (const auto game = line.find("game"); game != line.end()) {
+        if (!game->is_string() || game->get_ref<const std::string&>().size() > 64)
+            return "expected the game's version as text";
+        replay.game = game->get<std::string>();
+        if (replay.game != NESTOVO_VERSION)
+            Console::line("This recording was made by game " + Console::echo(replay.game) + "; this is game " +
+                          NESTOVO_VERSION + ", and its play may differ");
+    }
     const auto seed = line.find("seed");
     if (seed == line.end() || !seed->is_number_unsigned()) return "expected a seed";
     replay.seed = seed->get<std::uint64_t>();

@@ -62,6 +62,7 @@ struct ReplayEvent {
 /// writes about itself (saves asked for and on disk, scores reported) are checked and left out:
 /// a replay makes its own.
 struct Replay {
+    std::string game;  // the version of the game that made it, when its header says
     std::uint64_t seed = 0;
     nlohmann::ordered_json options;
     std::optional<services::PlayerSettings> settings;

@@ -1,15 +1,14 @@
 #include "app/board/BoardClient.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "app/board/BoardFiles.h"
+#include "platform/services/DocumentFiles.h"
 #ifdef __EMSCRIPTEN__
 #include "app/board/PageFetch.h"
 #else
@@ -24,29 +23,8 @@ using Json = nlohmann::json;
 
 constexpr std::chrono::seconds kLongestBackoff{300};
 
-std::string readFile(const std::filesystem::path& file, std::uintmax_t limit = static_cast<std::uintmax_t>(-1)) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (!in) return bytes;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    if (bytes.size() > limit) bytes.resize(static_cast<std::size_t>(limit));
-    return bytes;
-}
-
-// Written whole or not at all, readable by the player alone (the key is a secret).
-bool writePrivately(const std::filesystem::path& file, const std::string& bytes) {
-    const auto temporary = file.string() + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    std::error_code failure;
-    if (ok) std::filesystem::rename(temporary, file, failure);
-    return ok && !failure;
-}
+// The board's own words, for the player: cut, never trusted further.
+std::string echoOf(const BoardAnswer& answer) { return answer.message.empty() ? "no reason given" : answer.message; }
 
 // A join's token: 256 bits from the system's random source, as 64 lowercase hex digits.
 std::string newJoinToken() {
@@ -60,40 +38,50 @@ std::string newJoinToken() {
     return token;
 }
 
+// The queue's submissions, oldest first: plain files only (a folder or a device by such a name is
+// never one), and never one set aside.
 std::vector<std::filesystem::path> queuedFiles(const std::filesystem::path& queue) {
     std::vector<std::filesystem::path> files;
     std::error_code failure;
-    for (const auto& entry : std::filesystem::directory_iterator(queue, failure))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(queue, failure), end; !failure && it != end; it.increment(failure)) {
+        const auto& path = it->path();
+        std::error_code ignored;
+        if (path.extension() == ".json" && path.stem().string().find(".unreadable") == std::string::npos &&
+            it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+            files.push_back(path);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
 
+std::atomic<unsigned long long> clients{0};
+
 #ifndef __EMSCRIPTEN__
 // One request to the board; nothing when it could not be reached. `body` empty: a GET.
-std::optional<BoardClient::Reply> request(const std::string& url, const std::string& path, const std::string& key,
-                                          const std::string& body, int timeoutSeconds) {
-    auto reply = boardHttpRequest(url, path, key, body, BoardClient::kTimeoutSeconds, timeoutSeconds);
-    if (!reply) return std::nullopt;
-    return BoardClient::Reply{reply->status, std::move(reply->body)};
+std::optional<BoardClient::Reply> request(const BoardUrl& url, unsigned long long group, const std::string& path,
+                                          const std::string& key, const std::string& body, int timeoutSeconds) {
+    BoardHttpLimits limits;
+    limits.connectSeconds = 3;
+    limits.deadlineMilliseconds = timeoutSeconds * 1000;
+    limits.largestAnswer = kLargestBoardAnswer;
+    limits.group = group;
+    return boardHttpRequest(url, path, key, body, limits);
 }
 #endif
 
-std::string errorOf(int status, const std::string& answer) {
-    const Json body = Json::parse(answer, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"];
-    return "status " + std::to_string(status);
-}
-
 }  // namespace
 
-BoardClient::BoardClient(std::string url, std::filesystem::path folder)
-    : url_(std::move(url)), folder_(std::move(folder)) {
+BoardClient::BoardClient(const BoardUrl& url, std::filesystem::path folder)
+    : url_(url), urlText_(url.text()), folder_(std::move(folder)), group_(++clients) {
     std::error_code failure;
     std::filesystem::create_directories(folder_ / "queue", failure);
-    const Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
-    if (players.is_object() && players.contains(url_) && players[url_].is_object()) {
-        const Json& player = players[url_];
+    // Nobody else writes here (the data directory is locked): a temporary is a killed write's.
+    removeBoardTemporaries(folder_);
+    removeBoardTemporaries(folder_ / "queue");
+    const Json players =
+        Json::parse(readOwnFile(folder_ / "player.json", kLargestBoardFile).value_or(""), nullptr, false);
+    if (players.is_object() && players.contains(urlText_) && players[urlText_].is_object()) {
+        const Json& player = players[urlText_];
         if (player.value("key", Json()).is_string()) {
             key_ = player["key"];
             if (player.value("name", Json()).is_string()) status_.player = player["name"];
@@ -106,7 +94,7 @@ BoardClient::BoardClient(std::string url, std::filesystem::path folder)
         }
     }
     status_.enabled = true;
-    status_.url = url_;
+    status_.url = urlText_;
     status_.queued = static_cast<int>(queuedFiles(folder_ / "queue").size());
     changed_ = true;
 #ifndef __EMSCRIPTEN__
@@ -114,19 +102,38 @@ BoardClient::BoardClient(std::string url, std::filesystem::path folder)
 #endif
 }
 
+namespace {
+
+BoardUrl readOrNone(const std::string& text) {
+    std::string why;
+    return readBoardUrl(text, why).value_or(BoardUrl{});
+}
+
+}  // namespace
+
+BoardClient::BoardClient(const std::string& url, std::filesystem::path folder)
+    : BoardClient(readOrNone(url), std::move(folder)) {}
+
 BoardClient::~BoardClient() {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stopping_ = true;
+        wake_.notify_all();
+#ifndef __EMSCRIPTEN__
+        // An answer about to come is still taken; a board slower than that is not waited for.
+        if (!idle_.wait_for(lock, kLongestQuit, [this] { return finished_; })) {
+            lock.unlock();
+            cancelBoardHttpRequests(group_);
+        }
+#endif
     }
-    wake_.notify_all();
-#ifdef __EMSCRIPTEN__
-    // What was handed over reaches the queue; the board hears of it at the next start.
+#ifndef __EMSCRIPTEN__
+    thread_.join();
+#endif
+    // What was handed over reaches the queue, even in the middle of a pass; the board hears of
+    // it at the next start.
     for (const auto& snapshot : snapshots_) writeSnapshot(snapshot);
     snapshots_.clear();
-#else
-    thread_.join();  // an answer in flight ends within kTimeoutSeconds
-#endif
 }
 
 void BoardClient::join(const std::string& name) {
@@ -163,7 +170,23 @@ std::optional<BoardStatus> BoardClient::takeStatus() {
     std::lock_guard lock(mutex_);
     if (!changed_) return std::nullopt;
     changed_ = false;
-    return status_;
+    BoardStatus status = status_;
+    status.notices = std::move(notices_);
+    notices_.clear();
+    return status;
+}
+
+void BoardClient::tell(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    notices_.push_back(line);
+    changed_ = true;
+}
+
+std::optional<std::string> BoardClient::readOwnFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    std::string notice;
+    auto bytes = readBoardFile(file, maxBytes, notice);
+    if (!notice.empty()) tell(notice);
+    return bytes;
 }
 
 void BoardClient::publish() {
@@ -173,7 +196,8 @@ void BoardClient::publish() {
 }
 
 void BoardClient::writeSnapshot(const Snapshot& snapshot) {
-    std::string recording = readFile(snapshot.recording, snapshot.bytes);
+    std::string recording = readOwnFile(snapshot.recording, kLargestBoardRecording).value_or("");
+    if (recording.size() > snapshot.bytes) recording.resize(static_cast<std::size_t>(snapshot.bytes));
     // Whole lines only: the writer's thread may have been in the middle of one (a save reaching
     // the disk) when the snapshot was taken.
     recording.resize(recording.rfind('\n') == std::string::npos ? 0 : recording.rfind('\n') + 1);
@@ -186,7 +210,10 @@ void BoardClient::writeSnapshot(const Snapshot& snapshot) {
     std::snprintf(sequence, sizeof sequence, "%012llu", static_cast<unsigned long long>(++sequence_));
     const auto queue = folder_ / "queue";
     const auto file = queue / (snapshot.session + "-" + sequence + ".json");
-    if (!writePrivately(file, body.dump(-1, ' ', false, Json::error_handler_t::replace))) return;
+    if (!writeBoardFile(file, body.dump(-1, ' ', false, Json::error_handler_t::replace))) {
+        tell("Cannot queue a score for the board in " + queue.string() + ": it waits in the recording");
+        return;
+    }
     if ((snapshot.ended || snapshot.done) && snapshot.recording.parent_path() == folder_ / "sessions") {
         // The queue holds all the board needs of the session now.
         std::error_code ignored;
@@ -207,97 +234,125 @@ std::string BoardClient::joinBody(const std::string& name) {
         // it came, is sent again with the same token and finds its own name, not a stranger's.
         joinToken_ = newJoinToken();
         joinTokenName_ = name;
-        Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
+        Json players =
+            Json::parse(readOwnFile(folder_ / "player.json", kLargestBoardFile).value_or(""), nullptr, false);
         if (!players.is_object()) players = Json::object();
-        players[url_] = {{"name", name}, {"joinToken", joinToken_}};
-        writePrivately(folder_ / "player.json", players.dump());
+        players[urlText_] = {{"name", name}, {"joinToken", joinToken_}};
+        writeBoardFile(folder_ / "player.json", players.dump());
     }
     return Json{{"name", name}, {"token", joinToken_}}.dump();
 }
 
-// Where the board cannot be reached, or is busy, the next try comes later and later.
-void BoardClient::waitLonger() {
-    retryAt_ = std::chrono::steady_clock::now() + backoff_;
+// Where the board cannot be reached, or is busy, the next try comes later and later; as late as
+// the board asks, when it says (within the longest wait).
+void BoardClient::waitLonger(int retryAfterSeconds) {
+    const auto wait = retryAfterSeconds >= 0 ? std::clamp(std::chrono::seconds(retryAfterSeconds),
+                                                          std::chrono::seconds(1), kLongestBackoff)
+                                             : backoff_;
+    retryAt_ = std::chrono::steady_clock::now() + wait;
     backoff_ = std::min(backoff_ * 2, kLongestBackoff);
 }
 
+void BoardClient::setAsideQueued(const std::filesystem::path& file, const std::string& why) {
+    std::string reason;
+    const auto aside = services::setAside(file, &reason);
+    tell("A queued score for the board " + why + "; " +
+         (aside ? "it is kept as " + aside->string() : "it cannot be set aside either (" + reason + ")"));
+}
+
 bool BoardClient::takeJoinAnswer(const std::string& name, const std::optional<Reply>& result) {
+    const std::optional<BoardAnswer> answer =
+        result ? std::optional<BoardAnswer>(readBoardAnswer(BoardRequest::Join, *result)) : std::nullopt;
     std::lock_guard guard(mutex_);
-    status_.reachable = static_cast<bool>(result);
-    const bool answered = result && result->status != 429 && result->status < 500;
-    if (!answered) waitLonger();
-    if (result && result->status == 201) {
-        const Json body = Json::parse(result->body, nullptr, false);
-        if (body.is_object() && body.value("key", Json()).is_string()) {
-            key_ = body["key"];
-            status_.player = body.value("name", name);
-            Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
-            if (!players.is_object()) players = Json::object();
-            players[url_] = {{"name", status_.player}, {"key", key_}};  // the token is done with
-            writePrivately(folder_ / "player.json", players.dump());
-            joinToken_.clear();
-        }
-    } else if (result) {
-        status_.lastRefusal = errorOf(result->status, result->body);
-        if (answered && !joinToken_.empty()) {
-            // Refused for good (a name taken by someone else, a name the board does not take):
-            // the join is not taken up again at the next launch.
-            Json players = Json::parse(readFile(folder_ / "player.json"), nullptr, false);
-            if (players.is_object() && players.contains(url_) && players[url_].is_object() &&
-                !players[url_].contains("key")) {
-                players.erase(url_);
-                writePrivately(folder_ / "player.json", players.dump());
-            }
-            joinToken_.clear();
-        }
-    }
+    status_.reachable = answer && answer->fromBoard;
     changed_ = true;
-    return answered;
+    const bool answered = answer && answer->kind != BoardAnswer::Kind::Later;
+    status_.trouble = answer && !answer->fromBoard ? answer->message : std::string();
+    if (!answered || answer->kind == BoardAnswer::Kind::SendAgain) {
+        waitLonger(answer ? answer->retryAfterSeconds : -1);
+        return false;
+    }
+    if (answer->kind == BoardAnswer::Kind::Done) {
+        const JoinedPlayer joined = joinedPlayer(*answer);
+        backoff_ = std::chrono::seconds(1);
+        key_ = joined.key;
+        status_.player = joined.name;
+        std::string notice;
+        Json players =
+            Json::parse(readBoardFile(folder_ / "player.json", kLargestBoardFile, notice).value_or(""), nullptr, false);
+        if (!notice.empty()) notices_.push_back(notice);
+        if (!players.is_object()) players = Json::object();
+        players[urlText_] = {{"name", status_.player}, {"key", key_}};  // the token is done with
+        writeBoardFile(folder_ / "player.json", players.dump());
+        joinToken_.clear();
+        return true;
+    }
+    status_.lastRefusal = echoOf(*answer);
+    if (!joinToken_.empty()) {
+        // Refused for good (a name taken by someone else, a name the board does not take):
+        // the join is not taken up again at the next launch.
+        std::string notice;
+        Json players =
+            Json::parse(readBoardFile(folder_ / "player.json", kLargestBoardFile, notice).value_or(""), nullptr, false);
+        if (!notice.empty()) notices_.push_back(notice);
+        if (players.is_object() && players.contains(urlText_) && players[urlText_].is_object() &&
+            !players[urlText_].contains("key")) {
+            players.erase(urlText_);
+            writeBoardFile(folder_ / "player.json", players.dump());
+        }
+        joinToken_.clear();
+    }
+    return true;
 }
 
 BoardClient::Delivery BoardClient::takeSubmissionAnswer(const std::filesystem::path& file,
                                                         const std::optional<Reply>& result) {
+    const std::optional<BoardAnswer> answer =
+        result ? std::optional<BoardAnswer>(readBoardAnswer(BoardRequest::Submission, *result)) : std::nullopt;
+    bool removed = false;
+    if (answer && (answer->kind == BoardAnswer::Kind::Done || answer->kind == BoardAnswer::Kind::Refused)) {
+        std::error_code failure;
+        removed = std::filesystem::remove(file, failure) && !failure;
+    }
+    if (answer && !removed && (answer->kind == BoardAnswer::Kind::Done || answer->kind == BoardAnswer::Kind::Refused))
+        setAsideQueued(file, "was answered but cannot be removed from the queue");
     std::lock_guard guard(mutex_);
-    status_.reachable = static_cast<bool>(result);
+    status_.reachable = answer && answer->fromBoard;
     changed_ = true;
-    if (!result || result->status == 429 || result->status >= 500) {
-        // Offline or busy: the file stays.
-        waitLonger();
-        if (result) status_.lastRefusal = errorOf(result->status, result->body);
+    status_.trouble = answer && !answer->fromBoard ? answer->message : std::string();
+    if (!answer || answer->kind == BoardAnswer::Kind::Later) {
+        // Offline, busy, failing, or something else in the board's place: the file stays.
+        waitLonger(answer ? answer->retryAfterSeconds : -1);
+        if (answer && answer->fromBoard) status_.trouble = "the board is busy or failing: " + echoOf(*answer);
+        return Delivery::Later;
+    }
+    if (answer->kind == BoardAnswer::Kind::SendAgain) {
+        // The board asks for it again at once: another submission of this player came first.
+        backoff_ = std::chrono::seconds(1);
+        waitLonger(answer->retryAfterSeconds);
         return Delivery::Later;
     }
     backoff_ = std::chrono::seconds(1);
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    if (result->status == 200) return Delivery::Accepted;
-    status_.lastRefusal = errorOf(result->status, result->body);  // refused for good: kept no longer
+    if (answer->kind == BoardAnswer::Kind::Done) return Delivery::Accepted;
+    status_.lastRefusal = echoOf(*answer);  // refused for good: kept no longer
     return Delivery::Refused;
 }
 
 void BoardClient::takeStanding(const std::optional<Reply>& me, const std::optional<Reply>& top) {
+    const std::optional<BoardAnswer> mine =
+        me ? std::optional<BoardAnswer>(readBoardAnswer(BoardRequest::Me, *me)) : std::nullopt;
+    const std::optional<BoardAnswer> best =
+        top ? std::optional<BoardAnswer>(readBoardAnswer(BoardRequest::Top, *top)) : std::nullopt;
     std::lock_guard guard(mutex_);
-    status_.reachable = me.has_value() && top.has_value();
+    status_.reachable = mine && best && mine->fromBoard && best->fromBoard;
     changed_ = true;
-    if (me && me->status == 200) {
-        const Json body = Json::parse(me->body, nullptr, false);
-        if (body.is_object()) {
-            status_.player = body.value("name", status_.player);
-            status_.rank =
-                body.value("rank", Json()).is_number_integer() ? std::optional<long long>(body["rank"]) : std::nullopt;
-            status_.best =
-                body.value("best", Json()).is_number_integer() ? std::optional<long long>(body["best"]) : std::nullopt;
-        }
+    if (mine && mine->kind == BoardAnswer::Kind::Done) {
+        const OwnStanding standing = ownStanding(*mine);
+        if (standing.name) status_.player = *standing.name;
+        status_.rank = standing.rank;
+        status_.best = standing.best;
     }
-    if (top && top->status == 200) {
-        const Json body = Json::parse(top->body, nullptr, false);
-        if (body.is_object() && body.value("top", Json()).is_array()) {
-            status_.top.clear();
-            for (const auto& line : body["top"])
-                if (line.is_object() && line.value("rank", Json()).is_number_integer() &&
-                    line.value("name", Json()).is_string() && line.value("score", Json()).is_number_integer())
-                    status_.top.push_back({line["rank"], line["name"], line["score"]});
-        }
-    }
+    if (best && best->kind == BoardAnswer::Kind::Done) status_.top = topStandings(*best, 10);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -316,7 +371,12 @@ constexpr int kPageTimeoutSeconds = 6 * BoardClient::kTimeoutSeconds;
 // submission was accepted), so the page's frames never wait for the board.
 void BoardClient::pump() {
     const auto answerOf = [](const PageAnswer& answer) {
-        return answer.status == 0 ? std::optional<Reply>() : std::optional<Reply>(Reply{answer.status, answer.body});
+        if (answer.status == 0) return std::optional<Reply>();
+        Reply reply;
+        reply.status = answer.status;
+        reply.body = answer.body;
+        reply.typeKnown = false;
+        return std::optional<Reply>(std::move(reply));
     };
     bool filesChanged = false;
     if (asked_ != Asked::Nothing) {
@@ -336,7 +396,7 @@ void BoardClient::pump() {
             case Asked::Me:
                 meAnswer_ = answerOf(*answer);
                 asked_ = Asked::Top;
-                fetch_ = startPageFetch(url_ + "/v1/top?count=10", "", "", kPageTimeoutSeconds);
+                fetch_ = startPageFetch(urlText_ + "/v1/top?count=10", "", "", kPageTimeoutSeconds);
                 return;
             case Asked::Top:
                 takeStanding(meAnswer_, answerOf(*answer));
@@ -360,23 +420,27 @@ void BoardClient::pump() {
         if (!due) return;
         asked_ = Asked::Join;
         askedName_ = *joinName_;
-        fetch_ = startPageFetch(url_ + "/v1/players", "", joinBody(askedName_), kPageTimeoutSeconds);
+        fetch_ = startPageFetch(urlText_ + "/v1/players", "", joinBody(askedName_), kPageTimeoutSeconds);
         return;
     }
     if (key_.empty()) return;
     if (due) {
-        const auto queued = queuedFiles(folder_ / "queue");
-        if (!queued.empty()) {
+        for (const auto& queued : queuedFiles(folder_ / "queue")) {
+            const std::optional<std::string> body = readOwnFile(queued, kLargestBoardRecording);
+            if (!body || body->empty()) {
+                if (body) setAsideQueued(queued, "is empty");
+                continue;
+            }
             // The board replays the recording before it answers: it may take a while.
             asked_ = Asked::Submission;
-            askedFile_ = queued.front();
-            fetch_ = startPageFetch(url_ + "/v1/submissions", key_, readFile(askedFile_), 2 * kPageTimeoutSeconds);
+            askedFile_ = queued;
+            fetch_ = startPageFetch(urlText_ + "/v1/submissions", key_, *body, 2 * kPageTimeoutSeconds);
             return;
         }
     }
     if (standingDue_ || !standingKnown_) {
         asked_ = Asked::Me;
-        fetch_ = startPageFetch(url_ + "/v1/me", key_, "", kPageTimeoutSeconds);
+        fetch_ = startPageFetch(urlText_ + "/v1/me", key_, "", kPageTimeoutSeconds);
     }
 }
 
@@ -393,14 +457,7 @@ void BoardClient::run() {
                    (std::chrono::steady_clock::now() >= retryAt_ &&
                     (joinName_ || (status_.queued > 0 && !key_.empty())));
         });
-        if (stopping_) {
-            // The game is ending: what it handed over reaches the queue, the board hears of it later.
-            std::deque<Snapshot> last;
-            last.swap(snapshots_);
-            lock.unlock();
-            for (const auto& snapshot : last) writeSnapshot(snapshot);
-            break;
-        }
+        if (stopping_) break;  // what it handed over reaches the queue as the client goes
         busy_ = true;
         std::deque<Snapshot> snapshots;
         snapshots.swap(snapshots_);
@@ -410,9 +467,10 @@ void BoardClient::run() {
         for (const auto& snapshot : snapshots) writeSnapshot(snapshot);
         bool joinAnswered = !joinName || !key_.empty();
         if (joinName && key_.empty() && std::chrono::steady_clock::now() >= retryAt_)
-            joinAnswered =
-                takeJoinAnswer(*joinName, request(url_, "/v1/players", "", joinBody(*joinName), kTimeoutSeconds));
-        const bool sent = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_ && sendQueue();
+            joinAnswered = takeJoinAnswer(
+                *joinName, request(url_, group_, "/v1/players", "", joinBody(*joinName), kTimeoutSeconds));
+        const bool due = !key_.empty() && std::chrono::steady_clock::now() >= retryAt_;
+        const bool sent = due && sendQueue();
         if (!key_.empty() && (sent || !standingKnown)) {
             refreshStanding();
             standingKnown = true;
@@ -421,18 +479,34 @@ void BoardClient::run() {
 
         lock.lock();
         if (joinAnswered && joinName_ == joinName) joinName_.reset();
+        // A pass that delivered nothing waits a second at least before the next: whatever is
+        // left (a file that can be neither sent nor removed) never makes the client spin.
+        if (due && !sent && status_.queued > 0)
+            retryAt_ = std::max(retryAt_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
         busy_ = false;
         ++passes_;
         idle_.notify_all();
     }
+    finished_ = true;
+    idle_.notify_all();
 }
 
 bool BoardClient::sendQueue() {
     bool sentAny = false;
     for (const auto& file : queuedFiles(folder_ / "queue")) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return sentAny;
+        }
+        const std::optional<std::string> body = readOwnFile(file, kLargestBoardRecording);
+        if (!body || body->empty()) {
+            // Never sent: an empty body would be no submission at all.
+            if (body) setAsideQueued(file, "is empty");
+            continue;
+        }
         // The board replays the recording before it answers: it may take a while.
         switch (
-            takeSubmissionAnswer(file, request(url_, "/v1/submissions", key_, readFile(file), kTimeoutSeconds * 6))) {
+            takeSubmissionAnswer(file, request(url_, group_, "/v1/submissions", key_, *body, kTimeoutSeconds * 6))) {
             case Delivery::Later: return sentAny;
             case Delivery::Accepted: sentAny = true; break;
             case Delivery::Refused: break;
@@ -442,8 +516,8 @@ bool BoardClient::sendQueue() {
 }
 
 void BoardClient::refreshStanding() {
-    const auto me = request(url_, "/v1/me", key_, "", kTimeoutSeconds);
-    const auto top = request(url_, "/v1/top?count=10", "", "", kTimeoutSeconds);
+    const auto me = request(url_, group_, "/v1/me", key_, "", kTimeoutSeconds);
+    const auto top = request(url_, group_, "/v1/top?count=10", "", "", kTimeoutSeconds);
     takeStanding(me, top);
 }
 

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/board/BoardAnswers.h"
 #include "app/board/BoardStatus.h"
+#include "app/board/BoardUrl.h"
 
 namespace nestovo::app {
 
@@ -39,10 +41,17 @@ public:
         std::string start;              // the state the session started from
     };
 
-    /// Seconds the client waits for one answer of the board.
+    /// Seconds the client waits for one answer of the board (a submission, which the board
+    /// replays before it answers, six times as long).
     static constexpr int kTimeoutSeconds = 10;
+    /// The longest a quitting game waits for the board's answer under way.
+    static constexpr std::chrono::seconds kLongestQuit{3};
 
-    BoardClient(std::string url, std::filesystem::path folder);
+    /// A client of the board at `url` (one `readBoardUrl` takes: an address it does not take
+    /// makes a client that never sends), keeping its files in `folder`.
+    BoardClient(const BoardUrl& url, std::filesystem::path folder);
+    /// The same, for an address still to be read (one it does not take: a client that never sends).
+    BoardClient(const std::string& url, std::filesystem::path folder);
     ~BoardClient();
     BoardClient(const BoardClient&) = delete;
     BoardClient& operator=(const BoardClient&) = delete;
@@ -59,11 +68,8 @@ public:
     /// the next one that is due; never waits. Elsewhere the client's thread does this: nothing.
     void pump();
 
-    /// One answer of the board: its HTTP status and body.
-    struct Reply {
-        int status = 0;
-        std::string body;
-    };
+    /// One answer as it came, before the client reads it.
+    using Reply = BoardHttpReply;
 
 private:
     /// What became of one queued submission.
@@ -79,13 +85,22 @@ private:
     bool takeJoinAnswer(const std::string& name, const std::optional<Reply>& result);
     Delivery takeSubmissionAnswer(const std::filesystem::path& file, const std::optional<Reply>& result);
     void takeStanding(const std::optional<Reply>& me, const std::optional<Reply>& top);
-    void waitLonger();
+    /// Waits before the next try: as long as the board asked, else longer at each try.
+    void waitLonger(int retryAfterSeconds = -1);
+    /// Sets `file` aside (it can be neither sent nor removed), with a line for the player.
+    void setAsideQueued(const std::filesystem::path& file, const std::string& why);
+    /// A line for the player, said by the main thread at its next `takeStatus`.
+    void tell(const std::string& line);
+    /// What `file` holds, or nothing (set aside with a line when it is not a readable file).
+    std::optional<std::string> readOwnFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
     /// The body of a join under `name`: the name and the join's token, made and kept on the
     /// first try of that name, the same on every try after it.
     std::string joinBody(const std::string& name);
 
-    std::string url_;
+    BoardUrl url_;
+    std::string urlText_;  // the key's name in player.json
     std::filesystem::path folder_;
+    unsigned long long group_ = 0;  // the module's name for this client's requests
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -95,6 +110,7 @@ private:
     std::string joinToken_;      // the join's token, until the key comes (client thread or pump)
     std::string joinTokenName_;  // the name it was made for
     BoardStatus status_;
+    std::vector<std::string> notices_;
     bool changed_ = false;
     bool stopping_ = false;
     std::uint64_t sequence_ = 0;
@@ -112,6 +128,7 @@ private:
     bool standingDue_ = false;
 #else
     bool busy_ = false;         // the thread is on a pass
+    bool finished_ = false;     // the thread is done
     std::uint64_t passes_ = 0;  // the passes it finished
     std::thread thread_;
 #endif

@@ -1,19 +1,21 @@
 #include "app/board/BoardSession.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "app/ServicesOverlay.h"
 #include "app/Shell.h"
+#include "app/board/BoardFiles.h"
 #include "app/board/SessionRecovery.h"
 #include "app/board/Sha256.h"
 #include "platform/core/Console.h"
 #include "platform/scene/EngineContext.h"
+#include "platform/services/DocumentFiles.h"
 #include "platform/services/Documents.h"
 #include "state/SaveStore.h"
 
@@ -21,41 +23,68 @@ namespace nestovo::app {
 
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A file of the board client's, read like the save; what is unreadable is set aside with a line.
+std::optional<std::string> readFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    std::string notice;
+    auto bytes = readBoardFile(file, maxBytes, notice);
+    if (!notice.empty()) Console::line(notice);
+    return bytes;
 }
 
 // The name of a start state: the SHA-256 of the save file's bytes, or "new" without one.
 std::string stateName(const std::filesystem::path& saveFile) {
-    const auto bytes = readFile(saveFile);
-    return bytes ? sha256Hex(*bytes) : "new";
+    const auto bytes = services::readDocumentFile(saveFile, kLargestBoardRecording);
+    return bytes.status == services::FileReadStatus::Read ? sha256Hex(bytes.bytes) : "new";
 }
 
-// What a session keeps beside its recording (the state it started from), for the launch after
-// it when it is killed. Written whole or not at all.
-void keepSessionNotes(const std::filesystem::path& file, const std::string& start) {
-    const auto temporary = std::filesystem::path(file.string() + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"start", start}}.dump() << '\n';
-        if (!out.flush()) return;
+// Why the game cannot keep its board files in `folder` (and a recording at `recording`, when
+// the session makes its own), or nothing when it can.
+std::optional<std::string> boardFolderProblem(const std::filesystem::path& folder, bool ownRecording) {
+    std::vector<std::filesystem::path> needed = {folder, folder / "queue"};
+    if (ownRecording) needed.push_back(folder / "sessions");
+    for (const auto& dir : needed) {
+        std::error_code failure;
+        std::filesystem::create_directories(dir, failure);
+        if (!std::filesystem::is_directory(dir, failure)) return dir.string() + " is not a folder";
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir.string();
     }
-    std::error_code ignored;
-    std::filesystem::rename(temporary, file, ignored);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::unique_ptr<BoardSession> BoardSession::forOptions(const Options& options) {
     if (options.boardUrl.empty() || !options.replayFile.empty()) return nullptr;
-    return std::unique_ptr<BoardSession>(new BoardSession(options, services::Documents(options.dataDir).directory()));
+    std::string why;
+    const auto url = readBoardUrl(options.boardUrl, why);
+    if (!url) {
+        Console::line("The board's address \"" + Console::echo(options.boardUrl.substr(0, 200)) + "\" is not taken (" +
+                      why + "); playing without the board");
+        return nullptr;
+    }
+    if (!options.recordFile.empty()) {
+        // The board is sent what the recording file holds: it must be a file the game can read
+        // back (a pipe, a terminal or /dev/null holds nothing to send).
+        std::error_code failure;
+        const auto type = std::filesystem::status(options.recordFile, failure).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+            Console::line("The board is sent the recording, and --record " + Console::echo(options.recordFile) +
+                          " is not a plain file; playing without the board");
+            return nullptr;
+        }
+    }
+    const auto dataDir = services::Documents(options.dataDir).directory();
+    if (const auto problem = boardFolderProblem(dataDir / "board", options.recordFile.empty())) {
+        Console::line("The board's files cannot be kept (" + *problem + "); playing without the board");
+        return nullptr;
+    }
+    auto session = std::unique_ptr<BoardSession>(new BoardSession(options, *url, dataDir));
+    if (!session->client_) return nullptr;
+    session->recoverKilledSessions();
+    return session;
 }
 
-BoardSession::BoardSession(const Options& options, std::filesystem::path dataDir)
+BoardSession::BoardSession(const Options& options, const BoardUrl& url, std::filesystem::path dataDir)
     : options_(options), folder_(dataDir / "board") {
     // Sessions sort by when they began: the board verifies them in that order, each from where
     // the one before ended.
@@ -68,13 +97,17 @@ BoardSession::BoardSession(const Options& options, std::filesystem::path dataDir
     start_ = stateName(dataDir / state::kSaveFileName);
     recording_ = options.recordFile;
     if (recording_.empty()) {
-        std::error_code failure;
-        std::filesystem::create_directories(folder_ / "sessions", failure);
+        removeBoardTemporaries(folder_ / "sessions");
         recording_ = (folder_ / "sessions" / (session_ + ".jsonl")).string();
-        keepSessionNotes(folder_ / "sessions" / (session_ + ".json"), start_);
+        // What the launch after this one needs when this one is killed: where it started.
+        if (!writeBoardFile(folder_ / "sessions" / (session_ + ".json"),
+                            nlohmann::json{{"start", start_}}.dump() + "\n")) {
+            Console::line("The board's files cannot be kept (cannot write in " + (folder_ / "sessions").string() +
+                          "); playing without the board");
+            return;
+        }
     }
-    client_ = std::make_unique<BoardClient>(options.boardUrl, folder_);
-    recoverKilledSessions();
+    client_ = std::make_unique<BoardClient>(url, folder_);
 }
 
 // A session that was killed (a crash, a signal, a closed page) after its last snapshot may have
@@ -89,17 +122,28 @@ void BoardSession::recoverKilledSessions() {
         if (entry.path().extension() == ".jsonl" && entry.path() != std::filesystem::path(recording_))
             leftovers.push_back(entry.path());
     std::sort(leftovers.begin(), leftovers.end());
-    for (const auto& recording : leftovers) {
+    const auto startOf = [this](const std::filesystem::path& recording) {
         const auto notesFile = std::filesystem::path(recording).replace_extension(".json");
-        const auto notes = nlohmann::json::parse(readFile(notesFile).value_or(""), nullptr, false);
-        const std::string start = notes.is_object() && notes.value("start", nlohmann::json()).is_string()
-                                      ? notes["start"].get<std::string>()
-                                      : std::string();
-        // Without notes (an older game's recording), or with the save it started from still on
-        // disk, the board already follows: the session's queued snapshots say the rest.
-        if (!start.empty() && start != start_) {
+        const auto notes = nlohmann::json::parse(readFile(notesFile, kLargestBoardFile).value_or(""), nullptr, false);
+        return notes.is_object() && notes.value("start", nlohmann::json()).is_string()
+                   ? notes["start"].get<std::string>()
+                   : std::string();
+    };
+    std::vector<std::string> starts;
+    for (const auto& recording : leftovers) starts.push_back(startOf(recording));
+    for (std::size_t i = 0; i < leftovers.size(); ++i) {
+        const auto& recording = leftovers[i];
+        const auto notesFile = std::filesystem::path(recording).replace_extension(".json");
+        const std::string& start = starts[i];
+        // Each killed session ended where the one after it started: that one's start, or this
+        // launch's for the last (or when the next one's notes are lost).
+        const std::string& end = i + 1 < leftovers.size() && !starts[i + 1].empty() ? starts[i + 1] : start_;
+        // Without notes (an older game's recording), or ending on the save it started from, the
+        // board already follows: the session's queued snapshots say the rest.
+        if (!start.empty() && start != end) {
             std::string why;
-            if (const auto recovery = recoverKilledSession(readFile(recording).value_or(""), start_, why)) {
+            if (const auto recovery =
+                    recoverKilledSession(readFile(recording, kLargestBoardRecording).value_or(""), end, why)) {
                 BoardClient::Snapshot snapshot;
                 snapshot.session = recording.stem().string();
                 snapshot.recording = recording;
@@ -166,8 +210,12 @@ void BoardSession::update() {
     client_->pump();  // a page's turn to talk to the board (a thread does it elsewhere)
     auto status = client_->takeStatus();
     if (!status) return;
+    for (const auto& notice : status->notices) Console::line(notice);
+    status->notices.clear();
     if (!status->lastRefusal.empty() && status->lastRefusal != status_.lastRefusal)
         Console::line("The board refused a submission: " + Console::echo(status->lastRefusal));
+    if (!status->trouble.empty() && status->trouble != status_.trouble)
+        Console::line("Waiting for the board (what is queued stays queued): " + Console::echo(status->trouble));
     status_ = std::move(*status);
 }
 

@@ -47,7 +47,7 @@ public:
     static nlohmann::ordered_json statusJson(const BoardStatus& status);
 
 private:
-    BoardSession(const Options& options, std::filesystem::path dataDir);
+    BoardSession(const Options& options, const BoardUrl& url, std::filesystem::path dataDir);
     BoardClient::Snapshot snapshot() const;
     void watchScores();
     /// Queues what the board needs of sessions that were killed, so that this one chains on.

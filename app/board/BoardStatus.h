@@ -24,9 +24,11 @@ struct BoardStatus {
     std::optional<long long> rank;
     std::optional<long long> best;
     std::vector<BoardStanding> top;
-    int queued = 0;           // submissions waiting in the data directory
-    bool reachable = false;   // the last attempt reached the board
-    std::string lastRefusal;  // the board's last refusal, if any
+    int queued = 0;                    // submissions waiting in the data directory
+    bool reachable = false;            // the last attempt reached the board
+    std::string lastRefusal;           // the board's last refusal, if any
+    std::string trouble;               // why the board's answers are not being taken now, if so
+    std::vector<std::string> notices;  // lines for the player since the last status (files set aside)
 };
 
 }  // namespace nestovo::app

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/Replay.h"
+
 namespace nestovo::app {
 
 namespace {
@@ -33,6 +35,8 @@ std::optional<SessionRecovery> recoverKilledSession(std::string_view recording, 
         if (newline == std::string_view::npos) break;  // a line the kill cut short
         const std::size_t begin = at;
         const std::string_view text = recording.substr(begin, newline - begin);
+        // A line longer than a replay reads is no line of the game's: the recording ends there.
+        if (text.size() > Replay::kLongestLine) break;
         at = newline + 1;
         if (number == 0 || text.empty()) {
             whole = at;

@@ -18,6 +18,10 @@ void flushWritesOnTerminationSignals(DocumentWriter& writer) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    // A closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the game as surely: the saves it asked
+    // for reach the disk first, as for SIGTERM.
+    sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGQUIT);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     std::thread([signals, &writer] {
         int received = 0;

@@ -149,7 +149,7 @@ protected:
 constexpr const char* kPlay = "autoplay on\nwait 400\nstate\n";
 
 TEST_F(PersistenceProgramTest, TerminationSignalsWriteTheNewestSaveFirst) {
-    for (int number : {SIGTERM, SIGINT}) {
+    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(number));
         fs::remove(data_ / "nestovo20.json");
         Program game(dataArguments(), true);
