@@ -132,12 +132,11 @@ void attachToPage(Shell& shell) {
         });
     }
     // No keyboard at all (a phone, a tablet): the pause card's reminder lists what a finger does.
-    shell.pauseCard().setTouchOnly(EM_ASM_INT({
-                                       return navigator.maxTouchPoints > 0 && window.matchMedia &&
-                                                      !window.matchMedia('(any-pointer: fine)').matches
-                                                  ? 1
-                                                  : 0;
-                                   }) != 0);
+    // Its main pointer is a finger that cannot hover: what a phone or a tablet says of itself.
+    shell.pauseCard().setTouchOnly(
+        EM_ASM_INT({
+            return window.matchMedia && window.matchMedia('(pointer: coarse) and (hover: none)').matches ? 1 : 0;
+        }) != 0);
     // iPhone's Safari can make no element fullscreen: a button that cannot work is not offered.
     if (EM_ASM_INT({ return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0; }) == 0)
         if (const auto button = shell.pauseCard().root().findDescendant("Fullscreen")) button->setHidden(true);

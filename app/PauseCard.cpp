@@ -21,6 +21,8 @@ using scene::SpriteNode;
 constexpr double kSpeakerSize = 64.0;
 constexpr double kCornerMargin = 20.0;
 constexpr Size kPanelSize{660, 800};
+// The panel of a touch-only card: the reminder's key lines (six of them, 42 apart) left out.
+constexpr double kTouchPanelHeight = 560;
 constexpr Size kButtonSize{280, 84};
 constexpr Size kTitleSettingsSize{220, 64};
 
@@ -63,6 +65,7 @@ void PauseCard::build() {
 
     auto [card, panel] = overlayCard("PauseCard", "Pause", kPanelSize, text_.localized("Paused"), 44, 340);
     card_ = card;
+    panel_ = panel;
     panel->addChild(overlayButton("Resume", text_.localized("Resume"), {-150, 240}, kButtonSize, kOverlayButtonColor));
     panel->addChild(overlayButton("Mute", text_.localized("Mute"), {150, 240}, kButtonSize, kOverlayQuietColor));
     panel->addChild(
@@ -89,7 +92,7 @@ void PauseCard::setShown(bool shown) {
 void PauseCard::setOffersQuit(bool offered) {
     card_->findDescendant("Quit")->setHidden(!offered);
     // Without Quit, Fullscreen stands alone in its row.
-    card_->findDescendant("Fullscreen")->setPosition({offered ? -150.0 : 0.0, 135.0});
+    card_->findDescendant("Fullscreen")->setPosition({offered ? -150.0 : 0.0, 135.0 + panelShift()});
 }
 
 void PauseCard::setOffersPauseButton(bool offered) {
@@ -118,8 +121,9 @@ void PauseCard::layOut(const scene::View& view) {
     SafeInsets edges;
     if (pixelsPerPoint > 0 && smallestTouchPixels_ > 0) {
         corner = std::max(unit, smallestTouchPixels_ / (kSpeakerSize * pixelsPerPoint));
-        const double fits = 0.98 * std::min((visible.x1 - visible.x0) / kPanelSize.width,
-                                            (visible.y1 - visible.y0) / kPanelSize.height);
+        const Size panel = panel_->size();
+        const double fits =
+            0.98 * std::min((visible.x1 - visible.x0) / panel.width, (visible.y1 - visible.y0) / panel.height);
         cardUnit = std::max(unit, std::min(smallestTouchPixels_ / (kButtonSize.height * pixelsPerPoint), fits));
     }
     if (pixelsPerPoint > 0 && safeInsets_) edges = safeInsets_();
@@ -148,7 +152,18 @@ void PauseCard::setTouchOnly(bool touchOnly) {
     // The first lines are what a finger does; the rest are keys.
     for (std::size_t i = kTouchControlLines; i < kControlLines.size(); ++i)
         card_->findDescendant("Controls-" + std::to_string(i))->setHidden(touchOnly);
+    // Without the key lines the panel is shorter by their height, its contents moved down by half
+    // of it to stay centred: the card then fits a landscape phone with finger-sized buttons.
+    const double before = panelShift();
+    panel_->setSize({kPanelSize.width, touchOnly ? kTouchPanelHeight : kPanelSize.height});
+    const double moved = panelShift() - before;
+    for (const auto& child : panel_->children()) {
+        const Point at = child->position();
+        child->setPosition({at.x, at.y + moved});
+    }
 }
+
+double PauseCard::panelShift() const { return -(kPanelSize.height - panel_->size().height) / 2; }
 
 bool PauseCard::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     // While the card is up it takes every touch, so nothing reaches the paused game.

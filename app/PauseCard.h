@@ -81,6 +81,9 @@ private:
     std::shared_ptr<scene::SpriteNode> pauseButton_;
     bool offersPauseButton_ = false;
     std::shared_ptr<scene::SpriteNode> titleSettings_;
+    std::shared_ptr<scene::SpriteNode> panel_;
+    // How far the panel's contents are moved down from where they were built (a shorter panel).
+    double panelShift() const;
     double smallestTouchPixels_ = 0;
     std::function<SafeInsets()> safeInsets_;
     std::function<void(const std::string&)> activated_;

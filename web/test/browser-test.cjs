@@ -325,12 +325,11 @@ async function keyboardChecks(browser) {
         return state && JSON.stringify(state.viewport.visible) !== JSON.stringify(turned.viewport.visible);
       });
     });
-    await check('landscape phone: the pause card\'s buttons are as large as the card lets them be, 8 or more apart', async () => {
+    await check('landscape phone: the pause card\'s buttons are 48 CSS px or more, 8 or more apart, clear of the insets', async () => {
       await tapUntil(page, 'PauseButton', 'the game to pause', (state) => state.paused);
       await sleep(500);
       await screenshot(page, 'landscape-paused');
-      // The whole card fits a 390 CSS px tall page only with buttons of about 41 px.
-      await checkFingerSizes(page, 'landscape pause card', ['Resume', 'Mute', 'Fullscreen', 'Settings'], 40, LANDSCAPE_INSETS);
+      await checkFingerSizes(page, 'landscape pause card', ['Resume', 'Mute', 'Fullscreen', 'Settings', 'Speaker'], 48, LANDSCAPE_INSETS);
       await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
     });
     await check('landscape phone: Tab chooses the hovering egg and Space catches it', async () => {
@@ -576,9 +575,20 @@ async function slowPhoneChecks(browser) {
     offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8,
   });
   await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  // Bytes from the network: an answer from the offline worker's cache downloads nothing.
   let transferred = 0;
-  session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
-  session.on('Network.dataReceived', () => {});
+  const fromWorker = new Set();
+  session.on('Network.responseReceived', (event) => { if (event.response.fromServiceWorker) fromWorker.add(event.requestId); });
+  session.on('Network.loadingFinished', (event) => { if (!fromWorker.has(event.requestId)) transferred += event.encodedDataLength; });
+  // The first level's files are held back until the test lets them go: Start is surely tapped
+  // before they are in.
+  let heldLevel = null;
+  let letLevelGo = false;
+  session.on('Fetch.requestPaused', (event) => {
+    if (letLevelGo) session.send('Fetch.continueRequest', { requestId: event.requestId }).catch(() => {});
+    else heldLevel = event.requestId;
+  });
+  await session.send('Fetch.enable', { patterns: [{ urlPattern: '*nestovo-level.data*' }] });
   try {
     await check('slow phone: the first visit reaches the title', async () => {
       const start = Date.now();
@@ -599,11 +609,6 @@ async function slowPhoneChecks(browser) {
       if (bytes > 3e6) throw new Error((bytes / 1e6).toFixed(2) + ' MB before the title');
     });
     await check('slow phone: Start waits with "Loading…" until the first level\'s files are in, then opens it whole', async () => {
-      // A slower spell from here (400 kbit/s), so that the first level's files are surely still
-      // on their way when the start button shows.
-      await session.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 150, downloadThroughput: 400e3 / 8, uploadThroughput: 400e3 / 8,
-      });
       const from = consoleLines.length;
       const start = await until('the start button', 30, () => pagePoint(page, 'Start'));
       const early = await read(page, () => !!(window.nestovoTimes && window.nestovoTimes.level));
@@ -623,6 +628,9 @@ async function slowPhoneChecks(browser) {
       if (wait !== 'Loading…') throw new Error('the title says ' + JSON.stringify(wait) + ' while the level loads');
       const state = await query(page, 'state');
       if (state.scene !== 'GameScene') throw new Error('the level opened before its files: ' + state.scene);
+      if (!heldLevel) throw new Error('the page never asked for the first level\'s files');
+      letLevelGo = true;
+      await session.send('Fetch.continueRequest', { requestId: heldLevel });
       await until('the first level\'s files', 90, () => read(page, () => !!(window.nestovoTimes && window.nestovoTimes.level)));
       await until('the note to go', 5, () => read(page, () => document.getElementById('wait').hidden));
       await tap(page, await pagePoint(page, 'Start'));
@@ -639,6 +647,16 @@ async function slowPhoneChecks(browser) {
         try { return FS.stat('/bundle/images/backdrop-winter.png').size; } catch (e) { return 0; }
       });
       if (!(later > 0)) throw new Error('a later level\'s backdrop is not among the game\'s files');
+    });
+    await check('slow phone: a repeat visit downloads next to nothing', async () => {
+      await until('the offline worker', 30, () => read(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null));
+      await sleep(1000);  // the worker's own first fetches are over
+      transferred = 0;
+      await page.reload({ waitUntil: 'load' });
+      await sceneIs(page, 'GameScene', 60);
+      note('slow phone: a repeat visit transferred ' + transferred + ' bytes');
+      if (shots) fs.writeFileSync(path.join(shots, 'repeat-visit.json'), JSON.stringify({ bytes: transferred }) + '\n');
+      if (transferred > 20000) throw new Error(transferred + ' bytes');
     });
   } finally {
     await page.browserContext().close();
@@ -763,10 +781,12 @@ async function main() {
       await screenshot(page, 'phone-paused');
       await checkFingerSizes(page, 'portrait pause card', ['Resume', 'Mute', 'Fullscreen', 'Settings', 'Speaker']);
       // A touch-only phone's reminder says what a finger does, not which keys to press.
-      const keys = await query(page, 'node Controls-2');
-      const finger = await query(page, 'node Controls-0');
-      if (!finger || finger.error || finger.hidden) throw new Error('no touch help on the pause card: ' + JSON.stringify(finger));
-      if (keys && !keys.error && !keys.hidden) throw new Error('a touch-only phone\'s pause card lists keys: ' + JSON.stringify(keys.text));
+      const finger = await query(page, 'where Controls-0');
+      if (!finger || finger.error) throw new Error('no touch help on the pause card: ' + JSON.stringify(finger));
+      for (const line of [2, 3, 4, 5, 6, 7]) {
+        const keys = await query(page, 'where Controls-' + line);
+        if (keys && !keys.error) throw new Error('a touch-only phone\'s pause card lists keys: ' + JSON.stringify((await query(page, 'node Controls-' + line)).text));
+      }
       await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
     });
 
