@@ -390,8 +390,16 @@
     var level = state && state.currentScene;
     return !level || level === 'LevelOne' ? ['nestovo-level'] : ['nestovo-level', 'nestovo-later'];
   }
+  var startHeld = false;
+  // Enter and Space start the game from the title too: kept from it the same way. Listened for
+  // from the start, ahead of the game's own listener on the window.
+  window.addEventListener('keydown', function (event) {
+    if (startHeld && (event.key === 'Enter' || event.key === ' ')) {
+      event.stopImmediatePropagation();
+      event.preventDefault();
+    }
+  }, true);
   function holdStartUntilLoaded() {
-    var held = false;
     function check() {
       var state = null;
       try {
@@ -401,19 +409,19 @@
       }
       var onTitle = state && state.scene === 'GameScene';
       var missing = onTitle && needed(state).some(function (name) { return !parts[name].done; });
-      if (missing !== held) {
-        held = missing;
-        waitNote.hidden = !held;
+      if (missing !== startHeld) {
+        startHeld = missing;
+        waitNote.hidden = !startHeld;
       }
       if (parts['nestovo-later'].done) {
         waitNote.hidden = true;
-        held = false;
+        startHeld = false;
         return;
       }
       setTimeout(check, 250);
     }
     function withhold(event) {
-      if (held && event.target === canvas) {
+      if (startHeld && event.target === canvas) {
         event.stopPropagation();
         if (event.cancelable) event.preventDefault();
       }

@@ -1,9 +1,12 @@
 // The web edition in a real browser (headless Chromium driven by puppeteer-core): the title shows,
 // a tap on Start opens LevelOne and starts the sound, a tap starts play, a tap catches an egg, the
-// pause button and a hidden tab bring up the pause card (which has no Quit), and after a reload
-// the title finds the progress kept. Then the same page in a desktop-sized window, played with
-// the mouse, after an update of the site, which must download only what changed, and once more
-// offline. A page whose browser asks for Spanish, then German, shows German.
+// pause button and a hidden tab bring up the pause card (which has no Quit), every button is
+// finger-sized, and after a reload the title finds the progress kept; a second tab waits behind
+// its card until "Play here" hands it the newest save. Then the same page in a desktop-sized
+// window, played with the mouse, fullscreen on one click, after an update of the site, which must
+// download only what changed, and once more offline. A page whose browser asks for Spanish, then
+// German, shows German. A first visit on the slow phone profile is measured against its budgets,
+// and its Start waits for the first level's files.
 //
 // The game's own `state` answers come through the page's test hook (window.nestovoQuery). Every
 // touch and click is a real input event (Input.dispatchTouchEvent, Input.dispatchMouseEvent), and
