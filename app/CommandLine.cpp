@@ -99,9 +99,15 @@ int parseCommandLine(int argc, char** argv, Options& out, std::ostream& shown, s
                                             std::to_string(static_cast<long>(Monkey::kLongestMinutes)) + ")");
 
     cli.footer(
-        "Keys in the window:\n"
+        "In the window, with the mouse or a finger:\n"
         "  drag sideways      turn the tower\n"
         "  drag up or down    zoom\n"
+        "  click or touch     catch an egg; before play, touch the start label\n"
+        "Keys in the window:\n"
+        "  Left, Right        turn the tower\n"
+        "  Up, Down           zoom\n"
+        "  Tab                choose an egg or decoy in the air (a yellow ring shows which)\n"
+        "  Space, Enter       catch the chosen one; before play, start it\n"
         "  Esc or P           pause and resume (the game also pauses when its window loses focus)\n"
         "  M                  sound on or off\n"
         "  F11, Alt+Enter     fullscreen\n"

@@ -36,8 +36,8 @@ bool isPosition(const nlohmann::json& value) { return isWholeWithin(value, -kFar
 // The player's settings kept in `document`, each in the form the headless `setting` command
 // takes (the volume as a number); false when one present is not a value it can take.
 bool readPlayerSettings(const nlohmann::json& document, services::PlayerSettings& player) {
-    for (const std::string_view name : services::PlayerSettings::kNames) {
-        const std::string key(name);
+    for (const services::SettingRow& row : services::kSettingRows) {
+        const std::string key(row.name);
         if (!document.contains(key)) continue;
         const nlohmann::json& value = document[key];
         std::string written;
@@ -49,9 +49,21 @@ bool readPlayerSettings(const nlohmann::json& document, services::PlayerSettings
             written = value.get<bool>() ? "on" : "off";
         else
             return false;
-        if (player.set(name, written)) return false;
+        if (player.set(row.name, written)) return false;
     }
     return true;
+}
+
+// A player's setting as settings.json keeps it: a Percent as a number, a Switch as true or false,
+// a Choice as its word.
+nlohmann::ordered_json playerField(const services::SettingRow& row, const services::PlayerSettings& player) {
+    const int value = services::settingValue(row, player);
+    switch (row.kind) {
+        case services::SettingKind::Percent: return value;
+        case services::SettingKind::Switch: return value != 0;
+        case services::SettingKind::Choice: return std::string(row.words[value]);
+    }
+    return nullptr;
 }
 
 // The settings in `document`, or nothing when any field present is of the wrong kind or range.
@@ -117,13 +129,9 @@ DesktopSettings DesktopSettings::load(const std::filesystem::path& path) {
 bool DesktopSettings::save(const std::filesystem::path& path) const {
     nlohmann::ordered_json window = {{"size", {width, height}}};
     if (x && y) window["position"] = {*x, *y};
-    nlohmann::ordered_json document = {{"window", window},
-                                       {"fullscreen", fullscreen},
-                                       {"muted", muted},
-                                       {"effectsVolume", player.effectsVolume},
-                                       {"textSize", player.valueOf("textSize")},
-                                       {"reducedMotion", player.reducedMotion},
-                                       {"relaxed", player.relaxed}};
+    nlohmann::ordered_json document = {{"window", window}, {"fullscreen", fullscreen}, {"muted", muted}};
+    for (const services::SettingRow& row : services::kSettingRows)
+        document[std::string(row.name)] = playerField(row, player);
     if (!board.empty()) document["board"] = board;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

@@ -11,8 +11,8 @@
 namespace nestovo::app {
 
 /// What the window remembers between launches: its size and position (while not fullscreen),
-/// fullscreen, mute, the shared board and the player's settings (volume, text size, reduced motion,
-/// relaxed mode). Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
+/// fullscreen, mute, the shared board and the player's settings (each row of
+/// `services::kSettingRows`, under its name). Kept as JSON in `$XDG_CONFIG_HOME/nestovo/settings.json`
 /// (default `~/.config/nestovo/settings.json`).
 struct DesktopSettings {
     int width = 450;  // window points, while not fullscreen

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "app/LabelFitting.h"
 #include "app/OverlayWidgets.h"
@@ -15,7 +17,10 @@ namespace {
 using scene::HorizontalAlignment;
 using scene::LabelNode;
 
-constexpr Size kPanelSize{660, 800};
+using services::kSettingRows;
+using services::SettingKind;
+using services::SettingRow;
+
 constexpr Size kValueButtonSize{250, 76};
 constexpr Size kStepButtonSize{76, 76};
 constexpr Size kDoneButtonSize{280, 84};
@@ -23,29 +28,68 @@ constexpr double kLabelX = -306.0;     // left edge of the row names
 constexpr double kLabelWidth = 330.0;  // room of a row name, up to the controls
 constexpr double kControlX = 175.0;    // centre of a row's control
 constexpr double kLabelSize = 30.0;
-constexpr double kStepOffset = 100.0;  // the volume's - and + either side of its value
+constexpr double kStepOffset = 100.0;  // a Percent's - and + either side of its value
+constexpr double kRowPitch = 100.0;
+constexpr double kHelpPitch = 34.0;
 
-struct Row {
-    const char* name;     // the row name's node
-    const char* english;  // its text
-    double y;
+/// What the card explains under the rows after the settings' own lines (English; shown in the
+/// player's language).
+constexpr std::array<const char*, 3> kKeyLines{"Arrow keys: turn and zoom", "Tab: choose an egg",
+                                               "Space or Enter: catch the chosen egg"};
+
+std::string nodeName(const SettingRow& row, std::string_view suffix = {}) {
+    return std::string(row.node) + std::string(suffix);
+}
+
+// The settings' help lines, then the keys'.
+std::vector<std::string> helpLines() {
+    std::vector<std::string> lines;
+    for (const SettingRow& row : kSettingRows) {
+        for (std::string_view help = row.help; !help.empty();) {
+            const auto end = help.find('\n');
+            lines.emplace_back(help.substr(0, end));
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+        }
+    }
+    lines.insert(lines.end(), kKeyLines.begin(), kKeyLines.end());
+    return lines;
+}
+
+// Laid out from the top down, the Done button at the foot: the card grows by a pitch for each row
+// or help line past the four rows and five lines it was first drawn with.
+struct Layout {
+    std::size_t rows;
+    double height;
+    double top() const { return height / 2; }
+    Size panel() const { return {660, height}; }
+    double title() const { return top() - 70; }
+    double row(std::size_t i) const { return top() - 170 - kRowPitch * static_cast<double>(i); }
+    double help(std::size_t i) const { return row(rows - 1) - 80 - kHelpPitch * static_cast<double>(i); }
+    double done() const { return 50 - top(); }
 };
-constexpr std::array<Row, 4> kRows{{{"VolumeLabel", "Sound effects", 230},
-                                    {"TextSizeLabel", "Text size", 130},
-                                    {"ReducedMotionLabel", "Reduced motion", 30},
-                                    {"RelaxedLabel", "Relaxed mode", -70}}};
 
-/// What the card explains under the rows (English; shown in the player's language).
-constexpr std::array<const char*, 5> kHelpLines{"Relaxed mode: eggs hover longer",
-                                                "Scores and achievements still count", "Arrow keys: turn and zoom",
-                                                "Tab: choose an egg", "Space or Enter: catch the chosen egg"};
+Layout layout(std::size_t rows, std::size_t lines) {
+    const double more = kRowPitch * (static_cast<double>(rows) - 4) + kHelpPitch * (static_cast<double>(lines) - 5);
+    return {rows, 800 + std::max(0.0, more)};
+}
 
-const char* onOff(bool on) { return on ? "On" : "Off"; }
+std::vector<std::string> buttonNames() {
+    std::vector<std::string> names;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind == SettingKind::Percent) {
+            names.push_back(nodeName(row, "Down"));
+            names.push_back(nodeName(row, "Up"));
+        } else {
+            names.push_back(nodeName(row));
+        }
+    }
+    names.emplace_back("SettingsDone");
+    return names;
+}
 
 }  // namespace
 
-SettingsCard::SettingsCard(const services::Localization& text)
-    : text_(text), layer_({"VolumeDown", "VolumeUp", "TextSize", "ReducedMotion", "Relaxed", "SettingsDone"}) {
+SettingsCard::SettingsCard(const services::Localization& text) : text_(text), layer_(buttonNames()) {
     build();
     showValues({});
 }
@@ -53,73 +97,84 @@ SettingsCard::SettingsCard(const services::Localization& text)
 SettingsCard::~SettingsCard() = default;
 
 void SettingsCard::build() {
-    auto [card, panel] = overlayCard("SettingsCard", "Settings", kPanelSize, text_.localized("Settings"), 44, 330);
+    const std::vector<std::string> lines = helpLines();
+    const Layout at = layout(std::size(kSettingRows), lines.size());
+    auto [card, panel] =
+        overlayCard("SettingsCard", "Settings", at.panel(), text_.localized("Settings"), 44, at.title());
     card_ = card;
 
-    for (const Row& row : kRows) {
-        auto name = overlayLabel(row.name, text_.localized(row.english), kLabelSize, kOverlayInkColor,
+    for (std::size_t i = 0; i < std::size(kSettingRows); ++i) {
+        const SettingRow& row = kSettingRows[i];
+        auto name = overlayLabel(nodeName(row, "Label"), text_.localized(row.label), kLabelSize, kOverlayInkColor,
                                  HorizontalAlignment::Left);
         shrinkToFit(*name, kLabelWidth);
-        name->setPosition({kLabelX, row.y});
+        name->setPosition({kLabelX, at.row(i)});
         panel->addChild(name);
     }
-    const double volumeY = kRows[0].y;
-    panel->addChild(
-        overlayButton("VolumeDown", "-", {kControlX - kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
-    panel->addChild(
-        overlayButton("VolumeUp", "+", {kControlX + kStepOffset, volumeY}, kStepButtonSize, kOverlayQuietColor));
-    auto volume = overlayLabel("VolumeValue", "", kLabelSize, kOverlayInkColor, HorizontalAlignment::Center, true);
-    volume->setPosition({kControlX, volumeY});
-    volume->setMaximumWidth(2 * kStepOffset - kStepButtonSize.width - 12);
-    panel->addChild(volume);
-    panel->addChild(overlayButton("TextSize", "", {kControlX, kRows[1].y}, kValueButtonSize, kOverlayQuietColor));
-    panel->addChild(overlayButton("ReducedMotion", "", {kControlX, kRows[2].y}, kValueButtonSize, kOverlayQuietColor));
-    panel->addChild(overlayButton("Relaxed", "", {kControlX, kRows[3].y}, kValueButtonSize, kOverlayQuietColor));
+    for (std::size_t i = 0; i < std::size(kSettingRows); ++i) {
+        const SettingRow& row = kSettingRows[i];
+        const double y = at.row(i);
+        if (row.kind != SettingKind::Percent) {
+            panel->addChild(overlayButton(nodeName(row), "", {kControlX, y}, kValueButtonSize, kOverlayQuietColor));
+            continue;
+        }
+        panel->addChild(overlayButton(nodeName(row, "Down"), "-", {kControlX - kStepOffset, y}, kStepButtonSize,
+                                      kOverlayQuietColor));
+        panel->addChild(
+            overlayButton(nodeName(row, "Up"), "+", {kControlX + kStepOffset, y}, kStepButtonSize, kOverlayQuietColor));
+        auto value =
+            overlayLabel(nodeName(row, "Value"), "", kLabelSize, kOverlayInkColor, HorizontalAlignment::Center, true);
+        value->setPosition({kControlX, y});
+        value->setMaximumWidth(2 * kStepOffset - kStepButtonSize.width - 12);
+        panel->addChild(value);
+    }
 
-    for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
-        auto line =
-            overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(kHelpLines[i]), 24, kOverlayInkColor);
-        shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
-        line->setPosition({0, -150 - 34.0 * static_cast<double>(i)});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto line = overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(lines[i]), 24, kOverlayInkColor);
+        shrinkToFit(*line, at.panel().width - 2 * kOverlayTextInset);
+        line->setPosition({0, at.help(i)});
         panel->addChild(line);
     }
     panel->addChild(
-        overlayButton("SettingsDone", text_.localized("Done"), {0, -350}, kDoneButtonSize, kOverlayButtonColor));
+        overlayButton("SettingsDone", text_.localized("Done"), {0, at.done()}, kDoneButtonSize, kOverlayButtonColor));
     card_->setHidden(true);
     layer_.root().addChild(card_);
 }
 
 void SettingsCard::showValues(const services::PlayerSettings& settings) {
-    if (auto volume = std::dynamic_pointer_cast<LabelNode>(card_->findDescendant("VolumeValue"))) {
-        volume->setText(std::to_string(settings.effectsVolume) + " %");
-    }
-    // Each value is said in words, and the buttons that are on are also blue.
-    const auto show = [this](const char* button, const char* english, bool on) {
-        setButtonText(*card_, button, text_.localized(english), kValueButtonSize);
+    for (const SettingRow& row : kSettingRows) {
+        const int value = services::settingValue(row, settings);
+        if (row.kind == SettingKind::Percent) {
+            if (auto label = std::dynamic_pointer_cast<LabelNode>(card_->findDescendant(nodeName(row, "Value"))))
+                label->setText(std::to_string(value) + " %");
+            continue;
+        }
+        // Each value is said in words, and the buttons that are on are also blue.
+        const std::string button = nodeName(row);
+        setButtonText(*card_, button, text_.localized(row.shown[value]), kValueButtonSize);
         if (auto box = std::dynamic_pointer_cast<scene::SpriteNode>(card_->findDescendant(button)))
-            box->setColor(on ? kOverlayButtonColor : kOverlayQuietColor);
-    };
-    show("TextSize", settings.largeText ? "Large" : "Normal", settings.largeText);
-    show("ReducedMotion", onOff(settings.reducedMotion), settings.reducedMotion);
-    show("Relaxed", onOff(settings.relaxed), settings.relaxed);
+            box->setColor(value ? kOverlayButtonColor : kOverlayQuietColor);
+    }
 }
 
 bool SettingsCard::apply(const std::string& button, services::PlayerSettings& settings) {
-    constexpr int step = services::PlayerSettings::kVolumeStep;
-    if (button == "VolumeDown") {
-        settings.effectsVolume = std::max(0, settings.effectsVolume - step);
-    } else if (button == "VolumeUp") {
-        settings.effectsVolume = std::min(100, settings.effectsVolume + step);
-    } else if (button == "TextSize") {
-        settings.largeText = !settings.largeText;
-    } else if (button == "ReducedMotion") {
-        settings.reducedMotion = !settings.reducedMotion;
-    } else if (button == "Relaxed") {
-        settings.relaxed = !settings.relaxed;
-    } else {
-        return false;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind != SettingKind::Percent) {
+            if (button != nodeName(row)) continue;
+            settings.*row.flag = !(settings.*row.flag);
+            return true;
+        }
+        int& value = settings.*row.number;
+        if (button == nodeName(row, "Down")) {
+            value = std::max(row.low, value - row.step);
+            return true;
+        }
+        if (button == nodeName(row, "Up")) {
+            value = std::min(row.high, value + row.step);
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 void SettingsCard::setShown(bool shown) {

@@ -15,12 +15,14 @@
 
 namespace nestovo::app {
 
-/// The settings card, over a dimmed game: sound effects volume, text size, reduced motion and
-/// relaxed mode, each with its value in words, and a reminder of the keyboard controls. It is
-/// reached from the title and from the pause card, and takes every touch while it is up.
+/// The settings card, over a dimmed game: a row for each setting of `services::kSettingRows` (sound
+/// effects volume, text size, reduced motion, relaxed mode), each with its value in words, the
+/// settings' help lines and a reminder of the keyboard controls. It is reached from the title and
+/// from the pause card, and takes every touch while it is up.
 ///
-/// Node names (what automation taps): "SettingsCard" with the buttons "VolumeDown", "VolumeUp",
-/// "TextSize", "ReducedMotion", "Relaxed" and "SettingsDone", and the label "VolumeValue".
+/// Node names (what automation taps): "SettingsCard" with "SettingsDone" and each row's nodes as
+/// its `node` names them: the buttons "VolumeDown", "VolumeUp", "TextSize", "ReducedMotion" and
+/// "Relaxed", and the label "VolumeValue".
 class SettingsCard {
 public:
     /// The card's texts are in `text`'s language (it must outlive the card).

@@ -15,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings->x.has_value() != settings->y.has_value()) __builtin_trap();
     for (const auto& coordinate : {settings->x, settings->y})
         if (coordinate && (*coordinate < -100000 || *coordinate > 100000)) __builtin_trap();
+    // The player's settings read are settings the game can take: their written forms read again.
+    nestovo::services::PlayerSettings again;
+    for (const nestovo::services::SettingRow& row : nestovo::services::kSettingRows)
+        if (again.set(row.name, settings->player.valueOf(row.name))) __builtin_trap();
+    if (!(again == settings->player)) __builtin_trap();
     return 0;
 }

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Settings read back are settings the game can take: their written forms read again.
     const auto checkSettings = [](const nestovo::services::PlayerSettings& settings) {
         nestovo::services::PlayerSettings again;
-        for (const std::string_view name : nestovo::services::PlayerSettings::kNames)
-            if (again.set(name, settings.valueOf(name))) __builtin_trap();
+        for (const nestovo::services::SettingRow& row : nestovo::services::kSettingRows)
+            if (again.set(row.name, settings.valueOf(row.name))) __builtin_trap();
         if (!(again == settings)) __builtin_trap();
     };
     if (replay->settings) checkSettings(*replay->settings);

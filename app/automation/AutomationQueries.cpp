@@ -165,9 +165,12 @@ nlohmann::ordered_json describeState(const scene::Scene* scene, services::Servic
 
 nlohmann::ordered_json describeSettings(const services::PlayerSettings& settings) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const std::string_view name : services::PlayerSettings::kNames)
-        fields[std::string(name)] = settings.valueOf(name);
-    fields["effectsVolume"] = settings.effectsVolume;
+    for (const services::SettingRow& row : services::kSettingRows) {
+        if (row.kind == services::SettingKind::Percent)
+            fields[std::string(row.name)] = services::settingValue(row, settings);
+        else
+            fields[std::string(row.name)] = settings.valueOf(row.name);
+    }
     return fields;
 }
 

@@ -32,8 +32,9 @@ nlohmann::ordered_json describeNode(const scene::Node& node);
 nlohmann::ordered_json describeState(const scene::Scene* scene, services::ServicesHub& services,
                                      const std::map<std::string, long long>& sounds);
 
-/// The player's settings as `settings` and `setting` answer them: {"effectsVolume" (a number),
-/// "textSize", "reducedMotion", "relaxed"}, each other one in the form `setting` takes.
+/// The player's settings as `settings` and `setting` answer them: every setting of
+/// `services::kSettingRows` by name, a Percent (the volume) as a number, each other one in the
+/// form `setting` takes.
 nlohmann::ordered_json describeSettings(const services::PlayerSettings& settings);
 
 }  // namespace nestovo::app

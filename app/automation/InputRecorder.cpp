@@ -54,7 +54,7 @@ std::unique_ptr<InputRecorder> InputRecorder::start(Shell& shell, const std::str
                                   {"touches", std::move(list)}}));
         });
     // Settings change play (relaxed hovers, reduced motion's emitters), whether the card, a
-    // script or the page changed them: each change is a line, all four values as they now stand.
+    // script or the page changed them: each change is a line, every setting as it now stands.
     shell.setSettingsObserver([self = recorder.get()](const services::PlayerSettings& settings) {
         self->writeLine(dump({{"frame", self->shell_.frames()},
                               {"time", self->shell_.virtualTime()},

@@ -1,6 +1,8 @@
 #include "app/automation/Replay.h"
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "app/JsonIntegers.h"
 #include "app/automation/BoundedLines.h"
@@ -14,6 +16,21 @@ using Json = nlohmann::ordered_json;
 
 // Beyond this a recording is not something a run could have made (over 200 days of frames).
 constexpr std::uint64_t kLongestRecording = 60ull * 60 * 60 * 24 * 200;
+
+// The settings every recording has named since recordings kept settings. A setting added since
+// may be missing from a recording made before it: this list never grows.
+constexpr std::string_view kAlwaysRecorded[] = {"effectsVolume", "textSize", "reducedMotion", "relaxed"};
+
+// Reads one settings object of a recording: every one names the same settings as its first, so
+// that a line cannot leave out what the recording otherwise keeps.
+std::optional<std::string> readSettingsLine(const Json& json, std::optional<NamedSettings>& named,
+                                            services::PlayerSettings& settings) {
+    NamedSettings these;
+    if (auto wrong = readRecordedSettings(json, settings, &these)) return wrong;
+    if (named && *named != these) return "expected the same settings as the recording's first";
+    named = these;
+    return std::nullopt;
+}
 
 bool isFrame(const Json& value) {
     return value.is_number_unsigned() && value.get<std::uint64_t>() <= kLongestRecording;
@@ -30,7 +47,7 @@ bool isText(const Json& object, const char* key, const char* text) {
 
 // Reads the header line into `replay`; returns what is wrong with it, or nothing. Every field is
 // type-checked before it is read: a header is hostile input like any other line.
-std::optional<std::string> readHeader(const Json& line, Replay& replay) {
+std::optional<std::string> readHeader(const Json& line, Replay& replay, std::optional<NamedSettings>& named) {
     if (!isText(line, "format", kReplayFormat)) return "not a nestovo recording";
     const auto version = line.find("version");
     if (version == line.end() || !version->is_number_integer() || *version != kReplayVersion)
@@ -54,7 +71,7 @@ std::optional<std::string> readHeader(const Json& line, Replay& replay) {
         return "expected true or false for silenceHint";
     if (const auto settings = line.find("settings"); settings != line.end()) {
         services::PlayerSettings read;
-        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        if (auto wrong = readSettingsLine(*settings, named, read)) return wrong;
         replay.settings = read;
     }
     return std::nullopt;
@@ -62,12 +79,12 @@ std::optional<std::string> readHeader(const Json& line, Replay& replay) {
 
 // Reads one event line (a touch event or a change of settings); returns what is wrong with it,
 // or nothing.
-std::optional<std::string> readEvent(const Json& line, ReplayEvent& event) {
+std::optional<std::string> readEvent(const Json& line, ReplayEvent& event, std::optional<NamedSettings>& named) {
     if (!line.contains("frame") || !isFrame(line["frame"])) return "expected a frame number";
     event.frame = line["frame"].get<std::uint64_t>();
     if (const auto settings = line.find("settings"); settings != line.end()) {
         services::PlayerSettings read;
-        if (auto wrong = readRecordedSettings(*settings, read)) return wrong;
+        if (auto wrong = readSettingsLine(*settings, named, read)) return wrong;
         event.settings = read;
         return std::nullopt;
     }
@@ -141,29 +158,30 @@ std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name) {
 
 nlohmann::ordered_json recordedSettings(const services::PlayerSettings& settings) {
     Json json = Json::object();
-    for (const std::string_view name : services::PlayerSettings::kNames)
-        json[std::string(name)] = settings.valueOf(name);
+    for (const services::SettingRow& row : services::kSettingRows)
+        json[std::string(row.name)] = settings.valueOf(row.name);
     return json;
 }
 
-std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json,
-                                                services::PlayerSettings& settings) {
+std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json, services::PlayerSettings& settings,
+                                                NamedSettings* named) {
     if (!json.is_object()) return "expected settings as {\"effectsVolume\": \"100\", \"textSize\": \"normal\", ...}";
-    services::PlayerSettings read;
-    std::size_t named = 0;
+    services::PlayerSettings read;  // what a recording made before a setting existed leaves out
+    NamedSettings seen;
     for (const auto& [name, written] : json.items()) {
-        bool known = false;
-        for (const std::string_view setting : services::PlayerSettings::kNames) known = known || name == setting;
+        const services::SettingRow* row = services::settingRow(name);
         // The name is cut short: a line may be 64 KiB long, an error line should not be.
-        if (!known) return "unknown setting " + name.substr(0, 40);
+        if (!row) return "unknown setting " + name.substr(0, 40);
         if (!written.is_string()) return "expected text for the setting " + name;
         if (auto refused = read.set(name, written.get_ref<const std::string&>())) return refused;
-        ++named;
+        seen.set(static_cast<std::size_t>(row - std::begin(services::kSettingRows)));
     }
-    // Each change says all four, so that a reader needs no line before it to know them.
-    if (named != std::size(services::PlayerSettings::kNames))
-        return "expected all four settings: effectsVolume, textSize, reducedMotion and relaxed";
+    // Each change says them all, so that a reader needs no line before it to know them.
+    for (const std::string_view always : kAlwaysRecorded)
+        if (!seen.test(static_cast<std::size_t>(services::settingRow(always) - std::begin(services::kSettingRows))))
+            return "expected all the settings: " + services::settingNames();
     settings = read;
+    if (named) *named = seen;
     return std::nullopt;
 }
 
@@ -189,6 +207,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
     std::uint64_t lastFrame = 0;  // of the lines so far that have one
     std::size_t number = 0;
     std::size_t touchCount = 0;
+    std::optional<NamedSettings> named;  // the settings the recording's first settings name
     auto fail = [&](const std::string& what) {
         error = "Cannot replay " + name + ", line " + std::to_string(number) + ": " + what;
         return std::nullopt;
@@ -202,7 +221,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
         const Json line = Json::parse(text, nullptr, false);
         if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
         if (number == 1) {
-            if (const auto wrong = readHeader(line, replay)) return fail(*wrong);
+            if (const auto wrong = readHeader(line, replay, named)) return fail(*wrong);
             continue;
         }
         if (ended) return fail("nothing may follow the end line");
@@ -222,7 +241,7 @@ std::optional<Replay> Replay::read(std::istream& in, const std::string& name, st
         }
         if (replay.events.size() == kMostEvents) return fail("more than " + std::to_string(kMostEvents) + " events");
         ReplayEvent event;
-        if (const auto wrong = readEvent(line, event)) return fail(*wrong);
+        if (const auto wrong = readEvent(line, event, named)) return fail(*wrong);
         if (event.frame < lastFrame) return fail("frames must not go back");
         lastFrame = event.frame;
         touchCount += event.touches.size();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,12 +34,18 @@ std::optional<scene::TouchPhase> touchPhaseFromName(const std::string& name);
 /// as the header line keeps them.
 nlohmann::ordered_json recordedOptions(const Options& options);
 
-/// The player's settings as a recording keeps them: all four by name, each in its written form
-/// (`PlayerSettings::valueOf`), so that a reader takes them back through `PlayerSettings::set`.
+/// The player's settings as a recording keeps them: every setting of `services::kSettingRows` by
+/// name, each in its written form (`PlayerSettings::valueOf`), so that a reader takes them back
+/// through `PlayerSettings::set`.
 nlohmann::ordered_json recordedSettings(const services::PlayerSettings& settings);
-/// Reads settings as `recordedSettings` writes them (all four, nothing else) into `settings`;
-/// what is wrong with them otherwise.
-std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json, services::PlayerSettings& settings);
+/// Which of `services::kSettingRows` a recording's settings name, one bit a row.
+using NamedSettings = std::bitset<std::size(services::kSettingRows)>;
+/// Reads settings as `recordedSettings` writes them into `settings`, and which they name into
+/// `named`: every setting this program knows, or fewer when the recording was made before some
+/// existed (those keep their defaults, as the game had them then). The settings every recording
+/// has named since recordings kept settings must be there. What is wrong with them otherwise.
+std::optional<std::string> readRecordedSettings(const nlohmann::ordered_json& json, services::PlayerSettings& settings,
+                                                NamedSettings* named = nullptr);
 
 /// One event of a recording, delivered after `frame` frames had been advanced: a touch event, or
 /// (`settings` set, no touches) the player's settings changing to those.

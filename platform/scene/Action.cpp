@@ -1,6 +1,7 @@
 #include "platform/scene/Action.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -418,6 +419,8 @@ public:
 };
 
 std::vector<ActionPtr> withoutNulls(std::vector<ActionPtr> actions) {
+    assert(std::find(actions.begin(), actions.end(), nullptr) == actions.end() &&
+           "a sequence or group of actions holds no null action");
     std::erase(actions, nullptr);
     return actions;
 }
@@ -431,7 +434,10 @@ ActionPtr Action::group(std::vector<ActionPtr> actions) {
     return std::make_shared<GroupAction>(withoutNulls(std::move(actions)));
 }
 ActionPtr Action::wait(double seconds) { return std::make_shared<WaitAction>(sanitized(seconds)); }
-ActionPtr Action::run(std::function<void()> block) { return std::make_shared<RunBlockAction>(std::move(block)); }
+ActionPtr Action::run(std::function<void()> block) {
+    assert(block && "a run block needs something to run");
+    return std::make_shared<RunBlockAction>(std::move(block));
+}
 ActionPtr Action::fadeIn(double seconds) { return fadeAlphaTo(1.0, seconds); }
 ActionPtr Action::fadeOut(double seconds) { return fadeAlphaTo(0.0, seconds); }
 ActionPtr Action::fadeAlphaTo(double alpha, double seconds) {
@@ -459,6 +465,7 @@ ActionPtr Action::colorize(Color color, double blendFactor, double seconds) {
     return std::make_shared<ColorizeAction>(color, blendFactor, sanitized(seconds));
 }
 ActionPtr Action::animate(std::vector<Texture> frames, double timePerFrame) {
+    assert(!frames.empty() && "an animation needs at least one frame");
     return std::make_shared<AnimateAction>(std::move(frames), sanitized(timePerFrame));
 }
 ActionPtr Action::setTexture(Texture texture) { return std::make_shared<SetTextureAction>(texture); }

@@ -37,6 +37,8 @@ public:
     /// Total duration in seconds (0 for instant actions).
     double duration() const { return duration_; }
 
+    /// Runs the children one after another. A null child is an assert in the checked build, and
+    /// left out otherwise (as in `group`).
     static ActionPtr sequence(std::vector<ActionPtr> actions);
     /// Runs all children side by side; ends when the longest ends.
     static ActionPtr group(std::vector<ActionPtr> actions);

@@ -1,6 +1,7 @@
 #include "platform/scene/Node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/scene/Scene.h"
@@ -67,10 +68,14 @@ NodePtr Node::findDescendant(std::string_view nameOrPath) const {
 }
 
 void Node::addChild(NodePtr child) {
+    assert(child && "addChild needs a node");
+    assert(child.get() != this && "a node cannot be its own child");
     if (!child || child.get() == this) return;
     // A node may not become its own descendant: that would make a cycle.
-    for (const Node* up = parent_; up; up = up->parent_)
+    for (const Node* up = parent_; up; up = up->parent_) {
+        assert(up != child.get() && "a node cannot be added under its own descendant");
         if (up == child.get()) return;
+    }
     if (child->parent_) child->removeFromParent();
     child->parent_ = this;
     children_.push_back(std::move(child));
@@ -83,6 +88,7 @@ void Node::removeFromParent() {
     auto& siblings = parent->children_;
     const auto it =
         std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& n) { return n.get() == this; });
+    assert(it != siblings.end() && "a node's parent holds it among its children");
     Scene* left = parent->scene();
     if (left) left->noteBusyTreeChanged();
     parent_ = nullptr;
@@ -106,6 +112,7 @@ void Node::removeAllChildren() {
 }
 
 void Node::runAction(ActionPtr action, std::function<void()> completion) {
+    assert(action && "runAction needs an action");
     if (!action) return;
     RunningAction running;
     running.instance = action->instantiate();

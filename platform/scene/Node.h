@@ -82,13 +82,15 @@ public:
     /// The first node of this name in the subtree (depth-first, pre-order, this node excluded),
     /// or, for a path "A/B/C", the node reached by direct children. nullptr when absent.
     NodePtr findDescendant(std::string_view nameOrPath) const;
-    /// Adds a child last; a node that has a parent is moved.
+    /// Adds a child last; a node that has a parent is moved. A null child, the node itself or one
+    /// of its ancestors is a programmer error: an assert in the checked build, refused otherwise.
     void addChild(NodePtr child);
     void removeFromParent();
     void removeAllChildren();
 
     /// Runs the action; it starts on the next step of the view. The completion runs once, after
-    /// the action ends, and never if the action is removed first.
+    /// the action ends, and never if the action is removed first. A null action is an assert in
+    /// the checked build, and nothing otherwise.
     void runAction(ActionPtr action, std::function<void()> completion = {});
     /// Stops every action of this node; their completions never run. Safe inside completions,
     /// also for other nodes' actions.

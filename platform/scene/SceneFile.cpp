@@ -1,6 +1,7 @@
 #include "platform/scene/SceneFile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -16,6 +17,12 @@
 namespace nestovo::scene {
 
 // ---- registry ---------------------------------------------------------------------------------
+
+void SceneRegistry::add(std::string className, Factory factory) {
+    assert(!className.empty() && factory && "a scene class needs a name and a factory");
+    assert(!factories_.contains(className) && "a scene class is registered once");
+    factories_[std::move(className)] = std::move(factory);
+}
 
 std::shared_ptr<Scene> SceneRegistry::make(std::string_view className) const {
     if (auto it = factories_.find(className); it != factories_.end() && it->second) {

@@ -19,7 +19,9 @@ class EngineContext;
 class SceneRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Scene>()>;
-    void add(std::string className, Factory factory) { factories_[std::move(className)] = std::move(factory); }
+    /// Registers `factory` for `className`; a class registered twice, or without a name or a
+    /// factory, is an assert in the checked build (the later one wins otherwise).
+    void add(std::string className, Factory factory);
     /// A new scene of that class ("SKScene" is a plain scene), or nullptr when unknown.
     std::shared_ptr<Scene> make(std::string_view className) const;
 

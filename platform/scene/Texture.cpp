@@ -1,5 +1,6 @@
 #include "platform/scene/Texture.h"
 
+#include <cassert>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@ Interner& interner() {
 }  // namespace
 
 Texture Texture::named(std::string_view name) {
+    assert(!name.empty() && "the null texture is Texture(), not one named \"\"");
     auto& table = interner();
     if (auto it = table.byName.find(name); it != table.byName.end()) return Texture(it->second);
     auto& record =

@@ -14,7 +14,8 @@ public:
     /// The null texture (draws nothing, or the node's colour for a sprite).
     Texture() = default;
 
-    /// A texture for the image named `name` (no extension), like textureWithImageNamed.
+    /// A texture for the image named `name` (no extension), like textureWithImageNamed. An empty
+    /// name is an assert in the checked build (readers map an empty name to the null texture).
     static Texture named(std::string_view name);
 
     /// The image name; the empty string for the null texture.

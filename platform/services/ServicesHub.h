@@ -57,7 +57,7 @@ public:
     void installAudioSession(AudioSession* session) { installedSession_ = session; }
     SettingsAudioSession& audioSettings() { return settingsSession_; }
 
-    /// What the player chose on the settings card (sound, text size, motion, relaxed play).
+    /// What the player chose on the settings card (`PlayerSettings`, one field per setting).
     PlayerSettings& playerSettings() { return playerSettings_; }
     const PlayerSettings& playerSettings() const { return playerSettings_; }
 

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "AutomationTestSupport.h"
 #include "app/DesktopSettings.h"
 #include "platform/core/Console.h"
@@ -41,6 +43,14 @@ TEST_F(DesktopSettingsTest, WhatIsSavedComesBackAndNothingElseIsLeftBeside) {
     kept.player.relaxed = true;
     ASSERT_TRUE(kept.save(file())) << "the folder is made when missing";
     EXPECT_EQ(DesktopSettings::load(file()), kept);
+    // In the forms earlier versions wrote and read: a volume as a number, a switch as true or
+    // false, the text size as its word.
+    std::ifstream in(file());
+    const auto written = nlohmann::json::parse(in);
+    EXPECT_EQ(written["effectsVolume"], 40);
+    EXPECT_EQ(written["textSize"], "large");
+    EXPECT_EQ(written["reducedMotion"], true);
+    EXPECT_EQ(written["relaxed"], true);
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file().parent_path())) ++entries;
     EXPECT_EQ(entries, 1) << "no temporary file left behind";

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AutomationTestSupport.h"
@@ -42,6 +45,35 @@ TEST(PlayerSettingsTest, TakesTheWrittenValuesAndRefusesTheRest) {
             EXPECT_EQ(settings.valueOf(c.name), c.value);
         else
             EXPECT_EQ(settings, PlayerSettings{}) << "a refused value changes nothing";
+    }
+}
+
+// A row that names no field, a second row of one name or node, or a default out of its range
+// would break the card, settings.json or recordings for that one setting only: found here first.
+TEST(PlayerSettingsTest, EveryRowIsWholeAndItsDefaultReadsBack) {
+    std::set<std::string_view> names, nodes;
+    for (const services::SettingRow& row : services::kSettingRows) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_TRUE(names.insert(row.name).second) << "one row a name";
+        EXPECT_TRUE(nodes.insert(row.node).second) << "one row a node";
+        EXPECT_FALSE(row.node.empty());
+        EXPECT_NE(std::string_view(row.label), "");
+        const bool percent = row.kind == services::SettingKind::Percent;
+        EXPECT_EQ(row.number != nullptr, percent);
+        EXPECT_EQ(row.flag != nullptr, !percent);
+        if (row.kind == services::SettingKind::Switch) {
+            EXPECT_EQ(row.words[0], "off");
+            EXPECT_EQ(row.words[1], "on");
+        }
+        const PlayerSettings defaults;
+        if (percent) {
+            EXPECT_GT(row.step, 0);
+            EXPECT_LE(row.low, defaults.*row.number);
+            EXPECT_GE(row.high, defaults.*row.number);
+        }
+        PlayerSettings again;
+        EXPECT_FALSE(again.set(row.name, defaults.valueOf(row.name)));
+        EXPECT_EQ(again, defaults);
     }
 }
 
@@ -208,6 +240,49 @@ TEST_F(SettingsTest, TheCardChangesTheSettingsFromTheTitleAndThePauseCard) {
     shell->key(Shell::Key::Escape);
     EXPECT_FALSE(shell->settingsShown());
     EXPECT_TRUE(shell->isPaused()) << "Esc closes the settings card first, back to the pause card";
+}
+
+// Each row of the table on the card: its name, and buttons that change that setting and no other,
+// each change shown in the row's own words.
+TEST_F(SettingsTest, EveryRowsButtonsChangeOnlyItsOwnSetting) {
+    auto shell = titleShell();
+    tap(*shell, "TitleSettings");
+    ASSERT_TRUE(shell->settingsShown());
+    const scene::Node& card = shell->settingsCard().root();
+    for (const services::SettingRow& row : services::kSettingRows) {
+        SCOPED_TRACE(std::string(row.name));
+        const std::string node(row.node);
+        const auto label = std::dynamic_pointer_cast<scene::LabelNode>(card.findDescendant(node + "Label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), row.label);
+        const bool percent = row.kind == services::SettingKind::Percent;
+        if (percent) {  // a step from either end, so that both buttons move it
+            PlayerSettings between = shell->playerSettings();
+            between.*row.number = row.low + row.step;
+            shell->setPlayerSettings(between);
+        }
+        for (const std::string& button :
+             percent ? std::vector<std::string>{node + "Down", node + "Up"} : std::vector<std::string>{node}) {
+            const PlayerSettings before = shell->playerSettings();
+            tap(*shell, button);
+            PlayerSettings after = shell->playerSettings();
+            const int was = services::settingValue(row, before), now = services::settingValue(row, after);
+            EXPECT_NE(now, was) << button;
+            if (percent) {
+                EXPECT_EQ(std::abs(now - was), row.step);
+                const auto value = std::dynamic_pointer_cast<scene::LabelNode>(card.findDescendant(node + "Value"));
+                ASSERT_TRUE(value);
+                EXPECT_EQ(value->text(), std::to_string(now) + " %");
+                after.*row.number = was;
+            } else {
+                const auto caption = std::dynamic_pointer_cast<scene::LabelNode>(card.findDescendant(button + "Text"));
+                ASSERT_TRUE(caption);
+                EXPECT_EQ(caption->text(), row.shown[now]);
+                after.*row.flag = before.*row.flag;
+            }
+            EXPECT_EQ(after, before) << button << " changes only its own setting";
+        }
+    }
 }
 
 // Every text on the settings and pause cards, at the large size, inside its box in every language.

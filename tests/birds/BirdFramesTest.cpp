@@ -8,6 +8,7 @@
 #include "birds/Bird.h"
 #include "birds/BirdFrames.h"
 #include "birds/Catalogue.h"
+#include "tests/shared/CaseName.h"
 
 namespace nestovo::birds {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, FramesPerSpecies,
                                          FrameCase{"cowbird", "cowbird", 12, 45},
                                          FrameCase{"hummingbird", "cowbird", 12, 45}, FrameCase{"", "cowbird", 12, 45},
                                          FrameCase{"Cardinal", "cowbird", 12, 45},
-                                         FrameCase{"flycatcher", "cowbird", 12, 45}));
+                                         FrameCase{"flycatcher", "cowbird", 12, 45}),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return caseName(info.param.type); });
 
 struct StepCase {
     std::string type;

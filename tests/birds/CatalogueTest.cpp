@@ -6,6 +6,7 @@
 #include "birds/Bird.h"
 #include "birds/Catalogue.h"
 #include "platform/services/Localization.h"
+#include "tests/shared/CaseName.h"
 
 namespace nestovo::birds {
 namespace {
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, SpeciesNames,
                                          // Matching is exact: case, blanks and partial names fall back.
                                          SpeciesCase{"Cardinal", "Bird", "0000"}, SpeciesCase{"", "Bird", "0000"},
                                          SpeciesCase{" jay", "Bird", "0000"}, SpeciesCase{"flycatcher", "Bird", "0000"},
-                                         SpeciesCase{std::string("jay\0x", 5), "Bird", "0000"}));
+                                         SpeciesCase{std::string("jay\0x", 5), "Bird", "0000"}),
+                         [](const testing::TestParamInfo<SpeciesCase>& info) {
+                             return nestovo::caseName(info.param.type);
+                         });
 
 TEST(Species, StellersJayUsesTheTypographicApostrophe) {
     const std::string name = Bird("jay").displayName(services::Localization());

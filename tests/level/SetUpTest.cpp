@@ -7,6 +7,7 @@
 #include "levels/LevelTextures.h"
 #include "levels/SceneSchema.h"
 #include "tests/level/LevelTestSupport.h"
+#include "tests/shared/CaseName.h"
 
 using namespace nestovo;
 using namespace nestovo::level;
@@ -287,7 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         MissingNodeCase{"LevelNine", "Bird-2/Egg", "", "LevelNine: scene file lacks node Bird-2/Egg"},
         MissingNodeCase{"LevelNine", "Bird-0/Decoy", "", "LevelNine: scene file lacks node Bird-0/Decoy"},
         MissingNodeCase{"LevelOne", "Strike-0/Hint", "", "LevelOne: scene file lacks node Strike-0/Hint"},
-        MissingNodeCase{"LevelOne", "", "Strike-0/Hint", "LevelOne: scene file lacks node Strike-0/Hint as a label"}));
+        MissingNodeCase{"LevelOne", "", "Strike-0/Hint", "LevelOne: scene file lacks node Strike-0/Hint as a label"}),
+    [](const ::testing::TestParamInfo<MissingNodeCase>& info) {
+        const MissingNodeCase& c = info.param;
+        return std::string(c.level) +
+               (*c.omit ? "_lacks_" + nestovo::caseName(c.omit) : "_plain_" + nestovo::caseName(c.asGroup));
+    });
 
 TEST_F(SetUp, OtherLevelsDoNotLookForAHint) {
     // LevelTen's generated file has no "Hint" at all and sets up fine.

@@ -141,7 +141,7 @@ TEST_F(ReplayReaderTest, SettingsAreReadBackInOrderAndTypeChecked) {
     const struct {
         const char* what;
         std::string settings;
-        const char* says;
+        std::string says;
     } bad[] = {
         {"a volume past 100", R"({"effectsVolume":"101","textSize":"normal","reducedMotion":"off","relaxed":"off"})",
          "effectsVolume: expected a percentage from 0 to 100"},
@@ -153,7 +153,7 @@ TEST_F(ReplayReaderTest, SettingsAreReadBackInOrderAndTypeChecked) {
         {"a bad flag", R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"yes","relaxed":"off"})",
          "reducedMotion: expected on or off"},
         {"three of four", R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"off"})",
-         "expected all four settings: effectsVolume, textSize, reducedMotion and relaxed"},
+         "expected all the settings: " + services::settingNames()},
         {"an unknown one",
          R"({"effectsVolume":"100","textSize":"normal","reducedMotion":"off","relaxed":"off","x":"1"})",
          "unknown setting x"},
@@ -176,6 +176,32 @@ TEST_F(ReplayReaderTest, SettingsAreReadBackInOrderAndTypeChecked) {
             EXPECT_EQ(error, std::string("Cannot replay r.jsonl, line ") + (inHeader ? "1" : "3") + ": " + c.says);
         }
     }
+}
+
+// A recording made when the game had only the four settings below still plays: every setting
+// added since keeps its default through the whole replay, as the game had it then.
+TEST_F(ReplayReaderTest, ARecordingOfTheFirstFourSettingsGivesEveryLaterOneItsDefault) {
+    std::istringstream in(
+        R"({"format":"nestovo-replay","version":1,"seed":5,"settings":)"
+        R"({"effectsVolume":"30","textSize":"large","reducedMotion":"off","relaxed":"off"}})"
+        "\n"
+        R"({"frame":9,"time":0.15,"settings":{"effectsVolume":"30","textSize":"large","reducedMotion":"off",)"
+        R"("relaxed":"on"}})"
+        "\n"
+        R"({"end":true,"frame":20,"time":0.33})"
+        "\n");
+    std::string error;
+    const auto replay = Replay::read(in, "four.jsonl", error);
+    ASSERT_TRUE(replay) << error;
+    services::PlayerSettings began;
+    began.effectsVolume = 30;
+    began.largeText = true;
+    ASSERT_TRUE(replay->settings);
+    EXPECT_EQ(*replay->settings, began);
+    ASSERT_EQ(replay->events.size(), 1u);
+    ASSERT_TRUE(replay->events[0].settings);
+    began.relaxed = true;
+    EXPECT_EQ(*replay->events[0].settings, began);
 }
 
 // The bytes a reader consumed, read back from the stream's position.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
+#include "platform/scene/Action.h"
 #include "platform/scene/LabelNode.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/SpriteNode.h"
+#include "platform/scene/Texture.h"
 #include "platform/scene/Touch.h"
 
 using namespace nestovo;
@@ -44,14 +48,56 @@ TEST(NodeTree, AddMovesRemoveDetaches) {
     EXPECT_EQ(kept->parent(), nullptr);
 }
 
+// A cycle is a programmer error: the checked build stops at its assert, and a build without the
+// asserts refuses it and leaves the tree as it was.
 TEST(NodeTree, RefusesCycles) {
     auto a = named("a"), b = named("b");
     a->addChild(b);
+#ifdef NDEBUG
     b->addChild(a);
     a->addChild(a);
+#else
+    EXPECT_DEATH(b->addChild(a), "a node cannot be added under its own descendant");
+    EXPECT_DEATH(a->addChild(a), "a node cannot be its own child");
+#endif
     EXPECT_EQ(a->parent(), nullptr);
-    EXPECT_TRUE(b->children().empty());
+    EXPECT_EQ(b->children().size(), 0u);
 }
+
+#ifndef NDEBUG
+// Mistakes in how the engine is called stop the checked build where they are made, saying what
+// was wrong, instead of passing through the safe path beside the assert.
+TEST(EngineBoundaryDeathTest, AMisuseStopsAtItsAssertWithItsReason) {
+    const struct {
+        const char* what;
+        std::function<void()> misuse;
+        const char* says;
+    } cases[] = {
+        {"a null child", [] { Node::make()->addChild(nullptr); }, "addChild needs a node"},
+        {"a null action", [] { Node::make()->runAction(nullptr); }, "runAction needs an action"},
+        {"a null step in a sequence",
+         [] {
+             Action::sequence({Action::wait(1), nullptr});
+         },
+         "holds no null action"},
+        {"a null member of a group", [] { Action::group({nullptr}); }, "holds no null action"},
+        {"a texture without a name", [] { Texture::named(""); }, "the null texture is Texture\\(\\)"},
+        {"a run block with nothing to run", [] { Action::run({}); }, "a run block needs something to run"},
+        {"an animation without frames", [] { Action::animate({}, 0.1); }, "an animation needs at least one frame"},
+        {"a scene class registered twice",
+         [] {
+             SceneRegistry classes;
+             classes.add("LevelOne", [] { return std::make_shared<Scene>(); });
+             classes.add("LevelOne", [] { return std::make_shared<Scene>(); });
+         },
+         "a scene class is registered once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(c.misuse(), c.says);
+    }
+}
+#endif
 
 TEST(NodeTree, ChildrenOutliveAParentThatIsFreed) {
     auto child = named("child");

@@ -5,6 +5,7 @@
 #include "TempDocuments.h"
 #include "platform/core/Console.h"
 #include "state/Game.h"
+#include "tests/shared/CaseName.h"
 
 namespace nestovo::state {
 namespace {
@@ -278,11 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSave{"perch count negative", R"({"days":3,"journalTextures":[],"perchCount":-1})", false},
                     BadSave{"perch count above twelve", R"({"days":3,"journalTextures":[],"perchCount":13})", false},
                     BadSave{"perch count huge", R"({"days":3,"journalTextures":[],"perchCount":99999999999})", false}),
-    [](const testing::TestParamInfo<BadSave>& info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<BadSave>& info) { return nestovo::caseName(info.param.what); });
 
 TEST_F(SaveFile, FarTooLargeFileIsNotReadAtAll) {
     // 17 MiB (a sparse tail of zero bytes): were it read, the parser would complain on the console.

@@ -52,7 +52,9 @@ std::span<const NamedArt> interfaceArt();
 /// The colour at the foot of a season's hills, where the plain ground below them begins.
 const char* backdropGroundColor(int season);
 inline constexpr int kIconSize = 256;
-/// The application icon (kIconSize square; also installed as the desktop icon).
+/// The application icon (kIconSize square, the size the bundle keeps for the window).
 Image icon();
+/// The application icon `size` pixels square, from 1 to 512: the icon theme wants it from 48 to 512.
+Image iconAt(int size);
 
 }  // namespace nestovo::bake::art

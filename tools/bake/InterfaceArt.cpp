@@ -287,8 +287,10 @@ std::span<const NamedArt> interfaceArt() { return kInterface; }
 
 const char* backdropGroundColor(int season) { return seasonColours(season).tint; }
 
-Image icon() {
-    // Painted at twice the size and scaled down once, for smooth edges at 256 × 256.
+namespace {
+
+// The icon at its largest size, 512 × 512.
+Image paintedIcon() {
     constexpr int s = 512;
     Canvas c(s, s);
     c.fill(
@@ -317,9 +319,25 @@ Image icon() {
         const float y = 352 + i * 10.0f;
         c.strokeLine(256 - 160 + i * 8.0f, y, 256 + 160 - i * 8.0f, y + 4, 3.0f, rgb("#6d4422").withAlpha(0.5f));
     }
-    Canvas small(kIconSize, kIconSize);
-    small.drawImage(c.toImage(), 0, 0, kIconSize, kIconSize);
+    return c.toImage();
+}
+
+Image scaledTo(const Image& picture, int size) {
+    Canvas small(size, size);
+    small.drawImage(picture, 0, 0, static_cast<float>(size), static_cast<float>(size));
     return small.toImage();
 }
+
+}  // namespace
+
+Image iconAt(int size) {
+    // Halved step by step (each step averages 2 × 2 pixels), so the small sizes keep smooth edges
+    // where one bilinear step from 512 down to 48 would skip most of the picture's pixels.
+    Image picture = paintedIcon();
+    while (picture.width / 2 >= size) picture = scaledTo(picture, picture.width / 2);
+    return picture.width == size ? picture : scaledTo(picture, size);
+}
+
+Image icon() { return iconAt(kIconSize); }
 
 }  // namespace nestovo::bake::art

@@ -1,0 +1,40 @@
+# Run by cpack once the packages' files are staged and before it packs them: strips every ELF file
+# as Debian's own packaging does, symbols and debug sections gone, and the compiler's .comment and
+# .note with them; a shared object keeps only what dynamic linking needs. The debug sections are
+# kept apart first, in CPACK_NESTOVO_DEBUG_DIR/.build-id/NN/NNN….debug (where gdb looks them up
+# by the binary's build id), for reading the packaged binaries' crashes.
+find_program(STRIP_EXECUTABLE strip REQUIRED)
+find_program(OBJCOPY_EXECUTABLE objcopy REQUIRED)
+find_program(READELF_EXECUTABLE readelf REQUIRED)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE why)
+  if(failed)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "nestovo: ${command}: ${why}")
+  endif()
+  set(said "${said}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file ${staged})
+  if(IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  run("${READELF_EXECUTABLE}" --section-headers --notes "${file}")
+  if(said MATCHES "\\.debug_info" AND said MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+    set(debug "${CPACK_NESTOVO_DEBUG_DIR}/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+    get_filename_component(folder "${debug}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    run("${OBJCOPY_EXECUTABLE}" --only-keep-debug --compress-debug-sections "${file}" "${debug}")
+  endif()
+  set(how --remove-section=.comment --remove-section=.note)
+  if(file MATCHES "\\.so(\\.[0-9]+)*$")
+    list(APPEND how --strip-unneeded)
+  endif()
+  run("${STRIP_EXECUTABLE}" ${how} "${file}")
+endforeach()
