@@ -1,5 +1,9 @@
 #include "app/DataDirectoryHold.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -62,9 +66,12 @@ std::optional<DataDirectoryHold> DataDirectoryHold::take(const Options& options,
     std::string reason;
     auto outcome = hold.lock_->acquire(dir, &reason);
 #ifdef __EMSCRIPTEN__
-    // The browser's storage knows no file locks, nor a second game on the same page.
+    // The browser's storage knows no file locks: the page holds the folder for its tab instead (a
+    // Web Lock, taken before the game starts; web/loader.js), and a tab without it must not play.
     if (outcome == services::DataDirectoryLock::Outcome::NotLockable)
-        outcome = services::DataDirectoryLock::Outcome::Held;
+        outcome = EM_ASM_INT({ return !window.nestovoHoldsData || window.nestovoHoldsData() ? 1 : 0; }) != 0
+                      ? services::DataDirectoryLock::Outcome::Held
+                      : services::DataDirectoryLock::Outcome::HeldElsewhere;
 #endif
     if (outcome != services::DataDirectoryLock::Outcome::Held) {
         // Without the lock nothing keeps a second game from writing its saves over this one's.

@@ -2,6 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
 #include "app/board/BoardSession.h"
+#include "platform/scene/SpriteNode.h"
 #include "platform/services/Documents.h"
 
 namespace nestovo::app {
@@ -39,7 +41,9 @@ bool touchScreen() {
 }
 
 // `where NAME`: where `tap NAME` would touch, in scene points and in the canvas's drawable pixels
-// (y down), so that a test can touch it as a player would.
+// (y down), so that a test can touch it as a player would; for a picture (a button), the box it
+// covers on the canvas too, in drawable pixels (left, top, right, bottom), so that the page can
+// tell what a touch lands on and a test can measure it.
 nlohmann::ordered_json where(const std::string& name) {
     scene::NodePtr target;
     if (const scene::Scene* scene = attached->view().scene()) target = findVisibleNode(*scene, name);
@@ -50,7 +54,26 @@ nlohmann::ordered_json where(const std::string& name) {
     if (!target) return error("where: no visible node named " + name);
     const Point at = scenePosition(*target);
     const Point pixel = attached->view().viewportFromScene(at);
-    return {{"where", name}, {"at", {at.x, at.y}}, {"pixel", {pixel.x, pixel.y}}};
+    nlohmann::ordered_json answer{{"where", name}, {"at", {at.x, at.y}}, {"pixel", {pixel.x, pixel.y}}};
+    if (target->kind() == scene::NodeKind::Sprite) {
+        const auto& sprite = static_cast<const scene::SpriteNode&>(*target);
+        const Size size = sprite.size();
+        const Point anchor = sprite.anchorPoint();
+        const Affine toScene = target->transformToScene();
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        for (const double u : {0.0, 1.0}) {
+            for (const double v : {0.0, 1.0}) {
+                const Point local{(u - anchor.x) * size.width, (v - anchor.y) * size.height};
+                const Point corner = attached->view().viewportFromScene(toScene.apply(local));
+                left = std::min(left, corner.x);
+                right = std::max(right, corner.x);
+                top = std::min(top, corner.y);
+                bottom = std::max(bottom, corner.y);
+            }
+        }
+        answer["box"] = {left, top, right, bottom};
+    }
+    return answer;
 }
 
 nlohmann::ordered_json answer(const std::string& line) {
@@ -95,15 +118,40 @@ void attachToPage(Shell& shell) {
     // A page cannot close itself: Quit would only stop the game and leave it frozen.
     shell.pauseCard().setOffersQuit(false);
     shell.pauseCard().setOffersPauseButton(touchScreen());
+    // A finger needs 48 CSS pixels a button, whatever the screen's shape; the corners keep out of
+    // a phone's notch (the page measures the safe-area insets, in canvas pixels).
+    if (touchScreen()) {
+        // The canvas draws at the page's (capped) pixel ratio.
+        const double canvasPixelsPerCssPixel = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+        shell.pauseCard().fitForFingers(48 * canvasPixelsPerCssPixel, [] {
+            PauseCard::SafeInsets insets;
+            insets.top = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [0])[0] || 0; });
+            insets.right = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0 ])[1] || 0; });
+            insets.bottom = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0 ])[2] || 0; });
+            insets.left = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0, 0 ])[3] || 0; });
+            return insets;
+        });
+    }
+    // No keyboard at all (a phone, a tablet): the pause card's reminder lists what a finger does.
+    // Its main pointer is a finger that cannot hover: what a phone or a tablet says of itself.
+    shell.pauseCard().setTouchOnly(
+        EM_ASM_INT({
+            return window.matchMedia && window.matchMedia('(pointer: coarse) and (hover: none)').matches ? 1 : 0;
+        }) != 0);
+    // iPhone's Safari can make no element fullscreen: a button that cannot work is not offered.
+    if (EM_ASM_INT({ return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 1 : 0; }) == 0)
+        if (const auto button = shell.pauseCard().root().findDescendant("Fullscreen")) button->setHidden(true);
     // A phone or a tablet has no mouse: its prompts say "tap".
     shell.services().setTouchScreen(
         EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; }) != 0);
     // The data folder is the browser's storage mounted in memory: each document written is copied
-    // back to it at once, so a reload or a closed tab finds it.
-    services::setDocumentWrittenObserver([](const std::filesystem::path&) {
-        EM_ASM({
-            if (Module.nestovoStore) Module.nestovoStore();
-        });
+    // back to it at once, on its own, so a reload or a closed tab finds it.
+    services::setDocumentWrittenObserver([](const std::filesystem::path& path) {
+        EM_ASM(
+            {
+                if (Module.nestovoStore) Module.nestovoStore(UTF8ToString($0));
+            },
+            path.c_str());
     });
 }
 

@@ -1,6 +1,8 @@
 #include "app/PauseCard.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "app/LabelFitting.h"
@@ -19,6 +21,8 @@ using scene::SpriteNode;
 constexpr double kSpeakerSize = 64.0;
 constexpr double kCornerMargin = 20.0;
 constexpr Size kPanelSize{660, 800};
+// The panel of a touch-only card: the reminder's key lines (six of them, 42 apart) left out.
+constexpr double kTouchPanelHeight = 560;
 constexpr Size kButtonSize{280, 84};
 constexpr Size kTitleSettingsSize{220, 64};
 
@@ -32,6 +36,8 @@ constexpr std::array<const char*, 8> kControlLines{"Drag sideways: turn the towe
                                                    "M: sound on or off",
                                                    "F11: fullscreen",
                                                    "Esc or P: pause and resume"};
+/// How many of those lines are about touches (the first ones).
+constexpr std::size_t kTouchControlLines = 2;
 
 }  // namespace
 
@@ -59,6 +65,7 @@ void PauseCard::build() {
 
     auto [card, panel] = overlayCard("PauseCard", "Pause", kPanelSize, text_.localized("Paused"), 44, 340);
     card_ = card;
+    panel_ = panel;
     panel->addChild(overlayButton("Resume", text_.localized("Resume"), {-150, 240}, kButtonSize, kOverlayButtonColor));
     panel->addChild(overlayButton("Mute", text_.localized("Mute"), {150, 240}, kButtonSize, kOverlayQuietColor));
     panel->addChild(
@@ -85,7 +92,7 @@ void PauseCard::setShown(bool shown) {
 void PauseCard::setOffersQuit(bool offered) {
     card_->findDescendant("Quit")->setHidden(!offered);
     // Without Quit, Fullscreen stands alone in its row.
-    card_->findDescendant("Fullscreen")->setPosition({offered ? -150.0 : 0.0, 135.0});
+    card_->findDescendant("Fullscreen")->setPosition({offered ? -150.0 : 0.0, 135.0 + panelShift()});
 }
 
 void PauseCard::setOffersPauseButton(bool offered) {
@@ -106,20 +113,57 @@ void PauseCard::layOut(const scene::View& view) {
     layer_.follow(view);
     const scene::View::VisibleRect visible = view.visibleSceneRect();
     const double unit = CardLayer::unit(view);
+    // For a finger the controls grow, margins and all, where the scene is drawn small: the corner
+    // ones to the finger's size, the card's buttons as near it as the whole card still fits.
+    const double pixelsPerPoint = std::abs(view.viewportFromScene({1, 0}).x - view.viewportFromScene({0, 0}).x);
+    double corner = unit;
+    double cardUnit = unit;
+    SafeInsets edges;
+    if (pixelsPerPoint > 0 && smallestTouchPixels_ > 0) {
+        corner = std::max(unit, smallestTouchPixels_ / (kSpeakerSize * pixelsPerPoint));
+        const Size panel = panel_->size();
+        const double fits =
+            0.98 * std::min((visible.x1 - visible.x0) / panel.width, (visible.y1 - visible.y0) / panel.height);
+        cardUnit = std::max(unit, std::min(smallestTouchPixels_ / (kButtonSize.height * pixelsPerPoint), fits));
+    }
+    if (pixelsPerPoint > 0 && safeInsets_) edges = safeInsets_();
     card_->setPosition(CardLayer::centre(view));
-    card_->setScale(unit);
+    card_->setScale(cardUnit);
+    const double right = visible.x1 - (pixelsPerPoint > 0 ? edges.right / pixelsPerPoint : 0);
+    const double top = visible.y1 - (pixelsPerPoint > 0 ? edges.top / pixelsPerPoint : 0);
     // The icon keeps to the top-right corner; the access point has the top-left one.
-    const double inset = (kCornerMargin + kSpeakerSize / 2) * unit;
-    speaker_->setPosition({visible.x1 - inset, visible.y1 - inset});
-    speaker_->setScale(unit);
-    pauseButton_->setPosition({visible.x1 - inset - (kSpeakerSize + kCornerMargin) * unit, visible.y1 - inset});
-    pauseButton_->setScale(unit);
+    const double inset = (kCornerMargin + kSpeakerSize / 2) * corner;
+    speaker_->setPosition({right - inset, top - inset});
+    speaker_->setScale(corner);
+    pauseButton_->setPosition({right - inset - (kSpeakerSize + kCornerMargin) * corner, top - inset});
+    pauseButton_->setScale(corner);
     // The title's Settings button under the icon, its right edge in line with the icon's.
-    titleSettings_->setPosition(
-        {visible.x1 - (kCornerMargin + kTitleSettingsSize.width / 2) * unit,
-         visible.y1 - (2 * kCornerMargin + kSpeakerSize + kTitleSettingsSize.height / 2) * unit});
-    titleSettings_->setScale(unit);
+    titleSettings_->setPosition({right - (kCornerMargin + kTitleSettingsSize.width / 2) * corner,
+                                 top - (2 * kCornerMargin + kSpeakerSize + kTitleSettingsSize.height / 2) * corner});
+    titleSettings_->setScale(corner);
 }
+
+void PauseCard::fitForFingers(double pixels, std::function<SafeInsets()> insets) {
+    smallestTouchPixels_ = pixels;
+    safeInsets_ = std::move(insets);
+}
+
+void PauseCard::setTouchOnly(bool touchOnly) {
+    // The first lines are what a finger does; the rest are keys.
+    for (std::size_t i = kTouchControlLines; i < kControlLines.size(); ++i)
+        card_->findDescendant("Controls-" + std::to_string(i))->setHidden(touchOnly);
+    // Without the key lines the panel is shorter by their height, its contents moved down by half
+    // of it to stay centred: the card then fits a landscape phone with finger-sized buttons.
+    const double before = panelShift();
+    panel_->setSize({kPanelSize.width, touchOnly ? kTouchPanelHeight : kPanelSize.height});
+    const double moved = panelShift() - before;
+    for (const auto& child : panel_->children()) {
+        const Point at = child->position();
+        child->setPosition({at.x, at.y + moved});
+    }
+}
+
+double PauseCard::panelShift() const { return -(kPanelSize.height - panel_->size().height) / 2; }
 
 bool PauseCard::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     // While the card is up it takes every touch, so nothing reaches the paused game.

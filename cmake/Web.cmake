@@ -8,6 +8,12 @@ if(NOT NESTOVO_WEB_PREFIX)
 endif()
 
 set(NESTOVO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Smallest code rather than fastest: the program is most of what a first visit downloads before
+# the title (-Oz: 822 KB as Brotli against -O3's 887 KB), and a frame of play takes well under a
+# millisecond either way.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz" CACHE STRING "" FORCE)
 # Any bundle folder compiled into the program is only a fallback; the page passes --bundle.
 set(NESTOVO_BUNDLE_DIR "/bundle")
 include(GNUInstallDirs)

@@ -8,7 +8,7 @@ var CACHE = 'nestovo-site';
 // What the last installed version kept, so that the next one knows what it may drop.
 var KEPT = 'nestovo-kept.json';
 // The page puts these into the cache itself as it downloads them, with its progress bar.
-var LARGE = ['nestovo.wasm', 'nestovo.data'];
+var LARGE = ['nestovo.wasm', 'nestovo.data', 'nestovo-level.data', 'nestovo-later.data'];
 
 function address(name, version) {
   return new URL(name + '?v=' + version, self.registration.scope).href;
@@ -30,7 +30,9 @@ self.addEventListener('install', function (event) {
         var key = address(name, FILES[name]);
         return cache.match(key).then(function (kept) {
           if (kept) return null;
-          return fetch(key, { cache: 'no-cache' }).then(function (response) {
+          // A versioned name never changes its content: what the page has just downloaded comes
+          // from the browser's own cache, not the network.
+          return fetch(key).then(function (response) {
             if (!response.ok) throw new Error(name + ': ' + response.status);
             return cache.put(key, response);
           });

@@ -1,6 +1,9 @@
 #include "platform/sdl/DesktopWindow.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -254,11 +257,29 @@ bool DesktopWindow::isMinimised() const {
     return (SDL_GetWindowFlags(native_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page goes fullscreen only from inside the handler of the player's own event. The game sees
+// the tap a frame later, where SDL could only put the request off to the next event (a second
+// tap): the page itself makes the request in the tap's handler (web/loader.js), and the game
+// leaves it at that. The page's fullscreen is read from the page.
+bool DesktopWindow::isFullscreen() const {
+    return EM_ASM_INT({ return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; }) != 0;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    const bool pageDidIt = EM_ASM_INT({
+                               var at = Module.nestovoFullscreenAt;
+                               return at && performance.now() - at < 1000 ? 1 : 0;
+                           }) != 0;
+    if (!pageDidIt) SDL_SetWindowFullscreen(native_->window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+#else
 bool DesktopWindow::isFullscreen() const { return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void DesktopWindow::toggleFullscreen() {
     SDL_SetWindowFullscreen(native_->window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
+#endif
 
 void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(native_->window, width, height); }
 

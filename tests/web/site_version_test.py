@@ -29,9 +29,15 @@ FILES = {
     'nestovo.wasm': b'\0asm\1\0\0\0',
     'nestovo-data.js': b'loadPackage({"files": [], "remote_package_size": 4, "package_uuid": "%s"});',
     'nestovo.data': b'data',
+    'nestovo-level-data.js': b'loadPackage({"files": [], "remote_package_size": 5, "package_uuid": "%s"});',
+    'nestovo-level.data': b'level',
+    'nestovo-later-data.js': b'loadPackage({"files": [], "remote_package_size": 5, "package_uuid": "%s"});',
+    'nestovo-later.data': b'later',
     'manifest.webmanifest': b'{"name": "Nestovo"}',
     'icon-192.png': b'png192',
     'icon-512.png': b'png512',
+    'icon-maskable-512.png': b'maskable',
+    'apple-touch-icon.png': b'touch',
 }
 
 
@@ -39,7 +45,7 @@ def build(folder, package_id, changes=None):
     """Lays the site out as a build would (the packager's id as given) and finishes it."""
     os.makedirs(folder, exist_ok=True)
     for name, content in FILES.items():
-        if name == 'nestovo-data.js':
+        if name in ('nestovo-data.js', 'nestovo-level-data.js', 'nestovo-later-data.js'):
             content = content % package_id.encode()
         content = (changes or {}).get(name, content)
         with open(os.path.join(folder, name), 'wb') as f:
@@ -77,6 +83,9 @@ class SiteVersion(unittest.TestCase):
             ('the program', {'nestovo.js': b'var Module; // the program, mended'}, {'nestovo.js'}),
             ('the data and its index', {'nestovo.data': b'more', 'nestovo-data.js': b'loadPackage({})'},
              {'nestovo.data', 'nestovo-data.js'}),
+            # Its id is the data's hash: the later part's index changes with it, the first part's not.
+            ('the later levels\' data', {'nestovo-later.data': b'later, mended'},
+             {'nestovo-later.data', 'nestovo-later-data.js'}),
             ('the page', {'index.html': b'<!doctype html><title>Nestovo</title><script src="loader.js"></script>'},
              {'index.html'}),
         ]

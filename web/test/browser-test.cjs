@@ -1,9 +1,12 @@
 // The web edition in a real browser (headless Chromium driven by puppeteer-core): the title shows,
 // a tap on Start opens LevelOne and starts the sound, a tap starts play, a tap catches an egg, the
-// pause button and a hidden tab bring up the pause card (which has no Quit), and after a reload
-// the title finds the progress kept. Then the same page in a desktop-sized window, played with
-// the mouse, after an update of the site, which must download only what changed, and once more
-// offline. A page whose browser asks for Spanish, then German, shows German.
+// pause button and a hidden tab bring up the pause card (which has no Quit), every button is
+// finger-sized, and after a reload the title finds the progress kept; a second tab waits behind
+// its card until "Play here" hands it the newest save. Then the same page in a desktop-sized
+// window, played with the mouse, fullscreen on one click, after an update of the site, which must
+// download only what changed, and once more offline. A page whose browser asks for Spanish, then
+// German, shows German. A first visit on the slow phone profile is measured against its budgets,
+// and its Start waits for the first level's files.
 //
 // The game's own `state` answers come through the page's test hook (window.nestovoQuery). Every
 // touch and click is a real input event (Input.dispatchTouchEvent, Input.dispatchMouseEvent), and
@@ -230,15 +233,15 @@ async function freshPage(browser, viewport) {
 const landscapePhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 // Relaxed mode, set on the title's settings card with real taps, as a player sets it.
-async function relaxThroughSettings(page) {
+async function relaxThroughSettings(page, on = true) {
   await waitForTitle(page);
   await sleep(500);
   await press(page, await until('the settings button', 10, () => pagePoint(page, 'TitleSettings')), true);
   const relaxed = await until('the settings card', 10, () => pagePoint(page, 'Relaxed'));
   await press(page, relaxed, true);
-  await until('relaxed mode on', 10, async () => {
+  await until('relaxed mode ' + (on ? 'on' : 'off'), 10, async () => {
     const answer = await query(page, 'settings');
-    return answer && answer.settings && answer.settings.relaxed;
+    return answer && answer.settings && (answer.settings.relaxed === 'on') === on;
   });
   await sleep(300);
   await screenshot(page, 'landscape-settings');
@@ -280,10 +283,22 @@ async function catchWithKeyboard(page, seconds) {
 // A landscape phone page, relaxed mode set on the settings card, LevelOne played with the keys:
 // Space starts play, the arrows turn the tower and zoom, Tab chooses the hovering egg and Space
 // catches it.
+// A landscape phone's notch and rounded corners (CSS pixels), as the page sees them through
+// env(safe-area-inset-*).
+const LANDSCAPE_INSETS = { top: 0, right: 47, bottom: 21, left: 47 };
+
 async function keyboardChecks(browser) {
   const page = await freshPage(browser, landscapePhone);
   try {
+    const emulation = await page.createCDPSession();
+    await emulation.send('Emulation.setSafeAreaInsetsOverride', { insets: LANDSCAPE_INSETS });
     await page.goto(url, { waitUntil: 'load' });
+    await check('landscape phone: the corner buttons are 48 CSS px or more, 8 or more apart, clear of the insets', async () => {
+      await waitForTitle(page);
+      await sleep(3000);
+      await checkFingerSizes(page, 'landscape title', ['Speaker', 'PauseButton', 'TitleSettings'], 48, LANDSCAPE_INSETS);
+      await screenshot(page, 'landscape-insets');
+    });
     await check('landscape phone: relaxed mode is set on the settings card with taps', () => relaxThroughSettings(page));
     await check('landscape phone: the start card says relaxed mode is on; Space starts play', async () => {
       await press(page, await waitForTitle(page), true);
@@ -312,6 +327,13 @@ async function keyboardChecks(browser) {
         const state = await query(page, 'state');
         return state && JSON.stringify(state.viewport.visible) !== JSON.stringify(turned.viewport.visible);
       });
+    });
+    await check('landscape phone: the pause card\'s buttons are 48 CSS px or more, 8 or more apart, clear of the insets', async () => {
+      await tapUntil(page, 'PauseButton', 'the game to pause', (state) => state.paused);
+      await sleep(500);
+      await screenshot(page, 'landscape-paused');
+      await checkFingerSizes(page, 'landscape pause card', ['Resume', 'Mute', 'Fullscreen', 'Settings', 'Speaker'], 48, LANDSCAPE_INSETS);
+      await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
     });
     await check('landscape phone: Tab chooses the hovering egg and Space catches it', async () => {
       const caught = await catchWithKeyboard(page, 150);
@@ -414,6 +436,236 @@ async function boardChecks(browser) {
   }
 }
 
+// The page point (CSS pixels) of the middle of an element of the page itself.
+async function elementPoint(page, selector) {
+  return read(page, (s) => {
+    const element = document.querySelector(s);
+    if (!element || element.hidden || element.closest('[hidden]')) return null;
+    const box = element.getBoundingClientRect();
+    return box.width > 0 ? { x: box.left + box.width / 2, y: box.top + box.height / 2 } : null;
+  }, selector);
+}
+
+async function elsewhereCard(page) {
+  return read(page, () => {
+    const card = document.getElementById('elsewhere');
+    return card && !card.hidden ? document.getElementById('elsewhere-title').textContent : null;
+  });
+}
+
+// The player comes back to a tab (a tab in the background draws no frames); the pause card it
+// shows on its return is answered.
+async function backToFront(page) {
+  await page.bringToFront();
+  await sleep(600);
+  const state = await query(page, 'state');
+  if (state && state.paused) await tapUntil(page, 'Resume', 'the game to resume', (now) => !now.paused);
+}
+
+// Two tabs of one browser: the second finds the game open in the first and says so; a setting
+// changed in the first meanwhile is its newest save; "Play here" in the second hands the saved
+// documents over (the first writes its newest save, then stops behind the same card), and the
+// second starts with everything the first had. A third tab then finds the second one playing.
+async function twoTabChecks(browser, first, caught) {
+  const second = await browser.newPage();
+  second.on('console', (message) => consoleLines.push(message.text()));
+  second.on('pageerror', (error) => consoleLines.push('page error: ' + error.message));
+  await second.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  try {
+    await check('a second tab shows "Nestovo is open in another tab" and does not start the game', async () => {
+      await second.goto(url, { waitUntil: 'load' });
+      const title = await until('the second tab\'s card', 20, () => elsewhereCard(second));
+      if (title !== 'Nestovo is open in another tab') throw new Error('the card says ' + JSON.stringify(title));
+      await until('the second tab to download the game', 60, () => read(second, () => !!window.Module));
+      await sleep(1500);
+      const state = await query(second, 'state');
+      if (state && !state.error) throw new Error('the second tab runs the game: ' + JSON.stringify(state).slice(0, 200));
+      await screenshot(second, 'phone-second-tab');
+    });
+    await check('the first tab plays on: relaxed mode set there after the second tab opened', async () => {
+      await backToFront(first);
+      await relaxThroughSettings(first);
+      await until('the setting to reach the browser storage', 20, () => read(first, () => !Module.nestovoStoring()));
+    });
+    await check('"Play here" hands the game over: the first tab stops behind the card, the second has its newest save', async () => {
+      await second.bringToFront();
+      await tap(second, await until('the Play here button', 10, () => elementPoint(second, '#play-here')));
+      await until('the first tab\'s card', 20, () => elsewhereCard(first));
+      await waitForTitle(second);
+      const settings = await query(second, 'settings');
+      if (settings.settings.relaxed !== 'on') throw new Error('the second tab lost the first one\'s newest setting: ' + JSON.stringify(settings));
+      const state = await query(second, 'state');
+      if (!state.journal || state.journal.length < caught.journal.length)
+        throw new Error('the second tab\'s journal: ' + JSON.stringify(state.journal));
+      const stores = await read(first, () => Module.nestovoStores);
+      await sleep(1000);
+      if ((await read(first, () => Module.nestovoStores)) !== stores) throw new Error('the first tab still writes');
+    });
+    await check('a third tab finds the second one playing', async () => {
+      const third = await browser.newPage();
+      try {
+        await third.goto(url, { waitUntil: 'load' });
+        await until('the third tab\'s card', 20, () => elsewhereCard(third));
+      } finally {
+        await third.close();
+      }
+    });
+    // Back to normal mode for the pages after this one, set where the game now plays.
+    await backToFront(second);
+    await relaxThroughSettings(second, false);
+    await until('the setting to reach the browser storage', 20, () => read(second, () => !Module.nestovoStoring()));
+  } finally {
+    await first.close();  // done with: its frames would only slow the pages after it
+    await second.close();
+  }
+}
+
+// The boxes (CSS pixels of the page) of the visible buttons among `names`, from the game's own
+// frames of them.
+async function buttonBoxes(page, names) {
+  const boxes = {};
+  for (const name of names) {
+    const where = await query(page, 'where ' + name);
+    if (!where || where.error || !where.box) continue;
+    boxes[name] = await read(page, (b) => {
+      const canvas = document.getElementById('canvas');
+      const r = canvas.getBoundingClientRect();
+      const sx = r.width / canvas.width, sy = r.height / canvas.height;
+      return { left: r.left + b[0] * sx, top: r.top + b[1] * sy, right: r.left + b[2] * sx, bottom: r.top + b[3] * sy };
+    }, where.box);
+  }
+  return boxes;
+}
+
+// Every button of `names` shows, at least `least` CSS pixels each way, and 8 or more from each
+// other one; the page's width and height hold them (less any safe-area `insets`).
+async function checkFingerSizes(page, what, names, least = 48, insets = {}) {
+  const boxes = await buttonBoxes(page, names);
+  const view = await read(page, () => ({ width: innerWidth, height: innerHeight }));
+  const sizes = [];
+  for (const name of names) {
+    const box = boxes[name];
+    if (!box) throw new Error(what + ': no ' + name);
+    const width = box.right - box.left, height = box.bottom - box.top;
+    sizes.push(name + ' ' + width.toFixed(0) + '×' + height.toFixed(0));
+    if (width < least - 0.5 || height < least - 0.5) throw new Error(what + ': ' + name + ' is ' + width.toFixed(1) + ' × ' + height.toFixed(1) + ' CSS px');
+    if (box.left < (insets.left || 0) - 0.5 || box.right > view.width - (insets.right || 0) + 0.5 ||
+        box.top < (insets.top || 0) - 0.5 || box.bottom > view.height - (insets.bottom || 0) + 0.5)
+      throw new Error(what + ': ' + name + ' reaches into the edge: ' + JSON.stringify(box) + ' of ' + JSON.stringify(view));
+  }
+  for (let i = 0; i < names.length; i++) {
+    for (let j = i + 1; j < names.length; j++) {
+      const a = boxes[names[i]], b = boxes[names[j]];
+      const gap = Math.max(a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom);
+      if (gap < 8 - 0.5) throw new Error(what + ': ' + names[i] + ' and ' + names[j] + ' are ' + gap.toFixed(1) + ' CSS px apart');
+    }
+  }
+  note(what + ': ' + sizes.join(', ') + ' CSS px');
+}
+
+// The first visit on a slow phone (the mobile profile of web performance audits: 1.6 Mbit/s down,
+// 750 kbit/s up, 150 ms round trip, the processor 4 times slower), in a browser context of its
+// own (nothing kept from before): the bytes transferred before the title answers `state`, and the
+// time it takes, printed beside their budgets. The loading page is photographed on the way, and
+// the later levels' data must follow once the title is up.
+const BUDGET_BYTES = 1.5e6;
+const BUDGET_SECONDS = 10;
+async function slowPhoneChecks(browser) {
+  const page = await freshPage(browser, { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const session = await page.createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8,
+  });
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  // Bytes from the network: an answer from the offline worker's cache downloads nothing.
+  let transferred = 0;
+  const fromWorker = new Set();
+  session.on('Network.responseReceived', (event) => { if (event.response.fromServiceWorker) fromWorker.add(event.requestId); });
+  session.on('Network.loadingFinished', (event) => { if (!fromWorker.has(event.requestId)) transferred += event.encodedDataLength; });
+  // The first level's files are held back until the test lets them go: Start is surely tapped
+  // before they are in.
+  let heldLevel = null;
+  let letLevelGo = false;
+  session.on('Fetch.requestPaused', (event) => {
+    if (letLevelGo) session.send('Fetch.continueRequest', { requestId: event.requestId }).catch(() => {});
+    else heldLevel = event.requestId;
+  });
+  await session.send('Fetch.enable', { patterns: [{ urlPattern: '*nestovo-level.data*' }] });
+  try {
+    await check('slow phone: the first visit reaches the title', async () => {
+      const start = Date.now();
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      await sleep(2500);
+      await screenshot(page, 'phone-loading-slow');
+      const status = await read(page, () => document.getElementById('status').textContent);
+      if (!/\d+ %$/.test(status)) throw new Error('the loading page shows no progress figure: ' + JSON.stringify(status));
+      await sceneIs(page, 'GameScene', 120);
+      const seconds = (Date.now() - start) / 1000;
+      const bytes = transferred;
+      note('slow phone: ' + (bytes / 1e6).toFixed(2) + ' MB before the title (budget ' + (BUDGET_BYTES / 1e6).toFixed(1) +
+           ' MB), title after ' + seconds.toFixed(1) + ' s (budget ' + BUDGET_SECONDS + ' s)');
+      if (shots) {
+        fs.writeFileSync(path.join(shots, 'slow-phone.json'), JSON.stringify({ bytes, seconds }) + '\n');
+      }
+      // What the site transferred before the split (6.6 to 7 MB): the first part must stay well below.
+      if (bytes > 3e6) throw new Error((bytes / 1e6).toFixed(2) + ' MB before the title');
+    });
+    await check('slow phone: Start waits with "Loading…" until the first level\'s files are in, then opens it whole', async () => {
+      const from = consoleLines.length;
+      const start = await until('the start button', 30, () => pagePoint(page, 'Start'));
+      const early = await read(page, () => !!(window.nestovoTimes && window.nestovoTimes.level));
+      if (early) throw new Error('the first level\'s files were in before the title\'s start button: nothing to wait for');
+      await tap(page, start);
+      let wait = null;
+      try {
+        wait = await until('the note on the title', 5, () => read(page, () => {
+          const note = document.getElementById('wait');
+          return note && !note.hidden ? note.textContent : null;
+        }));
+      } catch (error) {
+        const times = await read(page, () => window.nestovoTimes);
+        throw new Error('no note while the level loads (the steps so far: ' + JSON.stringify(times) + ')');
+      }
+      await sleep(1000);
+      if (wait !== 'Loading…') throw new Error('the title says ' + JSON.stringify(wait) + ' while the level loads');
+      const state = await query(page, 'state');
+      if (state.scene !== 'GameScene') throw new Error('the level opened before its files: ' + state.scene);
+      if (!heldLevel) throw new Error('the page never asked for the first level\'s files');
+      letLevelGo = true;
+      await session.send('Fetch.continueRequest', { requestId: heldLevel });
+      await until('the first level\'s files', 90, () => read(page, () => !!(window.nestovoTimes && window.nestovoTimes.level)));
+      await until('the note to go', 5, () => read(page, () => document.getElementById('wait').hidden));
+      await tap(page, await pagePoint(page, 'Start'));
+      await sceneIs(page, 'LevelOne', 60);
+      await startCard(page);
+      const missing = consoleLines.slice(from).filter((line) => /Image not found|Sound not found/.test(line));
+      if (missing.length) throw new Error('the level opened without ' + missing.join('; '));
+    });
+    await check('slow phone: the later levels\' data follows once the title is up', async () => {
+      await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      await session.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await until('the later levels\' data', 60, () => read(page, () => !!(window.nestovoTimes && window.nestovoTimes.later)));
+      const later = await read(page, () => {
+        try { return FS.stat('/bundle/images/backdrop-winter.png').size; } catch (e) { return 0; }
+      });
+      if (!(later > 0)) throw new Error('a later level\'s backdrop is not among the game\'s files');
+    });
+    await check('slow phone: a repeat visit downloads next to nothing', async () => {
+      await until('the offline worker', 30, () => read(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null));
+      await sleep(1000);  // the worker's own first fetches are over
+      transferred = 0;
+      await page.reload({ waitUntil: 'load' });
+      await sceneIs(page, 'GameScene', 60);
+      note('slow phone: a repeat visit transferred ' + transferred + ' bytes');
+      if (shots) fs.writeFileSync(path.join(shots, 'repeat-visit.json'), JSON.stringify({ bytes: transferred }) + '\n');
+      if (transferred > 20000) throw new Error(transferred + ' bytes');
+    });
+  } finally {
+    await page.browserContext().close();
+  }
+}
+
 async function main() {
   if (!url) throw new Error('usage: browser-test.cjs URL [SCREENSHOT_DIR]');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nestovo-browser-'));
@@ -461,6 +713,8 @@ async function main() {
       await sleep(4000);  // the start button's dots finish drawing
       await screenshot(page, 'phone-title');
     });
+    await check('portrait phone: the title\'s corner buttons are 48 CSS px or more, 8 or more apart', () =>
+      checkFingerSizes(page, 'portrait title', ['Speaker', 'PauseButton', 'TitleSettings']));
     await check('the first load transfers at most 8 MB', async () => {
       if (transferred > 8e6) throw new Error((transferred / 1e6).toFixed(2) + ' MB');
     });
@@ -528,6 +782,14 @@ async function main() {
       if (await pagePoint(page, 'Quit')) throw new Error('the page\'s pause card offers Quit');
       await sleep(500);
       await screenshot(page, 'phone-paused');
+      await checkFingerSizes(page, 'portrait pause card', ['Resume', 'Mute', 'Fullscreen', 'Settings', 'Speaker']);
+      // A touch-only phone's reminder says what a finger does, not which keys to press.
+      const finger = await query(page, 'where Controls-0');
+      if (!finger || finger.error) throw new Error('no touch help on the pause card: ' + JSON.stringify(finger));
+      for (const line of [2, 3, 4, 5, 6, 7]) {
+        const keys = await query(page, 'where Controls-' + line);
+        if (keys && !keys.error) throw new Error('a touch-only phone\'s pause card lists keys: ' + JSON.stringify((await query(page, 'node Controls-' + line)).text));
+      }
       await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
     });
 
@@ -562,7 +824,7 @@ async function main() {
       if (state.currentScene !== 'LevelOne') throw new Error('current scene after the reload: ' + state.currentScene);
     });
 
-    await page.close();  // done with: its frames would only slow the pages after it
+    await twoTabChecks(browser, page, caught);
 
     const desktop = await browser.newPage();
     desktop.on('console', (message) => consoleLines.push(message.text()));
@@ -576,6 +838,18 @@ async function main() {
       await startLevel(desktop, false, true, async (prompt) => checkStartCard(prompt, 'Click to start'));
       await sleep(6000);
       await screenshot(desktop, 'desktop-level');
+    });
+    await check('one click on the pause card\'s Fullscreen makes the page fullscreen; one more leaves it', async () => {
+      await key(desktop, 'Escape');
+      await until('the pause card', 10, async () => (await query(desktop, 'state')).paused);
+      for (const wanted of [true, false]) {
+        const at = await until('the Fullscreen button', 10, () => pagePoint(desktop, 'Fullscreen'));
+        await desktop.mouse.click(at.x, at.y);
+        await until('fullscreen ' + (wanted ? 'on' : 'off') + ' after one click', 5, () =>
+          read(desktop, (w) => !!document.fullscreenElement === w, wanted));
+        await sleep(700);
+      }
+      await tapUntil(desktop, 'Resume', 'the game to resume', (state) => !state.paused, false);
     });
 
     const link = process.env.NESTOVO_WEB_SITE_LINK;
@@ -599,7 +873,7 @@ async function main() {
           return (await read(desktop, () => window.nestovoSiteVersion)) === version;
         });
         const asked = requestsSince(log, from);
-        const large = asked.filter((request) => /^\/nestovo\.(wasm|data)\b/.test(request));
+        const large = asked.filter((request) => /^\/nestovo(-level|-later)?\.(wasm|data)\b/.test(request));
         if (large.length) throw new Error('downloaded again: ' + large.join(', '));
         if (!asked.some((request) => request.startsWith('/nestovo.js?v='))) throw new Error('the changed nestovo.js was not fetched: ' + asked.join(', '));
         note('the update fetched ' + asked.join(', '));
@@ -609,7 +883,8 @@ async function main() {
     }
 
     await check('a browser asking for Spanish, then German, shows German', async () => {
-      const polyglot = await browser.newPage();
+      // A browser context of its own: the game plays in the desktop page's.
+      const polyglot = await (await browser.createBrowserContext()).newPage();
       polyglot.on('console', (message) => consoleLines.push(message.text()));
       const session = await polyglot.createCDPSession();
       await session.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: 'es-ES,de' });
@@ -618,7 +893,9 @@ async function main() {
       await sceneIs(polyglot, 'GameScene', 90);
       const title = await query(polyglot, 'node PauseTitle');
       if (!title || title.text !== german('Paused')) throw new Error('the pause card says ' + JSON.stringify(title && title.text));
-      await polyglot.close();
+      const page = await read(polyglot, () => ({ lang: document.documentElement.lang, card: document.getElementById('elsewhere-title').textContent }));
+      if (page.lang !== 'de' || page.card !== 'Nestovo ist in einem anderen Tab geöffnet') throw new Error('the page itself: ' + JSON.stringify(page));
+      await polyglot.browserContext().close();
     });
     // Last: the browser's offline emulation stays on for the page's service worker afterwards.
     await check('offline, the page still starts the game', async () => {
@@ -633,9 +910,15 @@ async function main() {
 
     // Pages of their own browser storage (the offline emulation above stays with the first one's
     // worker), one at a time: each plays for minutes in real time.
+    await slowPhoneChecks(browser);
     await keyboardChecks(browser);
     if (process.env.NESTOVO_WEB_BOARD === '1') await boardChecks(browser);
     else note('skipped: the board (NESTOVO_WEB_BOARD unset)');
+
+    await check('no page drew a missing picture or missed a sound (the data parts hold every file)', async () => {
+      const missing = consoleLines.filter((line) => /Image not found|Sound not found|Sound could not be read/.test(line));
+      if (missing.length) throw new Error(Array.from(new Set(missing)).join('; '));
+    });
 
   } finally {
     await browser.close();
