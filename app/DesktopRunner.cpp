@@ -252,7 +252,8 @@ public:
                                    [this](const services::PlayerSettings& player) {
                                        audio_.setVolume(player.effectsVolume / 100.0);
                                        keepSettings();  // at once: a page may never see the end
-                                   }});
+                                   },
+                                   [this] { return window_->isFullscreen(); }});
         shell_->setMuted(settings_.muted);
         installHandlers();
         return std::nullopt;

@@ -27,8 +27,8 @@ constexpr Size kTitleSettingsSize{220, 64};
 constexpr std::array<const char*, 8> kControlLines{"Drag sideways: turn the tower",
                                                    "Drag up or down: zoom",
                                                    "Arrow keys: turn and zoom",
-                                                   "Tab: choose an egg",
-                                                   "Space or Enter: catch the chosen egg",
+                                                   "Tab or arrows: choose an egg or a button",
+                                                   "Space or Enter: catch it or press it",
                                                    "M: sound on or off",
                                                    "F11: fullscreen",
                                                    "Esc or P: pause and resume"};
@@ -101,6 +101,12 @@ void PauseCard::setMuted(bool muted) {
 }
 
 void PauseCard::setTitleSettingsShown(bool shown) { titleSettings_->setHidden(!shown); }
+
+void PauseCard::setFullscreen(bool fullscreen) {
+    if (fullscreen == fullscreen_) return;
+    fullscreen_ = fullscreen;
+    setButtonText(*card_, "Fullscreen", text_.localized(fullscreen ? "Window" : "Fullscreen"), kButtonSize);
+}
 
 void PauseCard::layOut(const scene::View& view) {
     layer_.follow(view);

@@ -47,6 +47,8 @@ public:
     void setMuted(bool muted);
     /// The Settings button beside the speaker icon (on the title).
     void setTitleSettingsShown(bool shown);
+    /// The Fullscreen button says "Window" while the window fills its screen.
+    void setFullscreen(bool fullscreen);
 
     /// Keeps the card and the icon in the visible part of the view's scene.
     void layOut(const scene::View& view);
@@ -70,6 +72,7 @@ private:
     bool offersPauseButton_ = false;
     std::shared_ptr<scene::SpriteNode> titleSettings_;
     std::function<void(const std::string&)> activated_;
+    bool fullscreen_ = false;
 };
 
 }  // namespace nestovo::app

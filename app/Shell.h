@@ -20,6 +20,7 @@
 
 namespace nestovo::app {
 
+class CardFocus;
 class KeyboardPlay;
 class PauseCard;
 class SettingsCard;
@@ -90,11 +91,15 @@ public:
     /// "esc", "p", "m", "f11", "left", "right", "up", "down", "tab", "space", "enter"; nothing
     /// for any other name.
     static std::optional<Key> keyNamed(std::string_view name);
-    /// Esc and P pause, or resume when paused (Esc first closes the settings card); M toggles
-    /// mute; F11 asks for fullscreen. In a level, while nothing is over it: the arrows turn the
-    /// tower (left, right) and zoom (up, down), Tab chooses the next egg or decoy in the air, and
-    /// Space or Enter touches the chosen one (or, with none chosen, the start label), each by
-    /// the same touches a finger would make.
+    /// Esc and P pause, or resume when paused (Esc first closes the settings card, answers the
+    /// sign-in sheet with Not Now, closes the dashboard and takes back the title's reset
+    /// question); M toggles mute; F11 asks for fullscreen. Over a card with buttons (the title,
+    /// the pause and settings cards, the dashboard, the sign-in sheet, the game-end page) Tab and
+    /// the arrows move the focus ring over its buttons and Space or Enter presses the one in focus
+    /// (with none, the card's main one: Start on the title). In a level, while nothing is over
+    /// it: the arrows turn the tower (left, right) and zoom (up, down), Tab chooses the next egg
+    /// or decoy in the air, and Space or Enter touches the chosen one (or, with none chosen, the
+    /// start label). Each press is the touch a finger would make.
     void key(Key key);
     /// The window lost focus or was hidden: the game pauses, as the platform does for an app
     /// that is not in front.
@@ -118,6 +123,11 @@ public:
     bool settingsShown() const;
     /// Where the egg or decoy that Tab chose is, while it is in the air.
     std::optional<Point> keyboardChoice() const;
+    /// The card in front whose buttons the keys move over ("title", "pause", "settings",
+    /// "dashboard", "sheet", "gameEnd", "message"; "" for none), and the button in focus ("" for
+    /// none).
+    std::string focusCard();
+    std::string focusedButton();
 
     /// What a window does for the keys and the pause card; unset parts do nothing (headless).
     struct WindowCommands {
@@ -125,11 +135,14 @@ public:
         std::function<void()> toggleFullscreen;
         /// The player changed a setting (the window keeps them, and sets its volume).
         std::function<void(const services::PlayerSettings&)> settingsChanged;
+        /// Whether the window fills its screen now (the pause card offers the way back).
+        std::function<bool()> isFullscreen;
     };
     void setWindowCommands(WindowCommands commands);
     PauseCard& pauseCard();
     SettingsCard& settingsCard();
     KeyboardPlay& keyboardPlay();
+    CardFocus& cardFocus();
 
     /// Sees every touch event handed to the shell, before it is delivered (recordings).
     using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;

@@ -190,7 +190,8 @@ void AutomationSession::state() {
     const scene::View::VisibleRect visible = view.visibleSceneRect();
     state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
                          {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
-    state["paused"] = shell_.isPaused();
+    // The dashboard holds play as the pause card does.
+    state["paused"] = shell_.isPaused() || shell_.overlay().isDashboardOpen();
     if (board_) {
         board_->update();
         state["board"] = BoardSession::statusJson(board_->status());
@@ -224,6 +225,10 @@ void AutomationSession::key(const std::vector<std::string>& args) {
     if (!key) return error("key: expected esc, p, m, f11, left, right, up, down, tab, space or enter");
     shell_.key(*key);
     Answer reply{{"key", args[0]}, {"paused", shell_.isPaused()}, {"muted", shell_.isMuted()}};
+    // Where the keys go now: the card in front and its button in focus (null for none).
+    const std::string card = shell_.focusCard(), focused = shell_.focusedButton();
+    reply["card"] = card.empty() ? Answer(nullptr) : Answer(card);
+    reply["focus"] = focused.empty() ? Answer(nullptr) : Answer(focused);
     // The keys of play also say what Tab has chosen (null when nothing is).
     if (*key != Shell::Key::Escape && *key != Shell::Key::P && *key != Shell::Key::M && *key != Shell::Key::F11) {
         const auto chosen = shell_.keyboardChoice();
