@@ -23,7 +23,7 @@ constexpr double kLabelX = -306.0;     // left edge of the row names
 constexpr double kLabelWidth = 330.0;  // room of a row name, up to the controls
 constexpr double kControlX = 175.0;    // centre of a row's control
 constexpr double kLabelSize = 30.0;
-constexpr double kStepOffset = 100.0;  // the volume's - and + either side of its value
+constexpr double kStepOffset = 112.0;  // the volume's - and + either side of its value
 
 struct Row {
     const char* name;     // the row name's node
@@ -80,7 +80,8 @@ void SettingsCard::build() {
         auto line =
             overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(kHelpLines[i]), 24, kOverlayInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
-        line->setPosition({0, -150 - 34.0 * static_cast<double>(i)});
+        // Apart at the large text size too, and clear of the Relaxed row and of Done.
+        line->setPosition({0, -130 - 37.5 * static_cast<double>(i)});
         panel->addChild(line);
     }
     panel->addChild(

@@ -19,18 +19,18 @@ namespace {
 // game services' badge, the speaker, the strike markers and the tutorial's hints), drawn under
 // the tower so that nothing the player aims at is ever behind it. The game-end words stand above
 // and below the journal's paper.
-constexpr double kStartGap = 70;  // below the start label's lower edge
-constexpr double kStartLinePitch = 66;
-constexpr double kActionGap = 40;  // more room before how to start
+constexpr double kStartGap = 70;        // below the start label's lower edge
+constexpr double kStartLinePitch = 72;  // the tallest plates, the level's and the goal's, apart
+constexpr double kActionGap = 40;       // more room before how to start
 constexpr double kProgressY = -622;
 constexpr double kProgressZ = -5;  // above the landscape, beneath the tower and its eggs
 constexpr double kGameEndTitleY = 470;
 constexpr double kGameEndCauseY = 382;
 constexpr double kGameEndCountY = -358;
-constexpr double kJournalNoteY = -410;
-constexpr double kGameEndHintY = -456;
-constexpr double kGameEndActionY = -502;
-constexpr double kPlayOnY = -584;
+constexpr double kJournalNoteY = -418;
+constexpr double kGameEndHintY = -474;
+constexpr double kGameEndActionY = -530;
+constexpr double kPlayOnY = -600;
 constexpr double kCompleteTitleY = 40;
 constexpr double kCompleteBirdsY = -44;
 constexpr double kCompleteLinePitch = 64;  // the finale's further lines

@@ -104,8 +104,8 @@ TEST_F(GameEndPage, ThisRunsEggsAreMarkedAndALongJournalShowsItsNewest) {
                 << "slot " << n;
         }
         // The page's last slot holds the newest entry.
-        const auto& sprite =
-            static_cast<const scene::SpriteNode&>(*probe(level).journal()->childNodeWithName("Score-" + std::to_string(shown - 1)));
+        const auto& sprite = static_cast<const scene::SpriteNode&>(
+            *probe(level).journal()->childNodeWithName("Score-" + std::to_string(shown - 1)));
         EXPECT_EQ(sprite.texture().name(), birds::eggImageName(level->snapshot().journal.back())) << c.what;
         view().presentScene(nullptr);
     }
@@ -133,10 +133,9 @@ TEST_F(GameEndPage, ARevealedEggShowsItsBirdLargeWithItsName) {
 
 TEST_F(GameEndPage, TheRoundsLastLevelEndsWithAFinaleAndTheNextRoundSaysSo) {
     const std::vector<std::string> full(12, "jay");
-    auto level = presentSaved("LevelThirteen", {{"days", 4},
-                                                {"journalTextures", {"jay", "dove", "jay"}},
-                                                {"perchCount", 12},
-                                                {"birds", full}});
+    auto level =
+        presentSaved("LevelThirteen",
+                     {{"days", 4}, {"journalTextures", {"jay", "dove", "jay"}}, {"perchCount", 12}, {"birds", full}});
     advance(2.0);
     tap(kCurtainCorner);
     probe(level).catchEgg({0, 0});
@@ -162,7 +161,9 @@ TEST_F(GameEndPage, TheRoundsLastLevelEndsWithAFinaleAndTheNextRoundSaysSo) {
 
     // Any other level's card is the plain one.
     view().presentScene(nullptr);
-    auto two = presentSaved("LevelTwo", {{"days", 4}, {"journalTextures", json::array()}, {"perchCount", 6},
+    auto two = presentSaved("LevelTwo", {{"days", 4},
+                                         {"journalTextures", json::array()},
+                                         {"perchCount", 6},
                                          {"birds", std::vector<std::string>(6, "jay")}});
     advance(2.0);
     tap(kCurtainCorner);
@@ -173,8 +174,8 @@ TEST_F(GameEndPage, TheRoundsLastLevelEndsWithAFinaleAndTheNextRoundSaysSo) {
 }
 
 TEST_F(GameEndPage, ACaughtBirdOutOfSightIsExplained) {
-    auto level = presentSaved("LevelTwo", {{"days", 3}, {"journalTextures", json::array()}, {"perchCount", 1},
-                                           {"birds", {"cowbird"}}});
+    auto level = presentSaved(
+        "LevelTwo", {{"days", 3}, {"journalTextures", json::array()}, {"perchCount", 1}, {"birds", {"cowbird"}}});
     advance(2.0);
     tap(kCurtainCorner);
     // The drop chooses the species; the tower is turned so that the second perch faces away from
@@ -203,7 +204,6 @@ TEST_F(GameEndPage, ACaughtBirdOutOfSightIsExplained) {
         EXPECT_EQ(words.note().plate()->alpha(), 0.0) << "a passing note";
     }
     EXPECT_TRUE(hidden) << type << " at rotation " << rotation;
-
 }
 
 // A save whose perch count is above any level's used to be set aside whole: journal and days left
