@@ -74,19 +74,8 @@ Frame drawnFrame(const scene::Node& node, double textScale, bool withChildren) {
     return frame;
 }
 
-class CardLayoutTest : public testing::AutomationTest {
+class CardLayoutTest : public testing::RealFontsTest {
 protected:
-    void SetUp() override {
-        AutomationTest::SetUp();
-        ASSERT_TRUE(sdl::SdlLibraries::ensure(false));
-    }
-    static void TearDownTestSuite() {
-        sdl::FontLibrary::shared().closeAll();
-        sdl::SdlLibraries::shutdown();
-    }
-    const scene::LabelNode::Measurer fonts_ = sdl::fontMeasurer();
-    const scene::LabelNode::MeasurerRoute measuring_{fonts_};
-
     std::unique_ptr<Shell> shell(const std::string& locale, int width, int height) {
         Options options = fixtureOptions();
         options.bundleDir = testing::kBuildBundle.string();

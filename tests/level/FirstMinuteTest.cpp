@@ -16,11 +16,6 @@ namespace {
 
 class FirstMinute : public BakedLevelTest {
 protected:
-    std::shared_ptr<LevelScene> presentSaved(const char* name, json save) {
-        save["currentScene"] = name;
-        writeSave(save);
-        return present(name);
-    }
     static std::vector<std::string> birdTypes(const LevelScene& level) {
         std::vector<std::string> types;
         for (const auto& bird : probe(level).game().stack.birds) types.push_back(bird.type());

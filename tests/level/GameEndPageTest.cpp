@@ -15,11 +15,6 @@ namespace {
 
 class GameEndPage : public BakedLevelTest {
 protected:
-    std::shared_ptr<LevelScene> presentSaved(const char* name, json save) {
-        save["currentScene"] = name;
-        writeSave(save);
-        return present(name);
-    }
     // Six strikes in a started run: the page comes in.
     void endTheRun(const std::shared_ptr<LevelScene>& level) {
         advance(2.0);
