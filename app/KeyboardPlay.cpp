@@ -43,7 +43,7 @@ scene::NodePtr KeyboardPlay::chosenNode() const {
     return node && node->scene() && isVisible(*node) ? node : nullptr;
 }
 
-void KeyboardPlay::chooseNext(const scene::Scene* scene) {
+void KeyboardPlay::chooseNext(const scene::Scene* scene, int step) {
     if (!scene) return;
     const std::vector<scene::NodePtr> inTheAir = spritesInTheAir(*scene);
     if (inTheAir.empty()) {
@@ -52,7 +52,10 @@ void KeyboardPlay::chooseNext(const scene::Scene* scene) {
     }
     const scene::NodePtr current = chosenNode();
     auto it = std::find(inTheAir.begin(), inTheAir.end(), current);
-    chosen_ = (it == inTheAir.end() || std::next(it) == inTheAir.end()) ? inTheAir.front() : *std::next(it);
+    if (step < 0)
+        chosen_ = (it == inTheAir.end() || it == inTheAir.begin()) ? inTheAir.back() : *std::prev(it);
+    else
+        chosen_ = (it == inTheAir.end() || std::next(it) == inTheAir.end()) ? inTheAir.front() : *std::next(it);
 }
 
 std::optional<Point> KeyboardPlay::chosenPoint() const {

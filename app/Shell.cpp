@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "app/CardFocus.h"
@@ -44,6 +45,13 @@ constexpr Point kKeyboardDragStart{-50000.0, -50000.0};
 constexpr double kTurnPerKey = 20.0;  // points: two of the tower's 72 steps
 constexpr double kZoomMove = 6.0;     // just over the drag threshold: one zoom step a move
 constexpr int kZoomMovesPerKey = 3;
+
+// The arrow key a pushed stick stands for: along the axis it is pushed further on (y is down).
+Shell::Key stickKey(const pad::Stick& stick) {
+    if (stick.dx != 0 && (stick.dy == 0 || std::abs(stick.x) >= std::abs(stick.y)))
+        return stick.dx < 0 ? Shell::Key::Left : Shell::Key::Right;
+    return stick.dy < 0 ? Shell::Key::Up : Shell::Key::Down;
+}
 
 // The options with the seed settled (the clock's when none was given).
 Options settled(Options options) {
@@ -171,6 +179,8 @@ struct Shell::Impl {
     std::unique_ptr<SettingsCard> settingsCard;
     KeyboardPlay keyboard;
     CardFocus focus;
+    std::optional<pad::Kind> padKind;
+    pad::Stick stick;
     WindowCommands windowCommands;
     bool paused = false;
     bool muted = false;
@@ -242,6 +252,14 @@ ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
     const Running running(io_);
+    // A stick held over keeps stepping, as a held arrow key repeats, on a card as in play.
+    if (pad::Stick& stick = impl_->stick; stick.dx != 0 || stick.dy != 0) {
+        stick.held += dt;
+        if (stick.held >= pad::kRepeatSeconds) {
+            stick.held = 0.0;
+            key(stickKey(stick));
+        }
+    }
     if (impl_->paused) return;
     if (impl_->overlay->isDashboardOpen()) {
         // The achievements panel covers the game: play waits while it is open, as under the
@@ -394,6 +412,68 @@ void Shell::key(Key key) {
             break;
         default: break;
     }
+}
+
+void Shell::padConnected(pad::Kind kind) {
+    const Running running(io_);
+    impl_->padKind = kind;
+    impl_->card->setPad(kind);
+}
+
+void Shell::padDisconnected() {
+    const Running running(io_);
+    impl_->padKind.reset();
+    impl_->card->setPad(std::nullopt);
+    impl_->stick = {};
+    // The player may be reaching for the cable: no egg falls meanwhile.
+    pause();
+}
+
+std::optional<pad::Kind> Shell::padKind() const { return impl_->padKind; }
+
+void Shell::choose(int step) {
+    impl_->layOutCards();
+    if (!impl_->focus.card().empty()) {
+        impl_->focus.move(step);
+        impl_->layOutCards();
+    } else if (!impl_->paused && !impl_->settingsCard->isShown() && impl_->playedLevel()) {
+        impl_->keyboard.chooseNext(impl_->view.scene(), step);
+    }
+}
+
+void Shell::padButton(pad::Button button) {
+    const Running running(io_);
+    switch (button) {
+        case pad::Button::A: return key(Key::Enter);
+        case pad::Button::B: {
+            // Back out of what is over the game; in play, and on the title's buttons, nothing.
+            impl_->layOutCards();
+            const std::string& card = impl_->focus.card();
+            if (card == "pause" || card == "settings" || card == "sheet" || card == "dashboard")
+                return key(Key::Escape);
+            if (auto* title = dynamic_cast<title::GameScene*>(impl_->view.scene()); title && card == "title")
+                title->cancelReset();
+            return;
+        }
+        case pad::Button::Start: return key(Key::P);
+        case pad::Button::LeftShoulder: return choose(-1);
+        case pad::Button::RightShoulder: return choose(1);
+        case pad::Button::DpadUp: return key(Key::Up);
+        case pad::Button::DpadDown: return key(Key::Down);
+        case pad::Button::DpadLeft: return key(Key::Left);
+        case pad::Button::DpadRight: return key(Key::Right);
+        case pad::Button::X:
+        case pad::Button::Y:
+        case pad::Button::Back: return;
+    }
+}
+
+void Shell::padAxis(pad::Axis axis, double value) {
+    const Running running(io_);
+    pad::Stick& stick = impl_->stick;
+    if (!stick.take(axis, value)) return;
+    // Pushed in a new direction: one step now, then more while it is held.
+    key(stickKey(stick));
 }
 
 void Shell::focusLost() { pause(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/PadPlay.h"
 #include "platform/core/Console.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
@@ -101,6 +102,19 @@ public:
     /// or decoy in the air, and Space or Enter touches the chosen one (or, with none chosen, the
     /// start label). Each press is the touch a finger would make.
     void key(Key key);
+    /// A pad came (the first one plays; the pause card's help names its buttons) or went: a pad
+    /// unplugged pauses the game, as a window losing focus does.
+    void padConnected(pad::Kind kind);
+    void padDisconnected();
+    std::optional<pad::Kind> padKind() const;
+    /// A pad's button pressed, or one of its axes moved (-1 … 1; y down): the d-pad and the left
+    /// stick are the arrow keys (a stick held over keeps stepping), the shoulder buttons choose
+    /// the egg or decoy in the air before or after (over a card, the button), A is Enter, B
+    /// backs out of a card or the title's reset question, Start pauses and resumes; the others
+    /// do nothing.
+    void padButton(pad::Button button);
+    void padAxis(pad::Axis axis, double value);
+
     /// The window lost focus or was hidden: the game pauses, as the platform does for an app
     /// that is not in front.
     void focusLost();
@@ -160,6 +174,8 @@ public:
     double virtualTime() const;
 
 private:
+    /// One step over the card in front, or through the eggs in the air in play: `step` 1 on, -1 back.
+    void choose(int step);
     struct Impl;
     class Running;
     const Io io_;  // before the program: it is made and unmade with these in force

@@ -138,9 +138,7 @@ TEST_F(CardLayoutTest, TheStartCardsLinesStandApartInEveryLevelLanguageAndTextSi
 }
 
 TEST_F(CardLayoutTest, ThePauseAndSettingsCardsStandApartAtEveryWindowShape) {
-    const struct {
-        int width, height;
-    } shapes[] = {{750, 1334}, {1600, 900}, {1280, 720}, {800, 600}};
+    const struct { int width, height; } shapes[] = {{750, 1334}, {1600, 900}, {1280, 720}, {800, 600}};
     for (const char* locale : kLocales) {
         for (const auto& shape : shapes) {
             SCOPED_TRACE(std::string(locale) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
