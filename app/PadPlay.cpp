@@ -29,8 +29,12 @@ constexpr std::pair<std::string_view, Button> kButtons[] = {
     {"dpright", Button::DpadRight},
 };
 constexpr std::pair<std::string_view, Axis> kAxes[] = {
-    {"leftx", Axis::LeftX},   {"lefty", Axis::LeftY},           {"rightx", Axis::RightX},
-    {"righty", Axis::RightY}, {"lefttrigger", Axis::TriggerLeft}, {"righttrigger", Axis::TriggerRight},
+    {"leftx", Axis::LeftX},
+    {"lefty", Axis::LeftY},
+    {"rightx", Axis::RightX},
+    {"righty", Axis::RightY},
+    {"lefttrigger", Axis::TriggerLeft},
+    {"righttrigger", Axis::TriggerRight},
 };
 constexpr std::pair<std::string_view, Kind> kKinds[] = {
     {"xbox", Kind::Xbox}, {"playstation", Kind::PlayStation}, {"nintendo", Kind::Nintendo}, {"other", Kind::Other}};

@@ -66,8 +66,8 @@ bool GamePads::handle(const void* given, const Handlers& handlers) {
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.which == instance_ && handlers.pressed)
-                if (const char* name =
-                        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+                if (const char* name = SDL_GameControllerGetStringForButton(
+                        static_cast<SDL_GameControllerButton>(event.cbutton.button)))
                     handlers.pressed(name);
             return true;
         case SDL_CONTROLLERAXISMOTION:

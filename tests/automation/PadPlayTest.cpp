@@ -116,9 +116,10 @@ TEST_F(PadPlayTest, APadUnpluggedMidPlayPausesAndTheHelpFollowsThePad) {
     EXPECT_TRUE(shell->isPaused()) << "plugged in again, the game waits for Resume";
 
     // The same through the headless commands, with their errors.
-    const Run result = run("pad connect playstation\npad start\npad disconnect\npad axis leftx 2\npad z\n"
-                           "pad connect gamecube\npad axis lefty -0.8\n",
-                           "--bundle '" + testing::kBuildBundle.string() + "' --seed 3");
+    const Run result =
+        run("pad connect playstation\npad start\npad disconnect\npad axis leftx 2\npad z\n"
+            "pad connect gamecube\npad axis lefty -0.8\n",
+            "--bundle '" + testing::kBuildBundle.string() + "' --seed 3");
     const auto answers = result.answers();
     ASSERT_EQ(answers.size(), 7u);
     EXPECT_EQ(answers[0]["kind"], "playstation");
@@ -201,9 +202,9 @@ TEST(PadStick, PushesCountOnceAndHoldBackNearTheEdge) {
         bool pushed;
         int dx, dy;
     } steps[] = {
-        {pad::Axis::LeftX, 0.3, false, 0, 0},  {pad::Axis::LeftX, 0.6, true, 1, 0},
-        {pad::Axis::LeftX, 0.9, false, 1, 0},  {pad::Axis::LeftX, 0.4, false, 1, 0},  // held back
-        {pad::Axis::LeftX, 0.1, false, 0, 0},  {pad::Axis::LeftY, -0.7, true, 0, -1},
+        {pad::Axis::LeftX, 0.3, false, 0, 0},   {pad::Axis::LeftX, 0.6, true, 1, 0},
+        {pad::Axis::LeftX, 0.9, false, 1, 0},   {pad::Axis::LeftX, 0.4, false, 1, 0},  // held back
+        {pad::Axis::LeftX, 0.1, false, 0, 0},   {pad::Axis::LeftY, -0.7, true, 0, -1},
         {pad::Axis::LeftX, -0.8, true, -1, -1}, {pad::Axis::RightX, 1.0, false, -1, -1},
         {pad::Axis::LeftY, 0.0, false, -1, 0},
     };

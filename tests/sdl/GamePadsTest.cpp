@@ -69,8 +69,7 @@ TEST_F(GamePadsTest, ThePadThatPlaysIsHeardFromPlugInToPullOut) {
     pump();
     EXPECT_EQ(heard_, (std::vector<std::string>{"connected xbox", "pressed a", "moved leftx -10",
                                                 "moved leftx 0",  // a pad that goes lets its stick go
-                                                "disconnected",
-                                                "connected playstation"}));
+                                                "disconnected", "connected playstation"}));
     SDL_JoystickDetachVirtual(0);
     pump();
     EXPECT_FALSE(pads_.playing());
