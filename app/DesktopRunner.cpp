@@ -254,7 +254,8 @@ public:
                                        audio_.setVolume(player.effectsVolume / 100.0);
                                        audio_.setMusicVolume(player.musicVolume / 100.0);
                                        keepSettings();  // at once: a page may never see the end
-                                   }});
+                                   },
+                                   [this] { return window_->isFullscreen(); }});
         shell_->setMuted(settings_.muted);
         installHandlers();
         return std::nullopt;
@@ -318,6 +319,16 @@ private:
             if (const auto key = Shell::keyNamed(name)) shell_->key(*key);
         };
         handlers_.focusLost = [this] { shell_->focusLost(); };
+        handlers_.pads.connected = [this](std::string_view kind) {
+            shell_->padConnected(pad::kindNamed(kind).value_or(pad::Kind::Other));
+        };
+        handlers_.pads.disconnected = [this] { shell_->padDisconnected(); };
+        handlers_.pads.pressed = [this](std::string_view name) {
+            if (const auto button = pad::buttonNamed(name)) shell_->padButton(*button);
+        };
+        handlers_.pads.moved = [this](std::string_view name, double value) {
+            if (const auto axis = pad::axisNamed(name)) shell_->padAxis(*axis, value);
+        };
         handlers_.focusGained = [this] { shell_->focusGained(); };
         handlers_.toggleStats = [this] {
             scene::View& view = shell_->view();

@@ -26,8 +26,9 @@ public:
     KeyboardPlay& operator=(const KeyboardPlay&) = delete;
 
     /// Chooses the next egg or decoy in the air after the chosen one (the leftmost when none
-    /// is chosen, or after the rightmost). Nothing when none is in the air.
-    void chooseNext(const scene::Scene* scene);
+    /// is chosen, or after the rightmost); with `step` -1 the one before (the rightmost when none
+    /// is chosen, or before the leftmost). Nothing when none is in the air.
+    void chooseNext(const scene::Scene* scene, int step = 1);
     /// Where the chosen sprite is, in scene points, while it is still in the air.
     std::optional<Point> chosenPoint() const;
     void forget() { chosen_.reset(); }

@@ -1,5 +1,7 @@
 #include "app/OverlayWidgets.h"
 
+#include <iterator>
+
 #include "app/LabelFitting.h"
 
 namespace nestovo::app {
@@ -47,6 +49,49 @@ OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelS
     heading->setPosition({0, titleY});
     made.panel->addChild(heading);
     return made;
+}
+
+namespace {
+
+// The ring's bands, outermost first: their width and colour.
+struct Band {
+    double width;
+    Color color;
+};
+constexpr double kOuterBand = 10.0;
+constexpr double kInnerBand = 6.0;
+constexpr Color kRingColor{1.0, 0.83, 0.0, 1.0};
+const Band kBands[] = {{kOuterBand + kInnerBand, Color::black()}, {kInnerBand, kRingColor}};
+
+}  // namespace
+
+scene::NodePtr makeFocusRing(const std::string& name) {
+    auto ring = scene::Node::make();
+    ring->setName(name);
+    for (const Band& band : kBands) {
+        auto frame = scene::Node::make();
+        for (int side = 0; side < 4; ++side) frame->addChild(overlayBox("", {band.width, band.width}, band.color));
+        ring->addChild(frame);
+    }
+    ring->setHidden(true);
+    return ring;
+}
+
+void fitFocusRing(scene::Node& ring, Size size, double padding, double bandScale) {
+    const Size inner{size.width + 2 * padding, size.height + 2 * padding};
+    const auto& frames = ring.children();
+    for (std::size_t f = 0; f < frames.size() && f < std::size(kBands); ++f) {
+        const double band = kBands[f].width * bandScale;
+        const Size outer{inner.width + 2 * band, inner.height + 2 * band};
+        const double midX = (inner.width + band) / 2, midY = (inner.height + band) / 2;
+        const Point at[4] = {{0, midY}, {0, -midY}, {-midX, 0}, {midX, 0}};
+        const auto& bars = frames[f]->children();
+        for (std::size_t i = 0; i < 4 && i < bars.size(); ++i) {
+            auto& bar = static_cast<scene::SpriteNode&>(*bars[i]);
+            bar.setSize(i < 2 ? Size{outer.width, band} : Size{band, outer.height});
+            bar.setPosition(at[i]);
+        }
+    }
 }
 
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size) {

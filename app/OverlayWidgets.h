@@ -49,6 +49,13 @@ struct OverlayCard {
 OverlayCard overlayCard(std::string name, const std::string& prefix, Size panelSize, std::string title,
                         double titleSize, double titleY);
 
+/// A focus ring named `name`, hidden: a dark band outside a bright one, so that it reads on a
+/// light sky, a night and a card alike. Sized by fitFocusRing.
+scene::NodePtr makeFocusRing(const std::string& name);
+/// Sizes the bands of `ring` to frame a box of `size` (scene points) with `padding` of room, at
+/// `bandScale` times their width.
+void fitFocusRing(scene::Node& ring, Size size, double padding, double bandScale = 1.0);
+
 /// Changes the caption of the button `name` (of `size`) found under `parent`, fitted again.
 void setButtonText(scene::Node& parent, const std::string& name, std::string text, Size size);
 

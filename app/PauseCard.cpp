@@ -25,19 +25,31 @@ constexpr Size kPanelSize{660, 800};
 constexpr double kTouchPanelHeight = 560;
 constexpr Size kButtonSize{280, 84};
 constexpr Size kTitleSettingsSize{220, 64};
+constexpr double kHelpFontSize = 24.0;
 
 /// The lines of the controls reminder, in the order they are shown (English; looked up in the
 /// player's language when shown).
 constexpr std::array<const char*, 8> kControlLines{"Drag sideways: turn the tower",
                                                    "Drag up or down: zoom",
                                                    "Arrow keys: turn and zoom",
-                                                   "Tab: choose an egg",
-                                                   "Space or Enter: catch the chosen egg",
+                                                   "Tab or arrows: choose an egg or a button",
+                                                   "Space or Enter: catch it or press it",
                                                    "M: sound on or off",
                                                    "F11: fullscreen",
                                                    "Esc or P: pause and resume"};
 /// How many of those lines are about touches (the first ones).
 constexpr std::size_t kTouchControlLines = 2;
+
+/// The help's keyboard lines, by their place, and what a pad puts there instead ("{…}" are the
+/// pad's buttons as printed on it).
+constexpr std::size_t kFirstKeyLine = 2;
+constexpr std::array<const char*, 3> kPadLines{"Stick or d-pad: turn, zoom, choose", "{shoulders}: choose an egg",
+                                               "{confirm}: catch or press, {back}: back, {start}: pause"};
+
+std::string replaced(std::string text, std::string_view placeholder, const std::string& value) {
+    if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
 
 }  // namespace
 
@@ -73,8 +85,8 @@ void PauseCard::build() {
     panel->addChild(overlayButton("Quit", text_.localized("Quit"), {150, 135}, kButtonSize, kOverlayQuietColor));
     panel->addChild(overlayButton("Settings", text_.localized("Settings"), {0, 30}, kButtonSize, kOverlayQuietColor));
     for (std::size_t i = 0; i < kControlLines.size(); ++i) {
-        auto line =
-            overlayLabel("Controls-" + std::to_string(i), text_.localized(kControlLines[i]), 24, kOverlayInkColor);
+        auto line = overlayLabel("Controls-" + std::to_string(i), text_.localized(kControlLines[i]), kHelpFontSize,
+                                 kOverlayInkColor);
         shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
         line->setPosition({0, -60 - 42.0 * static_cast<double>(i)});
         panel->addChild(line);
@@ -102,12 +114,38 @@ void PauseCard::setOffersPauseButton(bool offered) {
 
 bool PauseCard::isShown() const { return !card_->isHidden(); }
 
+void PauseCard::setPad(std::optional<pad::Kind> kind) {
+    if (kind == pad_) return;
+    pad_ = kind;
+    const pad::Glyphs glyphs = pad::glyphsOf(kind.value_or(pad::Kind::Other));
+    for (std::size_t i = 0; i < kPadLines.size(); ++i) {
+        const std::size_t place = kFirstKeyLine + i;
+        auto line =
+            std::dynamic_pointer_cast<scene::LabelNode>(card_->findDescendant("Controls-" + std::to_string(place)));
+        if (!line) continue;
+        std::string text = text_.localized(kind ? kPadLines[i] : kControlLines[place]);
+        text = replaced(text, "{shoulders}", text_.localized(glyphs.shoulders));
+        text = replaced(text, "{confirm}", text_.localized(glyphs.confirm));
+        text = replaced(text, "{back}", text_.localized(glyphs.back));
+        text = replaced(text, "{start}", text_.localized(glyphs.start));
+        line->setText(text);
+        line->setFontSize(kHelpFontSize);
+        shrinkToFit(*line, kPanelSize.width - 2 * kOverlayTextInset);
+    }
+}
+
 void PauseCard::setMuted(bool muted) {
     speaker_->setTexture(scene::Texture::named(muted ? "speaker-off" : "speaker-on"));
     setButtonText(*card_, "Mute", text_.localized(muted ? "Sound on" : "Mute"), kButtonSize);
 }
 
 void PauseCard::setTitleSettingsShown(bool shown) { titleSettings_->setHidden(!shown); }
+
+void PauseCard::setFullscreen(bool fullscreen) {
+    if (fullscreen == fullscreen_) return;
+    fullscreen_ = fullscreen;
+    setButtonText(*card_, "Fullscreen", text_.localized(fullscreen ? "Window" : "Fullscreen"), kButtonSize);
+}
 
 void PauseCard::layOut(const scene::View& view) {
     layer_.follow(view);

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CardLayer.h"
+#include "app/PadPlay.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
 #include "platform/scene/Scene.h"
@@ -23,7 +25,8 @@ namespace nestovo::app {
 ///
 /// Node names (what automation taps): "Speaker", "TitleSettings"; "PauseButton" (beside the
 /// speaker, where offered); "PauseCard" with the buttons
-/// "Resume", "Mute", "Fullscreen", "Quit" and "Settings" and the labels "Controls-0" … "Controls-7".
+/// "Resume", "Mute", "Fullscreen", "Quit" and "Settings" and the labels "Controls-0" … "Controls-7"
+/// (2 to 4 are the keyboard's, or a pad's while one is in use).
 class PauseCard {
 public:
     /// The card's texts are in `text`'s language (it must outlive the card).
@@ -47,6 +50,11 @@ public:
     void setMuted(bool muted);
     /// The Settings button beside the speaker icon (on the title).
     void setTitleSettingsShown(bool shown);
+    /// The Fullscreen button says "Window" while the window fills its screen.
+    void setFullscreen(bool fullscreen);
+    /// With a pad in use the help's keyboard lines name the pad's buttons as they are printed on
+    /// it; without (nothing), the keys.
+    void setPad(std::optional<pad::Kind> kind);
 
     /// Keeps the card and the icon in the visible part of the view's scene.
     void layOut(const scene::View& view);
@@ -87,6 +95,8 @@ private:
     double smallestTouchPixels_ = 0;
     std::function<SafeInsets()> safeInsets_;
     std::function<void(const std::string&)> activated_;
+    bool fullscreen_ = false;
+    std::optional<pad::Kind> pad_;
 };
 
 }  // namespace nestovo::app

@@ -28,9 +28,9 @@ constexpr double kLabelX = -306.0;     // left edge of the row names
 constexpr double kLabelWidth = 330.0;  // room of a row name, up to the controls
 constexpr double kControlX = 175.0;    // centre of a row's control
 constexpr double kLabelSize = 30.0;
-constexpr double kStepOffset = 100.0;  // a Percent's - and + either side of its value
+constexpr double kStepOffset = 112.0;  // a Percent's - and + either side of its value
 constexpr double kRowPitch = 100.0;
-constexpr double kHelpPitch = 34.0;
+constexpr double kHelpPitch = 37.5;  // apart at the large text size too
 
 /// What the card explains under the rows after the settings' own lines (English; shown in the
 /// player's language).

@@ -1,8 +1,10 @@
 #include "app/Shell.h"
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
+#include "app/CardFocus.h"
 #include "app/CardLayer.h"
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
@@ -43,6 +45,13 @@ constexpr Point kKeyboardDragStart{-50000.0, -50000.0};
 constexpr double kTurnPerKey = 20.0;  // points: two of the tower's 72 steps
 constexpr double kZoomMove = 6.0;     // just over the drag threshold: one zoom step a move
 constexpr int kZoomMovesPerKey = 3;
+
+// The arrow key a pushed stick stands for: along the axis it is pushed further on (y is down).
+Shell::Key stickKey(const pad::Stick& stick) {
+    if (stick.dx != 0 && (stick.dy == 0 || std::abs(stick.x) >= std::abs(stick.y)))
+        return stick.dx < 0 ? Shell::Key::Left : Shell::Key::Right;
+    return stick.dy < 0 ? Shell::Key::Up : Shell::Key::Down;
+}
 
 // The options with the seed settled (the clock's when none was given).
 Options settled(Options options) {
@@ -98,9 +107,65 @@ struct Shell::Impl {
         // Not over the game-services sheet or dashboard, which cover the whole screen.
         card->setTitleSettingsShown(dynamic_cast<const title::GameScene*>(view.scene()) && !paused &&
                                     !settingsCard->isShown() && !overlay->wouldTake(CardLayer::centre(view)));
+        card->setFullscreen(windowCommands.isFullscreen && windowCommands.isFullscreen());
         card->layOut(view);
         settingsCard->layOut(view);
         keyboard.layOut(view);
+        offerFocus();
+        focus.layOut(view);
+    }
+
+    // The card in front and its buttons, in reading order, for the keys (and a pad) to move over.
+    void offerFocus() {
+        std::vector<scene::NodePtr> buttons;
+        std::size_t main = 0;
+        // Those of `names` shown under `root`; `mainName` is the card's main button. In the game's
+        // scene they are looked up as its children (or by path), never through the whole tree:
+        // this runs every frame.
+        const auto take = [&](const scene::Node& root, std::initializer_list<const char*> names,
+                              std::string_view mainName) {
+            const bool inScene = &root == view.scene();
+            for (const char* name : names) {
+                const bool path = std::string_view(name).find('/') != std::string_view::npos;
+                scene::NodePtr node = inScene && !path ? root.childNodeWithName(name) : root.findDescendant(name);
+                if (!node || !isVisible(*node)) continue;
+                if (name == mainName) main = buttons.size();
+                buttons.push_back(std::move(node));
+            }
+        };
+        scene::Scene* shown = view.scene();
+        if (settingsCard->isShown()) {
+            take(settingsCard->root(),
+                 {"VolumeDown", "VolumeUp", "TextSize", "ReducedMotion", "Relaxed", "SettingsDone"}, "SettingsDone");
+            return focus.offer("settings", std::move(buttons), main);
+        }
+        if (paused) {
+            take(card->root(), {"Resume", "Mute", "Fullscreen", "Quit", "Settings"}, "Resume");
+            return focus.offer("pause", std::move(buttons), main);
+        }
+        if (overlay->isSheetShown()) {
+            take(overlay->root(), {"NotNow", "SignIn"}, "SignIn");
+            return focus.offer("sheet", std::move(buttons), main);
+        }
+        if (overlay->isDashboardOpen()) {
+            take(overlay->root(), {"SignOut", "Done"}, "Done");
+            return focus.offer("dashboard", std::move(buttons), main);
+        }
+        if (dynamic_cast<const title::GameScene*>(shown) && !view.inTransition()) {
+            take(overlay->root(), {"AccessPoint"}, "");
+            take(card->root(), {"TitleSettings"}, "");
+            take(*shown, {levels::schema::kStartButton.data(), levels::schema::kResetButton.data()},
+                 levels::schema::kStartButton);
+            return focus.offer("title", std::move(buttons), main);
+        }
+        if (dynamic_cast<const level::LevelScene*>(shown) && !view.inTransition()) {
+            take(*shown, {level::LevelScene::kMessagePromptName}, level::LevelScene::kMessagePromptName);
+            if (!buttons.empty()) return focus.offer("message", std::move(buttons), main);
+            const std::string playOn = std::string(levels::schema::kGameOver) + "/" + level::LevelWords::kPlayOnName;
+            take(*shown, {playOn.c_str()}, playOn);
+            if (!buttons.empty()) return focus.offer("gameEnd", std::move(buttons), main);
+        }
+        focus.offer("", {});
     }
 
     Options options;
@@ -113,6 +178,9 @@ struct Shell::Impl {
     std::unique_ptr<PauseCard> card;
     std::unique_ptr<SettingsCard> settingsCard;
     KeyboardPlay keyboard;
+    CardFocus focus;
+    std::optional<pad::Kind> padKind;
+    pad::Stick stick;
     WindowCommands windowCommands;
     bool paused = false;
     bool muted = false;
@@ -184,6 +252,14 @@ ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 void Shell::advance(double dt) {
     const Running running(io_);
+    // A stick held over keeps stepping, as a held arrow key repeats, on a card as in play.
+    if (pad::Stick& stick = impl_->stick; stick.dx != 0 || stick.dy != 0) {
+        stick.held += dt;
+        if (stick.held >= pad::kRepeatSeconds) {
+            stick.held = 0.0;
+            key(stickKey(stick));
+        }
+    }
     if (impl_->paused) return;
     if (impl_->overlay->isDashboardOpen()) {
         // The achievements panel covers the game: play waits while it is open, as under the
@@ -247,6 +323,7 @@ void Shell::buildDrawList(scene::DrawList& out) const {
     impl_->keyboard.appendTo(out);
     impl_->card->appendTo(out);
     impl_->settingsCard->appendTo(out);
+    impl_->focus.appendTo(out);
 }
 
 std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
@@ -261,6 +338,16 @@ std::optional<Shell::Key> Shell::keyNamed(std::string_view name) {
 
 void Shell::key(Key key) {
     const Running running(io_);
+    const auto tapAt = [this](Point at) {
+        touch(scene::TouchPhase::Began, kKeyboardTouchId, at);
+        touch(scene::TouchPhase::Ended, kKeyboardTouchId, at);
+    };
+    // Esc backs out of the game services' sheet and dashboard as their quiet button does.
+    if (key == Key::Escape && !impl_->paused && !impl_->settingsCard->isShown() && impl_->overlay->isModal()) {
+        const char* back = impl_->overlay->isSheetShown() ? "NotNow" : "Done";
+        if (const auto button = findVisibleNode(impl_->overlay->root(), back)) tapAt(scenePosition(*button));
+        return;
+    }
     switch (key) {
         case Key::Escape:
             // Esc first takes back the question the title asks before a reset.
@@ -282,16 +369,30 @@ void Shell::key(Key key) {
             return;
         default: break;
     }
+    // Over a card with buttons the keys go through them; a press is a finger's touch on one.
+    impl_->layOutCards();
+    if (!impl_->focus.card().empty()) {
+        switch (key) {
+            case Key::Tab:
+            case Key::Right:
+            case Key::Down: impl_->focus.move(1); break;
+            case Key::Left:
+            case Key::Up: impl_->focus.move(-1); break;
+            case Key::Space:
+            case Key::Enter:
+                if (const auto button = impl_->focus.pressed()) tapAt(scenePosition(*button));
+                break;
+            default: break;
+        }
+        impl_->layOutCards();
+        return;
+    }
     // The rest are play: only in a level, with no card over it.
     if (impl_->paused || impl_->settingsCard->isShown() || !impl_->playedLevel()) return;
     const auto drag = [this](Point step, int moves) {
         Point at = kKeyboardDragStart;
         touch(scene::TouchPhase::Began, kKeyboardTouchId, at);
         for (int i = 0; i < moves; ++i) touch(scene::TouchPhase::Moved, kKeyboardTouchId, at = at + step);
-        touch(scene::TouchPhase::Ended, kKeyboardTouchId, at);
-    };
-    const auto tapAt = [this](Point at) {
-        touch(scene::TouchPhase::Began, kKeyboardTouchId, at);
         touch(scene::TouchPhase::Ended, kKeyboardTouchId, at);
     };
     switch (key) {
@@ -311,6 +412,68 @@ void Shell::key(Key key) {
             break;
         default: break;
     }
+}
+
+void Shell::padConnected(pad::Kind kind) {
+    const Running running(io_);
+    impl_->padKind = kind;
+    impl_->card->setPad(kind);
+}
+
+void Shell::padDisconnected() {
+    const Running running(io_);
+    impl_->padKind.reset();
+    impl_->card->setPad(std::nullopt);
+    impl_->stick = {};
+    // The player may be reaching for the cable: no egg falls meanwhile.
+    pause();
+}
+
+std::optional<pad::Kind> Shell::padKind() const { return impl_->padKind; }
+
+void Shell::choose(int step) {
+    impl_->layOutCards();
+    if (!impl_->focus.card().empty()) {
+        impl_->focus.move(step);
+        impl_->layOutCards();
+    } else if (!impl_->paused && !impl_->settingsCard->isShown() && impl_->playedLevel()) {
+        impl_->keyboard.chooseNext(impl_->view.scene(), step);
+    }
+}
+
+void Shell::padButton(pad::Button button) {
+    const Running running(io_);
+    switch (button) {
+        case pad::Button::A: return key(Key::Enter);
+        case pad::Button::B: {
+            // Back out of what is over the game; in play, and on the title's buttons, nothing.
+            impl_->layOutCards();
+            const std::string& card = impl_->focus.card();
+            if (card == "pause" || card == "settings" || card == "sheet" || card == "dashboard")
+                return key(Key::Escape);
+            if (auto* title = dynamic_cast<title::GameScene*>(impl_->view.scene()); title && card == "title")
+                title->cancelReset();
+            return;
+        }
+        case pad::Button::Start: return key(Key::P);
+        case pad::Button::LeftShoulder: return choose(-1);
+        case pad::Button::RightShoulder: return choose(1);
+        case pad::Button::DpadUp: return key(Key::Up);
+        case pad::Button::DpadDown: return key(Key::Down);
+        case pad::Button::DpadLeft: return key(Key::Left);
+        case pad::Button::DpadRight: return key(Key::Right);
+        case pad::Button::X:
+        case pad::Button::Y:
+        case pad::Button::Back: return;
+    }
+}
+
+void Shell::padAxis(pad::Axis axis, double value) {
+    const Running running(io_);
+    pad::Stick& stick = impl_->stick;
+    if (!stick.take(axis, value)) return;
+    // Pushed in a new direction: one step now, then more while it is held.
+    key(stickKey(stick));
 }
 
 void Shell::focusLost() { pause(); }
@@ -379,6 +542,16 @@ SettingsCard& Shell::settingsCard() {
     return *impl_->settingsCard;
 }
 KeyboardPlay& Shell::keyboardPlay() { return impl_->keyboard; }
+CardFocus& Shell::cardFocus() {
+    const Running running(io_);
+    impl_->layOutCards();
+    return impl_->focus;
+}
+std::string Shell::focusCard() { return cardFocus().card(); }
+std::string Shell::focusedButton() {
+    const scene::NodePtr button = cardFocus().focused();
+    return button ? button->name() : std::string();
+}
 void Shell::setWindowCommands(WindowCommands commands) { impl_->windowCommands = std::move(commands); }
 PauseCard& Shell::pauseCard() {
     const Running running(io_);

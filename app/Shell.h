@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/PadPlay.h"
 #include "platform/core/Console.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
@@ -20,6 +21,7 @@
 
 namespace nestovo::app {
 
+class CardFocus;
 class KeyboardPlay;
 class PauseCard;
 class SettingsCard;
@@ -90,12 +92,29 @@ public:
     /// "esc", "p", "m", "f11", "left", "right", "up", "down", "tab", "space", "enter"; nothing
     /// for any other name.
     static std::optional<Key> keyNamed(std::string_view name);
-    /// Esc and P pause, or resume when paused (Esc first closes the settings card); M toggles
-    /// mute; F11 asks for fullscreen. In a level, while nothing is over it: the arrows turn the
-    /// tower (left, right) and zoom (up, down), Tab chooses the next egg or decoy in the air, and
-    /// Space or Enter touches the chosen one (or, with none chosen, the start label), each by
-    /// the same touches a finger would make.
+    /// Esc and P pause, or resume when paused (Esc first closes the settings card, answers the
+    /// sign-in sheet with Not Now, closes the dashboard and takes back the title's reset
+    /// question); M toggles mute; F11 asks for fullscreen. Over a card with buttons (the title,
+    /// the pause and settings cards, the dashboard, the sign-in sheet, the game-end page) Tab and
+    /// the arrows move the focus ring over its buttons and Space or Enter presses the one in focus
+    /// (with none, the card's main one: Start on the title). In a level, while nothing is over
+    /// it: the arrows turn the tower (left, right) and zoom (up, down), Tab chooses the next egg
+    /// or decoy in the air, and Space or Enter touches the chosen one (or, with none chosen, the
+    /// start label). Each press is the touch a finger would make.
     void key(Key key);
+    /// A pad came (the first one plays; the pause card's help names its buttons) or went: a pad
+    /// unplugged pauses the game, as a window losing focus does.
+    void padConnected(pad::Kind kind);
+    void padDisconnected();
+    std::optional<pad::Kind> padKind() const;
+    /// A pad's button pressed, or one of its axes moved (-1 … 1; y down): the d-pad and the left
+    /// stick are the arrow keys (a stick held over keeps stepping), the shoulder buttons choose
+    /// the egg or decoy in the air before or after (over a card, the button), A is Enter, B
+    /// backs out of a card or the title's reset question, Start pauses and resumes; the others
+    /// do nothing.
+    void padButton(pad::Button button);
+    void padAxis(pad::Axis axis, double value);
+
     /// The window lost focus or was hidden: the game pauses, as the platform does for an app
     /// that is not in front.
     void focusLost();
@@ -121,6 +140,11 @@ public:
     bool settingsShown() const;
     /// Where the egg or decoy that Tab chose is, while it is in the air.
     std::optional<Point> keyboardChoice() const;
+    /// The card in front whose buttons the keys move over ("title", "pause", "settings",
+    /// "dashboard", "sheet", "gameEnd", "message"; "" for none), and the button in focus ("" for
+    /// none).
+    std::string focusCard();
+    std::string focusedButton();
 
     /// What a window does for the keys and the pause card; unset parts do nothing (headless).
     struct WindowCommands {
@@ -128,11 +152,14 @@ public:
         std::function<void()> toggleFullscreen;
         /// The player changed a setting (the window keeps them, and sets its volume).
         std::function<void(const services::PlayerSettings&)> settingsChanged;
+        /// Whether the window fills its screen now (the pause card offers the way back).
+        std::function<bool()> isFullscreen;
     };
     void setWindowCommands(WindowCommands commands);
     PauseCard& pauseCard();
     SettingsCard& settingsCard();
     KeyboardPlay& keyboardPlay();
+    CardFocus& cardFocus();
 
     /// Sees every touch event handed to the shell, before it is delivered (recordings).
     using TouchObserver = std::function<void(scene::TouchPhase, const std::vector<std::pair<int, Point>>&)>;
@@ -150,6 +177,8 @@ public:
     double virtualTime() const;
 
 private:
+    /// One step over the card in front, or through the eggs in the air in play: `step` 1 on, -1 back.
+    void choose(int step);
     struct Impl;
     class Running;
     const Io io_;  // before the program: it is made and unmade with these in force

@@ -1,5 +1,7 @@
 #include "levels/LevelCatalogue.h"
 
+#include <algorithm>
+
 #include "levels/HexColor.h"
 
 namespace nestovo::levels {
@@ -188,11 +190,17 @@ std::span<const LevelDefinition> levelCatalogue() {
     return catalogue;
 }
 
-const LevelDefinition* findLevel(std::string_view name) {
-    for (const LevelDefinition& level : levelCatalogue())
+namespace {
+
+const LevelDefinition* findIn(std::span<const LevelDefinition> catalogue, std::string_view name) {
+    for (const LevelDefinition& level : catalogue)
         if (level.name == name) return &level;
     return nullptr;
 }
+
+}  // namespace
+
+const LevelDefinition* findLevel(std::string_view name) { return findIn(levelCatalogue(), name); }
 
 bool isLevelName(std::string_view name) { return findLevel(name) != nullptr; }
 
@@ -206,13 +214,60 @@ std::vector<std::string> playOrder(std::string_view from, int count) {
     return order;
 }
 
+namespace {
+
+// The round from `first`: each level's next scene in turn, until one comes back.
+std::vector<std::string> roundFrom(std::span<const LevelDefinition> catalogue, std::string_view first) {
+    std::vector<std::string> round;
+    for (const LevelDefinition* level = findIn(catalogue, first);
+         level && std::find(round.begin(), round.end(), level->name) == round.end();
+         level = findIn(catalogue, level->nextScene))
+        round.push_back(level->name);
+    return round;
+}
+
+// A name's place in `order`, from 1; 0 when it is not there.
+int placeIn(const std::vector<std::string>& order, std::string_view name) {
+    const auto found = std::find(order.begin(), order.end(), name);
+    return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
+}
+
+}  // namespace
+
+std::vector<std::string> meetingOrder(std::span<const LevelDefinition> catalogue, std::string_view first) {
+    std::vector<std::string> order = roundFrom(catalogue, first);
+    if (order.empty()) return order;
+    for (const LevelDefinition& level : catalogue)
+        if (std::find(order.begin(), order.end(), level.name) == order.end()) order.push_back(level.name);
+    return order;
+}
+
+int levelNumber(std::span<const LevelDefinition> catalogue, std::string_view first, std::string_view name) {
+    return placeIn(meetingOrder(catalogue, first), name);
+}
+
 int levelNumber(std::string_view name) {
-    static constexpr std::string_view kNumbers[] = {"One",   "Two",  "Three", "Four",   "Five",   "Six",     "Seven",
-                                                    "Eight", "Nine", "Ten",   "Eleven", "Twelve", "Thirteen"};
-    if (!isLevelName(name)) return 0;
-    for (int n = 0; n < 13; ++n)
-        if (name == "Level" + std::string(kNumbers[n])) return n + 1;
-    return 0;
+    // Asked for every start card and level-complete card: the order is worked out once.
+    static const std::vector<std::string> order = meetingOrder(levelCatalogue(), kFirstLevel);
+    return placeIn(order, name);
+}
+
+bool endsRound(std::span<const LevelDefinition> catalogue, std::string_view first, std::string_view name) {
+    const std::vector<std::string> round = roundFrom(catalogue, first);
+    if (round.empty() || round.back() != name) return false;
+    // The round closes where its last level leads back into it (not out to a level it never met).
+    const LevelDefinition* last = findIn(catalogue, name);
+    return last && std::find(round.begin(), round.end(), last->nextScene) != round.end();
+}
+
+bool endsRound(std::string_view name) { return endsRound(levelCatalogue(), kFirstLevel, name); }
+
+int roundPerches(int round) {
+    std::vector<std::string> levels = roundFrom(levelCatalogue(), kFirstLevel);
+    if (round > 1 && !levels.empty()) levels = roundFrom(levelCatalogue(), findLevel(levels.back())->nextScene);
+    int perches = 0;
+    for (const std::string& name : levels) perches += findLevel(name)->perchMaximum;
+    return perches;
 }
 
 }  // namespace nestovo::levels

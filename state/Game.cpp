@@ -85,6 +85,7 @@ bool Game::apply(const SaveData& data) {
     if (data.achievementIDs) achievementIDs = *data.achievementIDs;
     if (data.currentScene) stack.currentScene = *data.currentScene;
     if (data.perchCount) stack.perchCount = *data.perchCount;
+    stack.round = data.round.value_or(1);
     if (data.birds) {
         stack.birds.clear();
         for (const auto& type : *data.birds) stack.birds.emplace_back(type);
@@ -104,8 +105,9 @@ void Game::save() {
     }
     // The values are copied now and serialised on the writer's thread, only if this save is not
     // superseded by a newer one first: a long journal costs the frame a copy, not a JSON text.
-    auto document = std::make_shared<const SaveDocument>(SaveData{
-        stack.days, stack.journalTextures, achievementIDs, stack.currentScene, stack.perchCount, std::move(birds)});
+    auto document = std::make_shared<const SaveDocument>(SaveData{stack.days, stack.journalTextures, achievementIDs,
+                                                                  stack.currentScene, stack.perchCount,
+                                                                  std::move(birds), stack.round});
     const auto file = saveFileURL();
     if (const auto kept = store_.damaged->keepBeforeWriting(file)) {
         if (!kept->aside) {
@@ -129,6 +131,7 @@ void Game::reset() {
     stack.days = 0;
     stack.currentScene = "LevelOne";
     stack.perchCount = 0;
+    stack.round = 1;
     save();
 }
 

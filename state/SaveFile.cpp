@@ -52,8 +52,8 @@ std::optional<Journal> journalFrom(const json& value) {
 }
 
 // Every member is checked before anything is handed back, so a damaged save is never applied
-// half-way. A perch count outside 0 … 12 rejects the whole save: no level has more perches, so
-// such a file was not written by the game, and clamping would only hide the damage.
+// half-way. A negative perch count rejects the whole save; one above a level's perches is that
+// level's to lower (it says so), so that the journal and the days stay in play.
 std::optional<SaveData> checkedSave(const json& document) {
     if (!document.is_object()) return std::nullopt;
     SaveData data;
@@ -80,7 +80,12 @@ std::optional<SaveData> checkedSave(const json& document) {
     }
     if (const auto perches = document.find("perchCount"); perches != document.end()) {
         data.perchCount = intFrom(*perches);
-        if (!data.perchCount || *data.perchCount < 0 || *data.perchCount > kMaxSavedPerchCount) return std::nullopt;
+        if (!data.perchCount || *data.perchCount < 0) return std::nullopt;
+    }
+    // The round came later still: a value the game never writes counts as the first round.
+    if (const auto round = document.find("round"); round != document.end()) {
+        const auto number = intFrom(*round);
+        if (number && *number >= 1) data.round = number;
     }
     // The tower's birds came later than the other members: a save without them, or with a list
     // this version cannot use, still brings back everything else.
@@ -134,6 +139,8 @@ std::string serializeSaveFile(const SaveData& data) {
         {"perchCount", data.perchCount.value_or(0)},
     };
     if (data.birds) document["birds"] = *data.birds;
+    // The first round writes the save as it always was.
+    if (data.round && *data.round > 1) document["round"] = *data.round;
     return document.dump();
 }
 

@@ -8,7 +8,8 @@
 
 namespace nestovo::state {
 
-/// The highest perch count a save may hold: the tallest tower has twelve perches.
+/// The most birds a save's tower may hold: the tallest tower has twelve perches. (A larger perch
+/// count is read as it stands; the level lowers it to its own maximum.)
 inline constexpr int kMaxSavedPerchCount = 12;
 
 /// Limits on what a save may hold, so that reading any file within them stays far under 100 MB
@@ -30,6 +31,8 @@ struct SaveData {
     /// was kept have none; a member that is not a list of known species is left out, since the
     /// rest of the save is still good.
     std::optional<std::vector<std::string>> birds;
+    /// The round of the levels, from 1; absent in saves of the first round.
+    std::optional<int> round;
 };
 
 /// What reading the bytes of a save file gave.
@@ -44,13 +47,14 @@ struct SaveParseResult {
 /// Parses and checks the bytes of a save file. A valid save is an object with an integer "days"
 /// of 0 or more (0 is a game that was reset: read, and then not applied; fewer was never written)
 /// and a string array "journalTextures" of at most `kMaxJournalEntries`; "achievementIDs"
-/// (string array), "currentScene" (string) and "perchCount" (integer 0 … 12) are optional but
-/// must have their type when present; "birds" is read only when it is a list of at most 12 known
-/// species (anything else is as if it were absent). Numbers must fit an int. More than `kMaxSaveValues` values
-/// in all is no save either, found out before the document is built in memory.
+/// (string array), "currentScene" (string) and "perchCount" (integer 0 or more) are optional but
+/// must have their type when present; "round" is read only when it is an integer of 1 or more; "birds" is read only
+/// when it is a list of at most 12 known species (anything else is as if it were absent). Numbers must fit an int. More
+/// than `kMaxSaveValues` values in all is no save either, found out before the document is built in memory.
 SaveParseResult parseSaveFile(const std::string& bytes);
 
-/// The compact JSON text of a save with all its members ("birds" only when given); a journal longer than
+/// The compact JSON text of a save with all its members ("birds" only when given, "round" only
+/// above 1); a journal longer than
 /// `kMaxJournalEntries` keeps its newest entries, so that the game never writes a save it would
 /// refuse to read. Throws nlohmann::json::exception
 /// when a string cannot be written (not valid UTF-8).

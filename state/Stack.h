@@ -23,6 +23,9 @@ public:
     std::string currentScene = "LevelOne";
     /// Perches in use (saved as "perchCount").
     int perchCount = 0;
+    /// Which round of the levels is played, from 1: completing the round's last level starts the
+    /// next (saved as "round" from the second on).
+    int round = 1;
     /// Each perch position's 72-frame list (not saved).
     std::vector<std::vector<scene::Texture>> textures;
     /// The birds on the tower, one per perch, in order of arrival (not saved).

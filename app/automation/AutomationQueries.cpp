@@ -77,11 +77,21 @@ void levelWordFields(const level::LevelSnapshot& level, nlohmann::ordered_json& 
                            {"action", shownText(level.actionLine)}};
     if (level.gameOver.alpha > 0.0 && !level.gameEndTitle.text.empty())
         state["gameEnd"] = {{"title", level.gameEndTitle.text},
+                            {"cause", shownText(level.gameEndCause)},
                             {"caught", level.caughtThisRun},
-                            {"lines", {level.gameEndCount.text, level.gameEndHint.text, level.gameEndAction.text}}};
-    if (level.completeCardShown)
-        state["levelComplete"] = {
-            {"title", level.completeTitle.text}, {"birds", level.birdsGathered}, {"lines", {level.completeBirds.text}}};
+                            {"lines", {level.gameEndCount.text, level.gameEndHint.text, level.gameEndAction.text}},
+                            {"note", shownText(level.journalNote)}};
+    if (level.completeCardShown) {
+        nlohmann::ordered_json lines = {level.completeBirds.text};
+        if (level.finale) {
+            lines.push_back(level.completeJournal.text);
+            lines.push_back(level.completeCue.text);
+        }
+        state["levelComplete"] = {{"title", level.completeTitle.text},
+                                  {"birds", level.birdsGathered},
+                                  {"lines", std::move(lines)},
+                                  {"finale", level.finale}};
+    }
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ bool AutomationSession::execute(std::string_view line) {
         focus(args);
     } else if (command == "key") {
         key(args);
+    } else if (command == "pad") {
+        pad(args);
     } else if (command == "board") {
         board(args);
     } else if (command == "setting") {
@@ -191,7 +193,8 @@ void AutomationSession::state() {
     const scene::View::VisibleRect visible = view.visibleSceneRect();
     state["viewport"] = {{"size", {std::lround(size.width), std::lround(size.height)}},
                          {"visible", {visible.x0, visible.y0, visible.x1, visible.y1}}};
-    state["paused"] = shell_.isPaused();
+    // The dashboard holds play as the pause card does.
+    state["paused"] = shell_.isPaused() || shell_.overlay().isDashboardOpen();
     if (board_) {
         board_->update();
         state["board"] = BoardSession::statusJson(board_->status());
@@ -225,12 +228,56 @@ void AutomationSession::key(const std::vector<std::string>& args) {
     if (!key) return error("key: expected esc, p, m, f11, left, right, up, down, tab, space or enter");
     shell_.key(*key);
     Answer reply{{"key", args[0]}, {"paused", shell_.isPaused()}, {"muted", shell_.isMuted()}};
+    // Where the keys go now: the card in front and its button in focus (null for none).
+    const std::string card = shell_.focusCard(), focused = shell_.focusedButton();
+    reply["card"] = card.empty() ? Answer(nullptr) : Answer(card);
+    reply["focus"] = focused.empty() ? Answer(nullptr) : Answer(focused);
     // The keys of play also say what Tab has chosen (null when nothing is).
     if (*key != Shell::Key::Escape && *key != Shell::Key::P && *key != Shell::Key::M && *key != Shell::Key::F11) {
         const auto chosen = shell_.keyboardChoice();
         reply["chosen"] = chosen ? point(*chosen) : Answer(nullptr);
     }
     answer(reply);
+}
+
+void AutomationSession::pad(const std::vector<std::string>& args) {
+    const std::string usage =
+        "pad: expected a, b, x, y, start, back, leftshoulder, rightshoulder, dpup, dpdown, dpleft or dpright; "
+        "axis leftx|lefty|rightx|righty|lefttrigger|righttrigger VALUE (-1 to 1); connect "
+        "xbox|playstation|nintendo|other; or disconnect";
+    Answer reply;
+    if (args.size() == 1 && args[0] == "disconnect") {
+        shell_.padDisconnected();
+        reply = {{"pad", "disconnect"}};
+    } else if (args.size() == 2 && args[0] == "connect") {
+        const auto kind = pad::kindNamed(args[1]);
+        if (!kind) return error(usage);
+        shell_.padConnected(*kind);
+        reply = {{"pad", "connect"}, {"kind", args[1]}};
+    } else if (args.size() == 3 && args[0] == "axis") {
+        const auto axis = pad::axisNamed(args[1]);
+        const auto value = finiteNumber(args[2]);
+        if (!axis || !value || *value < -1.0 || *value > 1.0) return error(usage);
+        shell_.padAxis(*axis, *value);
+        reply = {{"pad", "axis"}, {"axis", args[1]}, {"value", *value}};
+    } else if (const auto button = args.size() == 1 ? pad::buttonNamed(args[0]) : std::nullopt) {
+        shell_.padButton(*button);
+        reply = {{"pad", args[0]}};
+    } else {
+        return error(usage);
+    }
+    addWhereInputGoes(reply);
+    answer(reply);
+}
+
+void AutomationSession::addWhereInputGoes(Answer& reply) {
+    reply["paused"] = shell_.isPaused();
+    reply["muted"] = shell_.isMuted();
+    const std::string card = shell_.focusCard(), focused = shell_.focusedButton();
+    reply["card"] = card.empty() ? Answer(nullptr) : Answer(card);
+    reply["focus"] = focused.empty() ? Answer(nullptr) : Answer(focused);
+    const auto chosen = shell_.keyboardChoice();
+    reply["chosen"] = chosen ? point(*chosen) : Answer(nullptr);
 }
 
 void AutomationSession::setting(const std::vector<std::string>& args) {

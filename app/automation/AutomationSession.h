@@ -62,6 +62,10 @@ private:
     void snap(const std::string& file);
     void focus(const std::vector<std::string>& args);
     void key(const std::vector<std::string>& args);
+    void pad(const std::vector<std::string>& args);
+    /// Where the player's input goes now: pause and mute, the card and button in focus, the egg
+    /// or decoy chosen in the air.
+    void addWhereInputGoes(Answer& reply);
     void board(const std::vector<std::string>& args);
     void setting(const std::vector<std::string>& args);
     /// Waits until every save asked for so far is on disk; answers how many were asked for

@@ -73,6 +73,7 @@ struct DesktopWindow::Native {
         if (currentHandlers && currentHandlers->touch) currentHandlers->touch(phase, id, pixel);
     }};
     const Handlers* currentHandlers = nullptr;
+    GamePads pads;
     bool played = false;  // the player has touched, clicked or pressed a key (the page only)
 
     ~Native() {
@@ -131,6 +132,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
         SDL_SetWindowMinimumSize(made->native_->window, least.width, least.height);
     }
     if (!settings.fullscreen) made->keepOnScreen();
+    // Pads are a way to play, not a need: without SDL's game-controller layer the keys still are.
+    made->native_->pads.start();
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool software = asked ? SDL_strcasecmp(asked, "software") == 0 : !hasGraphicsDevice();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -176,6 +179,7 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
             native_->played = true;
 #endif
         if (native_->touches.handle(event, windowSize(), drawableSize())) continue;
+        if (native_->pads.handle(&event, handlers.pads)) continue;
         switch (event.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:

@@ -8,6 +8,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/scene/Touch.h"
+#include "platform/sdl/GamePads.h"
 #include "platform/sdl/Renderer.h"
 
 namespace nestovo::sdl {
@@ -47,6 +48,8 @@ public:
         /// Keys of keyboard play, by name: "left", "right", "up", "down" (repeating while
         /// held), "tab", "space", "enter".
         std::function<void(std::string_view name)> playKey;
+        /// The game pad that plays (see GamePads).
+        GamePads::Handlers pads;
     };
 
     /// Opens the window (starting SDL video when needed); its renderer finds images by `images`.

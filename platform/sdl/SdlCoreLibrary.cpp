@@ -40,6 +40,25 @@ NESTOVO_HAND_OVER(sdlLibrary, void, SDL_DestroyWindow, (SDL_Window * window), (w
 NESTOVO_HAND_OVER(sdlLibrary, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
                   (dst, rect, color))
 NESTOVO_HAND_OVER(sdlLibrary, void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
+NESTOVO_HAND_OVER(sdlLibrary, void, SDL_GameControllerClose, (SDL_GameController * pad), (pad))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * pad), (pad))
+NESTOVO_HAND_OVER(sdlLibrary, const char*, SDL_GameControllerGetStringForAxis, (SDL_GameControllerAxis axis), (axis))
+NESTOVO_HAND_OVER(sdlLibrary, const char*, SDL_GameControllerGetStringForButton, (SDL_GameControllerButton button),
+                  (button))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_GameControllerType, SDL_GameControllerGetType, (SDL_GameController * pad), (pad))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_GameController*, SDL_GameControllerOpen, (int index), (index))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_bool, SDL_IsGameController, (int index), (index))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
+NESTOVO_HAND_OVER(sdlLibrary, int, SDL_NumJoysticks, (void), ())
+NESTOVO_HAND_OVER(sdlLibrary, int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))
+NESTOVO_HAND_OVER(sdlLibrary, int, SDL_JoystickDetachVirtual, (int index), (index))
+NESTOVO_HAND_OVER(sdlLibrary, int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value),
+                  (joystick, button, value))
+NESTOVO_HAND_OVER(sdlLibrary, int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value),
+                  (joystick, axis, value))
+NESTOVO_HAND_OVER(sdlLibrary, SDL_Joystick*, SDL_JoystickFromInstanceID, (SDL_JoystickID id), (id))
+NESTOVO_HAND_OVER(sdlLibrary, void, SDL_JoystickUpdate, (void), ())
+NESTOVO_HAND_OVER(sdlLibrary, SDL_JoystickID, SDL_JoystickGetDeviceInstanceID, (int index), (index))
 NESTOVO_HAND_OVER(sdlLibrary, void, SDL_GL_GetDrawableSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 NESTOVO_HAND_OVER(sdlLibrary, int, SDL_GetCurrentDisplayMode, (int displayIndex, SDL_DisplayMode* mode),
                   (displayIndex, mode))

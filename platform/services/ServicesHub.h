@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/core/MainQueue.h"
@@ -66,6 +67,9 @@ public:
     GameServicesStore& gameServicesStore() { return store_; }
     GameServices& gameServices() { return gameServices_; }
 
+    /// What the scenes have told the player once in this launch, by name: each is told once.
+    std::set<std::string>& shownOnce() { return shownOnce_; }
+
     /// The player touches a screen (true: "tap") or points with a mouse ("click"); the prompts
     /// the scenes show name the gesture the player makes.
     bool touchScreen() const { return touchScreen_; }
@@ -85,6 +89,7 @@ private:
     AccessPoint accessPoint_;
     GameServices gameServices_;
     bool touchScreen_ = true;
+    std::set<std::string> shownOnce_;
 };
 
 }  // namespace nestovo::services

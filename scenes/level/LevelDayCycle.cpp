@@ -42,7 +42,6 @@ void LevelScene::dayStep() {
         showJournal();
         // The page is the game end's to say: the curtain comes in beneath it, without its start
         // words, which belong to the start of a level.
-        words_.showGameEnd(run_.catchesThisRun());
         words_.hideStart();
         percMaxCaption_->removeAllActions();
         percMaxCaption_->setAlpha(0.0);

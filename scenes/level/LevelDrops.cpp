@@ -2,6 +2,7 @@
 #include <string>
 
 #include "birds/BirdFrames.h"
+#include "levels/LevelCatalogue.h"
 #include "levels/SceneSchema.h"
 #include "platform/core/Console.h"
 #include "platform/scene/Action.h"
@@ -19,6 +20,7 @@ using scene::Action;
 namespace {
 
 constexpr double kLevelCompleteSeconds = 2.5;
+constexpr double kFinaleSeconds = 6.0;
 constexpr double kFlingStart = 20.0;
 constexpr double kFlingSeconds = 0.5;
 constexpr double kFlingRise = 20.0;
@@ -141,6 +143,7 @@ void LevelScene::catchEgg(Point scenePoint) {
     preview_->removeAllActions();
     layOutPerches();
     showPreview();
+    noteBirdOutOfSight();
     reportAchievements(outcome.achievements);
 }
 
@@ -156,9 +159,17 @@ void LevelScene::advanceToNextLevel(const CatchOutcome& completion, const scene:
     if (game_.allowsAudio && view()) music_.levelCompleted(view()->engine().audio());
     // The player sees what they finished before the next level comes; the save already names
     // the next level, so quitting during the card loses nothing.
-    words_.showLevelComplete(completion.birdsGathered);
+    if (completion.finale) {
+        // The round's last level: the card tells the whole round, and stays longer.
+        const LevelWords::Finale finale{levels::roundPerches(game_.stack.round - 1),
+                                        static_cast<int>(game_.stack.journalTextures.size()), game_.stack.round};
+        words_.showLevelComplete(completion.birdsGathered, &finale);
+    } else {
+        words_.showLevelComplete(completion.birdsGathered);
+    }
     carryOut(completion.due);
-    runAction(Action::wait(kLevelCompleteSeconds), [this] { presentLevelScene(definition_.nextScene); });
+    runAction(Action::wait(completion.finale ? kFinaleSeconds : kLevelCompleteSeconds),
+              [this] { presentLevelScene(definition_.nextScene); });
 }
 
 void LevelScene::presentLevelScene(const std::string& levelName) {

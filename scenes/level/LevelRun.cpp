@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "birds/Catalogue.h"
+#include "levels/LevelCatalogue.h"
 #include "levels/SceneSchema.h"
 
 namespace nestovo::level {
@@ -55,7 +56,10 @@ Due LevelRun::adoptSavedProgress(bool savedSceneOpens) {
     return due;
 }
 
-void LevelRun::clearJournal() { game_.stack.journalTextures.clear(); }
+void LevelRun::clearJournal() {
+    game_.stack.journalTextures.clear();
+    journalClosing_ = true;
+}
 
 bool LevelRun::startLoop() {
     if (loopStarted_) return false;
@@ -150,6 +154,7 @@ CatchOutcome LevelRun::catchEgg(bool takeAchievements) {
         outcome.kind = Catch::LevelComplete;
         outcome.due.line("Maximum birds added");
         outcome.birdsGathered = static_cast<int>(stack.birds.size());
+        outcome.finale = levels::endsRound(definition_.name);
         outcome.due.append(completeLevel());
         return outcome;
     }
@@ -167,6 +172,8 @@ Due LevelRun::completeLevel() {
     Due due;
     auto& stack = game_.stack;
     stack.currentScene = definition_.nextScene;
+    // The last level of the round leads into the next one, which the save keeps.
+    if (levels::endsRound(definition_.name) && stack.round < std::numeric_limits<int>::max()) ++stack.round;
     stack.perchCount = 0;
     stack.birds.clear();  // the next level starts with an empty tower, on disk too
     due.save();

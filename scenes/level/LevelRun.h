@@ -116,6 +116,8 @@ struct CatchOutcome {
     std::vector<std::string> achievements;
     /// For a completed level: the birds gathered on its tower.
     int birdsGathered = 0;
+    /// For a completed level: it was the last of the round, and the next round begins.
+    bool finale = false;
 };
 
 /// One run of a level without its nodes: strikes, the grace period, the day loop's state, the
@@ -158,8 +160,12 @@ public:
     void journalIn() { journalShown_ = true; }
     /// The page has begun to fade out.
     void journalLeaving() { journalShown_ = false; }
-    /// A touch on the page empties the journal.
+    /// A touch on the page empties the journal; the page is then on its way out until the next
+    /// game end.
     void clearJournal();
+    bool journalClosing() const { return journalClosing_; }
+    /// The page comes in again (a game end).
+    void journalOpening() { journalClosing_ = false; }
 
     // ---- The day loop -------------------------------------------------------------------------
     /// Marks the day loop started; false when it already was (a run starts its loop once).
@@ -232,6 +238,7 @@ private:
     bool loopStarted_ = false;
     bool curtainGone_ = false;
     bool journalShown_ = false;
+    bool journalClosing_ = false;
     int candidate_ = 0;
     int catchesThisRun_ = 0;
     int stackPosX_ = 16;

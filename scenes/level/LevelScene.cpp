@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kStackMoveSeconds = 4.0;
 constexpr double kStartLabelFadeSeconds = 2.0;
+// The largest text the player can choose: the start card's lines make room for it.
+constexpr double kLargestTextScale = services::PlayerSettings::kLargeTextScale;
+constexpr double kNoteGap = 8.0;  // between the start label and the relaxed note
 
 }  // namespace
 
@@ -201,7 +204,7 @@ void LevelScene::didMoveToView(scene::View&) {
     percMaxCaption_->setText(startLabelText());
     refreshRelaxedNote();
     percMaxCaption_->runAction(Action::fadeIn(kStartLabelFadeSeconds));
-    words_.showStart(kStartLabelFadeSeconds);
+    words_.showStart(kStartLabelFadeSeconds, game_.stack.round);
     ready_ = true;
 }
 
@@ -233,6 +236,7 @@ void LevelScene::refreshRelaxedNote() {
     auto note = std::dynamic_pointer_cast<scene::LabelNode>(percMaxCaption_->childNodeWithName(kRelaxedNoteName));
     if (!services_.playerSettings().relaxed) {
         if (note) note->removeFromParent();
+        words_.placeStartLines(words_.startLabelFoot());
         return;
     }
     if (!note) {
@@ -251,7 +255,14 @@ void LevelScene::refreshRelaxedNote() {
     if (const double width = note->textBox().width; width > kNoteWidth)
         note->setFontSize(kNoteSize * kNoteWidth / width);
     note->setMaximumWidth(kNoteWidth);
-    note->setPosition({0, -(0.25 * percMaxCaption_->fontSize() + 30.0)});
+    // Under the label as the largest text draws it.
+    const auto label = percMaxCaption_->textBoxAtSize(
+        percMaxCaption_->scaledFontSize(kLargestTextScale, static_cast<double>(schema::kSceneWidth)));
+    note->setPosition({0, label.y - kNoteGap});
+    // The start lines make room under the note, as tall as the largest text draws it.
+    const double drawnHeight = note->textBoxAtSize(note->scaledFontSize(kLargestTextScale, kNoteWidth)).height;
+    const double noteFoot = percMaxCaption_->position().y + note->position().y - drawnHeight;
+    words_.placeStartLines(std::min(words_.startLabelFoot(), noteFoot));
 }
 
 // ---- Textures and layout -----------------------------------------------------------------------

@@ -81,6 +81,13 @@ public:
     static constexpr const char* kReturnToTitleText = "Touch to return to the title.";
     static constexpr const char* kMessageName = "Message";
     static constexpr const char* kMessagePromptName = "MessagePrompt";
+    /// The large picture of a revealed journal entry, and its name.
+    static constexpr const char* kJournalBirdName = "JournalBird";
+    static constexpr const char* kJournalBirdNameName = "JournalBirdName";
+    /// The mark under a journal slot whose egg was caught in this run ("RunMark" in the slot).
+    static constexpr const char* kRunMarkName = "RunMark";
+    /// The note for a caught bird on a perch that faces away, and the name it is shown once by.
+    static constexpr const char* kOutOfSightText = "Turn the tower to see it";
 
 private:
     /// Tests and benchmarks drive the scene's steps one by one (tests/level/LevelSceneProbe.h).
@@ -160,10 +167,19 @@ private:
     void showJournal();
     /// Submits the journal length as the leaderboard score (from two entries on).
     void submitScore();
-    /// Turns journal slot "Score-n" (the touched node's name) into a picture of its bird.
+    /// Turns journal slot "Score-n" (the touched node's name) into a picture of its bird, and
+    /// shows the bird large with its name over the page.
     void revealJournalEntry(const std::string& nodeName);
-    /// Empties the journal and fades the game-end overlay out.
+    /// The large picture of a revealed bird ("JournalBird"), made the first time it is asked for.
+    scene::NodePtr journalBird();
+    /// Takes the large picture away.
+    void hideJournalBird();
+    /// Empties the journal and fades the game-end overlay out; it stays closed even while it was
+    /// still fading in.
     void clearJournal();
+    /// The first time in a launch that a caught bird sits on a perch facing away: a note says
+    /// how to see it.
+    void noteBirdOutOfSight();
 
     // ---- Cues, effects and the run's requests ------------------------------------------------
     /// Runs a shared cue on the scene while this scene's game allows audio.
@@ -235,6 +251,10 @@ private:
     bool bound_ = false;
     bool ready_ = false;
     bool reportedMissingSlot_ = false;
+    /// The journal entry the page's first slot shows: the newest entries when not all fit.
+    std::size_t journalOffset_ = 0;
+    scene::NodePtr journalBird_;
+    shared::PlateLine journalBirdName_{"JournalBirdName", 34, shared::lightInk(), shared::darkPlate()};
     bool handedOver_ = false;
     bool showsMessage_ = false;
     bool returningToTitle_ = false;

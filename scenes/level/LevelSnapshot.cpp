@@ -113,6 +113,14 @@ void LevelScene::snapshot(LevelSnapshot& s, LevelSnapshot::Detail detail) const 
     s.gameEndAction = lineOf(words_.gameEndAction());
     s.completeTitle = lineOf(words_.completeTitle());
     s.completeBirds = lineOf(words_.completeBirds());
+    s.completeJournal = lineOf(words_.completeJournal());
+    s.completeCue = lineOf(words_.completeCue());
+    s.finale = words_.finaleShown();
+    s.gameEndCause = lineOf(words_.gameEndCause());
+    s.journalNote = lineOf(words_.journalNote());
+    s.playOn = lineOf(words_.playOn());
+    s.note = lineOf(words_.note());
+    s.round = stack.round;
     s.completeCardShown = words_.completeCard().alpha() > 0.0;
     s.progressBirds = words_.progressBirds();
     s.progressStrikesLeft = words_.progressStrikesLeft();

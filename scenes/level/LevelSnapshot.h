@@ -89,6 +89,15 @@ struct LevelSnapshot {
     Line gameEndTitle, gameEndCount, gameEndHint, gameEndAction;
     Line completeTitle, completeBirds;
     bool completeCardShown = false;
+    /// The round's closing card (every tower filled) and its further lines.
+    bool finale = false;
+    Line completeJournal, completeCue;
+    /// The game-end page: what ended the run, how the journal is shown, the Play on button.
+    Line gameEndCause, journalNote, playOn;
+    /// The passing note over the progress line (a bird out of sight).
+    Line note;
+    /// The round of the levels, from 1.
+    int round = 1;
     /// Counts shown by the progress line and the pages.
     int progressBirds = 0;
     int progressStrikesLeft = 0;

@@ -92,7 +92,11 @@ void LevelScene::touchEnded(const scene::Touch& touch) {
     if (!node || node->name().empty()) return;
     const std::string name = node->name();
     Console::line(name);
+    if (LevelWords::isPlayOn(name)) clearJournal();
     if (name == schema::kGameOver) clearJournal();
+    // A touch on the large picture puts it away, back to the page.
+    for (const scene::Node* n = node.get(); n; n = n->parent())
+        if (n->name() == kJournalBirdName) return hideJournalBird();
     revealJournalEntry(name);
 }
 
@@ -103,6 +107,9 @@ scene::NodePtr LevelScene::nodeUnderTouch(Point scenePoint) {
     bool onOverlay = false;
     for (const scene::Node* n = node.get(); n && !onOverlay; n = n->parent()) onOverlay = n == gameEndedOverlay_.get();
     if (!onOverlay) return node;
+    // The page's button and the large picture of a revealed bird have their touches.
+    for (const scene::Node* n = node.get(); n && n != gameEndedOverlay_.get(); n = n->parent())
+        if (LevelWords::isPlayOn(n->name()) || n->name() == kJournalBirdName) return node;
 
     // On the journal page. Empty slots are fully transparent, so the hit test passes through them
     // to the page, and a touch on the page clears the journal: a touch meant for the grid of eggs

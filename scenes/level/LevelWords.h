@@ -28,8 +28,14 @@ public:
     /// curtain's start label, which the start lines sit under.
     void attach(scene::Node& scene, scene::Node& curtain, const scene::Node& startLabel, scene::Node& gameOver);
 
-    /// The start lines, fading in over `seconds` with the start label.
-    void showStart(double seconds);
+    /// The start lines, fading in over `seconds` with the start label; from the second round on
+    /// the level's line names the round.
+    void showStart(double seconds, int round);
+    /// Sets the start lines below `clearBelow` (curtain coordinates): the start label's foot, or
+    /// the foot of what hangs under it.
+    void placeStartLines(double clearBelow);
+    /// The start label's foot, as the scene file sets it.
+    double startLabelFoot() const { return startLabelFoot_; }
     /// The start lines leave the curtain (play has begun, or the game ended).
     void hideStart();
     /// True for the names of the start lines: a touch on them is a touch on the curtain.
@@ -38,10 +44,25 @@ public:
     /// The progress line: `birds` of `perchMaximum`, `strikesLeft`; shown once play has begun.
     void showProgress(int birds, int perchMaximum, int strikesLeft, bool playing);
 
-    /// The game-end page's words: "Game over", the eggs caught this run and what a touch does.
-    void showGameEnd(int caughtThisRun);
-    /// The level-complete card with the birds gathered, over everything.
-    void showLevelComplete(int birds);
+    /// The game-end page's words: "Game over", what ended the run, the eggs caught this run, how
+    /// the page shows them (`shown` of `entries` in the journal), what a touch does, and the Play on
+    /// button.
+    void showGameEnd(int caughtThisRun, int shown, int entries);
+    /// True for the Play on button and its caption.
+    static bool isPlayOn(const std::string& name);
+
+    /// What the card at the end of a round tells besides the last tower.
+    struct Finale {
+        int roundBirds = 0;  // birds gathered on every tower of the round
+        int journal = 0;     // eggs in the journal
+        int nextRound = 2;   // the round that begins
+    };
+    /// The level-complete card with the birds gathered, over everything; with `finale` the
+    /// round's closing card instead.
+    void showLevelComplete(int birds, const Finale* finale = nullptr);
+
+    /// A short line over the progress line, gone by itself after a few seconds.
+    void showNote(const std::string& text);
 
     // Read access (automation, tests): empty texts while a part is not shown.
     const PlateLine& levelLine() const { return level_; }
@@ -52,6 +73,13 @@ public:
     const PlateLine& gameEndCount() const { return gameEndCount_; }
     const PlateLine& gameEndHint() const { return gameEndHint_; }
     const PlateLine& gameEndAction() const { return gameEndAction_; }
+    const PlateLine& gameEndCause() const { return gameEndCause_; }
+    const PlateLine& journalNote() const { return journalNote_; }
+    const PlateLine& playOn() const { return playOn_; }
+    const PlateLine& completeJournal() const { return completeJournal_; }
+    const PlateLine& completeCue() const { return completeCue_; }
+    const PlateLine& note() const { return note_; }
+    bool finaleShown() const { return finaleShown_; }
     const PlateLine& completeTitle() const { return completeTitle_; }
     const PlateLine& completeBirds() const { return completeBirds_; }
     const scene::Node& completeCard() const { return *completeCard_; }
@@ -71,6 +99,10 @@ public:
     static constexpr const char* kGameEndHintName = "GameEndHint";
     static constexpr const char* kGameEndActionName = "GameEndAction";
     static constexpr const char* kLevelCompleteName = "LevelComplete";
+    static constexpr const char* kGameEndCauseName = "GameEndCause";
+    static constexpr const char* kJournalNoteName = "JournalNote";
+    static constexpr const char* kPlayOnName = "PlayOn";
+    static constexpr const char* kNoteName = "Note";
 
     /// Player-facing texts (English; shown through the translations). "{n}", "{birds}" and
     /// "{perches}" stand for numbers.
@@ -84,10 +116,19 @@ public:
     static constexpr const char* kCaughtText = "Eggs caught this run: {n}";
     static constexpr const char* kClickEggText = "Click an egg to see its bird.";
     static constexpr const char* kTapEggText = "Tap an egg to see its bird.";
-    static constexpr const char* kClickPageText = "Click the page to clear the journal and play on.";
-    static constexpr const char* kTapPageText = "Tap the page to clear the journal and play on.";
+    static constexpr const char* kClickPlayOnText = "Click Play on to clear the journal and play on.";
+    static constexpr const char* kTapPlayOnText = "Tap Play on to clear the journal and play on.";
+    static constexpr const char* kPlayOnText = "Play on";
+    static constexpr const char* kSixStrikesText = "Six strikes: the birds flew off.";
+    static constexpr const char* kNewestText = "The newest {shown} of {n} eggs are shown.";
+    static constexpr const char* kMarkedText = "Gold bars mark this run\u2019s eggs.";
     static constexpr const char* kCompleteText = "Level {n} complete";
     static constexpr const char* kGatheredText = "{n} birds gathered";
+    static constexpr const char* kRoundLevelText = "Level {n}, round {round}";
+    static constexpr const char* kFinaleText = "Every tower filled";
+    static constexpr const char* kRoundBirdsText = "{n} birds gathered in the round";
+    static constexpr const char* kFinaleJournalText = "Journal: {n} eggs";
+    static constexpr const char* kNextRoundText = "Round {n} begins";
 
 private:
     std::string words(const char* english, int n) const;
@@ -97,9 +138,13 @@ private:
     services::ServicesHub& services_;
     PlateLine level_, goal_, action_, progress_;
     PlateLine gameEndTitle_, gameEndCount_, gameEndHint_, gameEndAction_;
+    PlateLine gameEndCause_, journalNote_, playOn_;
     scene::NodePtr completeCard_ = scene::Node::make();
-    PlateLine completeTitle_, completeBirds_;
+    PlateLine completeTitle_, completeBirds_, completeJournal_, completeCue_;
+    PlateLine note_;
+    double startLabelX_ = 0, startLabelFoot_ = 0;
     int progressBirds_ = 0, progressStrikesLeft_ = 0, caughtThisRun_ = 0, birdsGathered_ = 0;
+    bool finaleShown_ = false;
 };
 
 }  // namespace nestovo::level

@@ -184,6 +184,7 @@ void GameScene::resetGame() {
     game_.stack.days = 0;
     game_.stack.currentScene = std::string(levels::kFirstLevel);
     game_.stack.perchCount = 0;
+    game_.stack.round = 1;
     game_.stack.birds.clear();
     game_.save();
     game_.stack.journalTextures.clear();

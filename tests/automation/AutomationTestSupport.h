@@ -15,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "platform/scene/LabelNode.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/services/DocumentWriter.h"
 
 namespace nestovo::app::testing {
@@ -109,6 +112,25 @@ protected:
 private:
     std::filesystem::path dir_;
     services::DocumentWriter writer_;
+};
+
+/// An automation test that lays text out with the real fonts, as the window draws them: the
+/// shells it makes and its own checks measure with them. The fonts and SDL stay open across the
+/// suite's tests and are closed once at its end, so a leak check sees only real leaks.
+class RealFontsTest : public AutomationTest {
+protected:
+    void SetUp() override {
+        AutomationTest::SetUp();
+        ASSERT_TRUE(sdl::SdlLibraries::ensure(false));
+    }
+    static void TearDownTestSuite() {
+        sdl::FontLibrary::shared().closeAll();
+        sdl::SdlLibraries::shutdown();
+    }
+
+private:
+    const scene::LabelNode::Measurer fonts_ = sdl::fontMeasurer();
+    const scene::LabelNode::MeasurerRoute measuring_{fonts_};
 };
 
 }  // namespace nestovo::app::testing

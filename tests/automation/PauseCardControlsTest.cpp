@@ -2,6 +2,7 @@
 #include "app/PauseCard.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
+#include "platform/scene/LabelNode.h"
 #include "platform/scene/SpriteNode.h"
 
 namespace nestovo::app {
@@ -77,6 +78,24 @@ TEST_F(PauseCardControlsTest, ACardWithoutQuitCannotEndTheGame) {
     shell->touch(scene::TouchPhase::Ended, 4, quit);
     EXPECT_FALSE(shell->quitRequested());
     EXPECT_TRUE(shell->isPaused());
+}
+
+// Fullscreen said "Fullscreen" while the window was fullscreen: the button names where it goes.
+TEST_F(PauseCardControlsTest, TheFullscreenButtonSaysWindowWhileFullscreen) {
+    auto shell = startShell();
+    bool fullscreen = false;
+    shell->setWindowCommands({{}, [&] { fullscreen = !fullscreen; }, {}, [&] { return fullscreen; }});
+    shell->key(Shell::Key::Escape);
+    const auto caption = [&] {
+        const auto label =
+            std::dynamic_pointer_cast<scene::LabelNode>(shell->pauseCard().root().findDescendant("FullscreenText"));
+        return label ? label->text() : std::string("<none>");
+    };
+    EXPECT_EQ(caption(), "Fullscreen");
+    ASSERT_TRUE(tapCard(*shell, "Fullscreen"));
+    EXPECT_EQ(caption(), "Window");
+    ASSERT_TRUE(tapCard(*shell, "Fullscreen"));
+    EXPECT_EQ(caption(), "Fullscreen");
 }
 
 }  // namespace

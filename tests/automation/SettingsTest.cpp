@@ -194,7 +194,8 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.titleShell();
              double heard = 100;
-             shell->setWindowCommands({{}, {}, [&](const PlayerSettings& changed) { heard = changed.effectsVolume; }});
+             shell->setWindowCommands(
+                 {{}, {}, [&](const PlayerSettings& changed) { heard = changed.effectsVolume; }, {}});
              shell->setPlayerSettings(settings);
              return heard;
          },

@@ -19,23 +19,8 @@
 namespace nestovo::app {
 namespace {
 
-class TextFitTest : public testing::AutomationTest {
+class TextFitTest : public testing::RealFontsTest {
 protected:
-    void SetUp() override {
-        AutomationTest::SetUp();
-        ASSERT_TRUE(sdl::SdlLibraries::ensure(false));
-    }
-    // The real fonts and SDL stay open across this suite's tests; closed once at its end, so a
-    // leak check sees only real leaks.
-    static void TearDownTestSuite() {
-        sdl::FontLibrary::shared().closeAll();
-        sdl::SdlLibraries::shutdown();
-    }
-    // The real fonts, as the window draws them: the shells here and the test's own checks
-    // measure with them.
-    const scene::LabelNode::Measurer fonts_ = sdl::fontMeasurer();
-    const scene::LabelNode::MeasurerRoute measuring_{fonts_};
-
     Options localeOptions(const std::string& locale) const {
         Options options = fixtureOptions();
         options.bundleDir = testing::kBuildBundle.string();

@@ -16,11 +16,6 @@ namespace {
 
 class FirstMinute : public BakedLevelTest {
 protected:
-    std::shared_ptr<LevelScene> presentSaved(const char* name, json save) {
-        save["currentScene"] = name;
-        writeSave(save);
-        return present(name);
-    }
     static std::vector<std::string> birdTypes(const LevelScene& level) {
         std::vector<std::string> types;
         for (const auto& bird : probe(level).game().stack.birds) types.push_back(bird.type());
@@ -79,6 +74,10 @@ TEST_F(FirstMinute, StartLinesSayTheLevelItsGoalAndHowToStart) {
         {"LevelTwo", true, "6", "Level 2", "Fill 6 perches with birds", "Tap to start"},
         {"LevelOne", false, "Catch the eggs.", "Level 1", "Fill 4 perches with birds", "Click to start"},
         {"LevelFour", true, "10", "Level 4", "Fill 10 perches with birds", "Tap to start"},
+        // Numbered in the order they are played: LevelSeven is not in the round.
+        {"LevelEight", true, "8", "Level 7", "Fill 8 perches with birds", "Tap to start"},
+        {"LevelThirteen", true, "12", "Level 12", "Fill 12 perches with birds", "Tap to start"},
+        {"LevelSeven", true, "4", "Level 13", "Fill 4 perches with birds", "Tap to start"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
@@ -193,7 +192,10 @@ TEST_F(FirstMinute, AGameEndKeepsTheLevelTheJournalAndTheAchievements) {
     EXPECT_EQ(words.gameEndTitle().text(), "Game over");
     EXPECT_EQ(words.gameEndCount().text(), "Eggs caught this run: 0");
     EXPECT_EQ(words.gameEndHint().text(), "Tap an egg to see its bird.");
-    EXPECT_EQ(words.gameEndAction().text(), "Tap the page to clear the journal and play on.");
+    EXPECT_EQ(words.gameEndAction().text(), "Tap Play on to clear the journal and play on.");
+    EXPECT_EQ(words.gameEndCause().text(), "Six strikes: the birds flew off.");
+    EXPECT_EQ(words.playOn().text(), "Play on");
+    EXPECT_EQ(words.journalNote().text(), "") << "no egg of this run to mark, and every entry fits";
     EXPECT_GT(probe(level).gameEndedOverlay()->zPosition(), probe(level).curtain()->zPosition());
     advance(2.5);  // the curtain is in: the run restarts
     EXPECT_EQ(probe(level).percMaxCaption()->alpha(), 0.0);

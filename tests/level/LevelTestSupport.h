@@ -205,6 +205,13 @@ protected:
 
     /// Where the curtain and nothing drawn on it is: its lower left, far from every word.
     static constexpr Point kCurtainCorner{-330, -600};
+
+    /// Presents level `name` over a save of `save` that names it.
+    std::shared_ptr<LevelScene> presentSaved(const char* name, json save) {
+        save["currentScene"] = name;
+        writeSave(save);
+        return present(name);
+    }
 };
 
 }  // namespace nestovo::level::testing_support

@@ -75,6 +75,49 @@ TEST(LevelCatalogue, PlayOrderSkipsLevelSevenAndLoopsToLevelTwo) {
     EXPECT_TRUE(playOrder("LevelOne", 0).empty());
 }
 
+TEST(LevelCatalogue, LevelsAreNumberedInTheOrderTheyArePlayed) {
+    const std::pair<const char*, int> cases[] = {
+        {"LevelOne", 1},       {"LevelSix", 6},    {"LevelEight", 7},    {"LevelNine", 8},
+        {"LevelThirteen", 12}, {"LevelSeven", 13}, {"LevelFourteen", 0}, {"GameScene", 0},
+    };
+    for (const auto& [name, number] : cases) EXPECT_EQ(levelNumber(name), number) << name;
+    // Every level has a number of its own.
+    std::set<int> numbers;
+    for (const auto& level : levelCatalogue())
+        EXPECT_TRUE(numbers.insert(levelNumber(level.name)).second) << level.name;
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), static_cast<int>(levelCatalogue().size()));
+}
+
+// A catalogue of its own: numbering and the round's end come from the rows, whatever their names.
+TEST(LevelCatalogue, AFourteenthLevelIsNumberedAndClosesTheRound) {
+    std::vector<LevelDefinition> rows(levelCatalogue().begin(), levelCatalogue().end());
+    for (LevelDefinition& row : rows)
+        if (row.name == "LevelThirteen") row.nextScene = "LevelFourteen";
+    LevelDefinition fourteenth = rows.front();
+    fourteenth.name = "LevelFourteen";
+    fourteenth.nextScene = "LevelTwo";
+    rows.push_back(fourteenth);
+    EXPECT_EQ(levelNumber(rows, "LevelOne", "LevelFourteen"), 13);
+    EXPECT_EQ(levelNumber(rows, "LevelOne", "LevelSeven"), 14);
+    EXPECT_TRUE(endsRound(rows, "LevelOne", "LevelFourteen"));
+    EXPECT_FALSE(endsRound(rows, "LevelOne", "LevelThirteen"));
+    EXPECT_EQ(levelNumber(rows, "Nowhere", "LevelOne"), 0);
+}
+
+TEST(LevelCatalogue, OnlyTheLevelLeadingBackIntoTheRoundEndsIt) {
+    EXPECT_TRUE(endsRound("LevelThirteen"));
+    for (const auto& level : levelCatalogue())
+        if (level.name != "LevelThirteen") {
+            EXPECT_FALSE(endsRound(level.name)) << level.name;
+        }
+    // A chain that runs out of the catalogue has no round's end.
+    std::vector<LevelDefinition> rows(levelCatalogue().begin(), levelCatalogue().end());
+    for (LevelDefinition& row : rows)
+        if (row.name == "LevelThirteen") row.nextScene = "Nowhere";
+    EXPECT_FALSE(endsRound(rows, "LevelOne", "LevelThirteen"));
+}
+
 struct GraceCase {
     const char* level;
     double gracePeriod;

@@ -39,8 +39,8 @@ TEST_F(DamagedSave, ASaveThatFailedToLoadIsMovedAsideBeforeTheFirstSave) {
     const std::vector<KeptCase> cases = {
         {"not JSON", [](const auto& f) { std::ofstream(f) << "{"; }},
         {"wrong types", [](const auto& f) { std::ofstream(f) << R"({"days":"3","journalTextures":[]})"; }},
-        {"perch count 13",
-         [](const auto& f) { std::ofstream(f) << R"({"days":3,"journalTextures":[],"perchCount":13})"; }},
+        {"perch count -1",
+         [](const auto& f) { std::ofstream(f) << R"({"days":3,"journalTextures":[],"perchCount":-1})"; }},
         // The game counts days up from a reset's 0: fewer is damage, not a new game.
         {"days below 0 with a journal",
          [](const auto& f) { std::ofstream(f) << R"({"days":-1,"journalTextures":["jay","dove"]})"; }},

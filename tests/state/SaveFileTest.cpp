@@ -120,6 +120,30 @@ TEST_F(SaveFile, SaveThenLoadInAFreshGameRestoresEverySavedValue) {
     EXPECT_EQ(second.lengthOfDay, 12);
 }
 
+// The round of the levels: written from the second round on, so a first round's save is as it
+// always was; a value the game never writes is the first round, and the rest of the save stays.
+TEST_F(SaveFile, TheRoundIsKeptFromTheSecondOn) {
+    Game first = newGame();
+    first.stack.days = 5;
+    first.save();
+    first.stack.round = 2;
+    EXPECT_EQ(nlohmann::json::parse(readSave()).count("round"), 0u);
+    first.save();
+    EXPECT_EQ(nlohmann::json::parse(readSave()).at("round"), 2);
+    Game second = newGame();
+    EXPECT_TRUE(second.load());
+    EXPECT_EQ(second.stack.round, 2);
+
+    for (const char* round : {"0", "-3", "\"2\"", "2.5", "null", "99999999999"}) {
+        writeSave(std::string(R"({"days":4,"journalTextures":["jay"],"round":)") + round + "}");
+        Game game = newGame();
+        game.stack.round = 7;
+        EXPECT_TRUE(game.load()) << round;
+        EXPECT_EQ(game.stack.round, 1) << round;
+        EXPECT_EQ(game.stack.days, 4) << round;
+    }
+}
+
 // The birds on the tower were saved later than the rest: a save without them (an older one) loads
 // as before, and a "birds" member this version cannot use costs only the tower, never the save.
 TEST_F(SaveFile, TheTowersBirdsAreAnOptionalMember) {
@@ -206,7 +230,8 @@ TEST_F(SaveFile, NamesFromTheSaveAreKeptAsPlainStrings) {
 }
 
 TEST_F(SaveFile, PerchCountAtTheEdgesOfItsRange) {
-    for (int count : {0, 12}) {
+    // Above twelve is read as it stands: the level lowers it to its own maximum, with a line.
+    for (int count : {0, 12, 13, 2147483647}) {
         writeSave(R"({"days":1,"journalTextures":[],"perchCount":)" + std::to_string(count) + "}");
         Game game = markedGame();
         EXPECT_TRUE(game.load());
@@ -277,7 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSave{"perch count a string", R"({"days":3,"journalTextures":[],"perchCount":"2"})", false},
                     BadSave{"perch count a float", R"({"days":3,"journalTextures":[],"perchCount":2.0})", false},
                     BadSave{"perch count negative", R"({"days":3,"journalTextures":[],"perchCount":-1})", false},
-                    BadSave{"perch count above twelve", R"({"days":3,"journalTextures":[],"perchCount":13})", false},
                     BadSave{"perch count huge", R"({"days":3,"journalTextures":[],"perchCount":99999999999})", false}),
     [](const testing::TestParamInfo<BadSave>& info) { return nestovo::caseName(info.param.what); });
 
