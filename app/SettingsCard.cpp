@@ -64,7 +64,7 @@ struct Layout {
     Size panel() const { return {660, height}; }
     double title() const { return top() - 70; }
     double row(std::size_t i) const { return top() - 170 - kRowPitch * static_cast<double>(i); }
-    double help(std::size_t i) const { return row(rows - 1) - 80 - kHelpPitch * static_cast<double>(i); }
+    double help(std::size_t i) const { return row(rows - 1) - 60 - kHelpPitch * static_cast<double>(i); }
     double done() const { return 50 - top(); }
 };
 
