@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "platform/sdl/FrameLoop.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/ImagePrefetch.h"
+#include "platform/sdl/ShownFrame.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/Snapshot.h"
 
@@ -125,22 +127,44 @@ constexpr double kDesignWidth = 750.0, kDesignHeight = 1334.0;
 constexpr double kSmallestTextPoints = 22.0, kLegibleTextPixels = 12.0;
 
 // With NESTOVO_TRACE_FRAMES=1, a line about once a second with the frames presented so far, so
-// a measurement can tell the rate the window really shows.
+// a measurement can tell the rate the window really shows, the longest frame's work since the
+// last line (from its start to its present, the pacing sleep left out), the process's CPU a
+// second since then (every thread), and the frames in which the game advanced (not paused).
 class FrameTrace {
 public:
     FrameTrace() {
         const char* trace = std::getenv("NESTOVO_TRACE_FRAMES");
         enabled_ = trace && std::string(trace) == "1";
     }
+    void frameStarted() {
+        if (enabled_) started_ = SteadyClock::now();
+    }
     void presented() {
+        if (enabled_) ++frames_;
+    }
+    /// Ends the frame begun by frameStarted; `advanced`: the game's time moved in it.
+    void frameEnded(bool advanced) {
         if (!enabled_) return;
-        ++frames_;
+        if (advanced) ++advanced_;
         const auto now = SteadyClock::now();
+        longest_ = std::max(longest_, now - started_);
         if (now < nextLine_) return;
+        const std::clock_t cpu = std::clock();
+        const double seconds = std::chrono::duration<double>(now - lastLine_).count();
+        const double cpuPerSecond =
+            lastLine_ == SteadyClock::time_point{} || seconds <= 0.0
+                ? 0.0
+                : static_cast<double>(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC / seconds;
         nextLine_ = now + std::chrono::seconds(1);
-        char line[96];
-        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s", static_cast<unsigned long long>(frames_),
-                      std::chrono::duration<double>(now - programLoaded).count());
+        lastLine_ = now;
+        lastCpu_ = cpu;
+        char line[160];
+        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s, longest %.2f ms, cpu %.1f ms/s, advanced %llu",
+                      static_cast<unsigned long long>(frames_),
+                      std::chrono::duration<double>(now - programLoaded).count(),
+                      std::chrono::duration<double, std::milli>(longest_).count(), cpuPerSecond,
+                      static_cast<unsigned long long>(advanced_));
+        longest_ = {};
         Console::line(line);
         std::fflush(stdout);
     }
@@ -148,7 +172,12 @@ public:
 private:
     bool enabled_ = false;
     unsigned long long frames_ = 0;
+    unsigned long long advanced_ = 0;
+    SteadyClock::time_point started_{};
+    SteadyClock::duration longest_{};
     SteadyClock::time_point nextLine_{};
+    SteadyClock::time_point lastLine_{};
+    std::clock_t lastCpu_ = 0;
 };
 
 // The game in its window, one frame at a time: `start` opens everything and shows the title,
@@ -260,6 +289,7 @@ public:
 
     /// One frame: events, time, picture. False once the player has closed the window or quit.
     bool frame() {
+        frames_.frameStarted();
         scene::View& view = shell_->view();
         view.setViewportSize(window_->drawableSize());
         if (!window_->processEvents(handlers_) || shell_->quitRequested()) return false;
@@ -273,9 +303,11 @@ public:
             return true;
         }
         const double elapsed = clock_.tick();
-        if (!shell_->isPaused()) advance(elapsed);
+        const bool advancing = !shell_->isPaused();
+        if (advancing) advance(elapsed);
         if (board_) board_->update();
         showFrame();
+        frames_.frameEnded(advancing);
         return true;
     }
 
@@ -383,13 +415,19 @@ private:
         const Size pixels = window_->drawableSize();
         view.setViewportSize(pixels);
         shell_->buildDrawList(picture_);
+        const bool stats = view.showsFPS || view.showsNodeCount;
+        if (window_->takePictureLost() || stats) shown_.forget();
+        // The same picture as the one on screen (a pause card, a card over a still scene, a
+        // settled title) is not drawn and presented again.
+        if (!shown_.differs(picture_, pixels)) return;
         sdl::Renderer& renderer = window_->renderer();
         renderer.draw(picture_, pixels);
-        if (view.showsFPS || view.showsNodeCount)
+        if (stats)
             renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
         trace_.mark("drawing");
         window_->present();
         frames_.presented();
+        shown_.shown(picture_, pixels);
     }
 
     // The window opens before the game: until the game's bundle is there, no image is found.
@@ -421,6 +459,7 @@ private:
     sdl::FramePacer pacer_;
     FrameTrace frames_;
     scene::DrawList picture_;
+    sdl::ShownFrame shown_;
     sdl::DesktopWindow::Handlers handlers_;
 };
 
