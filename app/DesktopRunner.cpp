@@ -29,6 +29,7 @@
 #include "app/automation/Replay.h"
 #include "app/board/BoardSession.h"
 #include "platform/core/Console.h"
+#include "platform/scene/SceneTextures.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
@@ -36,8 +37,8 @@
 #include "platform/sdl/FrameLoop.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/ImagePrefetch.h"
-#include "platform/sdl/ShownFrame.h"
 #include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/ShownFrame.h"
 #include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
@@ -151,19 +152,18 @@ public:
         if (now < nextLine_) return;
         const std::clock_t cpu = std::clock();
         const double seconds = std::chrono::duration<double>(now - lastLine_).count();
-        const double cpuPerSecond =
-            lastLine_ == SteadyClock::time_point{} || seconds <= 0.0
-                ? 0.0
-                : static_cast<double>(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC / seconds;
+        const double cpuPerSecond = lastLine_ == SteadyClock::time_point{} || seconds <= 0.0
+                                        ? 0.0
+                                        : static_cast<double>(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC / seconds;
         nextLine_ = now + std::chrono::seconds(1);
         lastLine_ = now;
         lastCpu_ = cpu;
         char line[160];
-        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s, longest %.2f ms, cpu %.1f ms/s, advanced %llu",
-                      static_cast<unsigned long long>(frames_),
-                      std::chrono::duration<double>(now - programLoaded).count(),
-                      std::chrono::duration<double, std::milli>(longest_).count(), cpuPerSecond,
-                      static_cast<unsigned long long>(advanced_));
+        std::snprintf(
+            line, sizeof line, "Frames: %llu presented at %.3f s, longest %.2f ms, cpu %.1f ms/s, advanced %llu",
+            static_cast<unsigned long long>(frames_), std::chrono::duration<double>(now - programLoaded).count(),
+            std::chrono::duration<double, std::milli>(longest_).count(), cpuPerSecond,
+            static_cast<unsigned long long>(advanced_));
         longest_ = {};
         Console::line(line);
         std::fflush(stdout);
@@ -305,6 +305,7 @@ public:
         const double elapsed = clock_.tick();
         const bool advancing = !shell_->isPaused();
         if (advancing) advance(elapsed);
+        decodeNewSceneAhead();
         if (board_) board_->update();
         showFrame();
         frames_.frameEnded(advancing);
@@ -409,6 +410,15 @@ private:
         prefetch_.start(std::move(images));
     }
 
+    // A scene just presented (a level behind the title's fade, the next level behind the card)
+    // has its images decoded on threads while the transition runs, not on its first frame.
+    void decodeNewSceneAhead() {
+        const scene::Scene* shown = shell_->view().scene();
+        if (shown == aheadFor_) return;
+        aheadFor_ = shown;
+        if (shown) window_->renderer().textures().decodeAhead(scene::texturesIn(*shown));
+    }
+
     // Draws and shows one frame of the view as it stands.
     void showFrame() {
         scene::View& view = shell_->view();
@@ -460,6 +470,7 @@ private:
     FrameTrace frames_;
     scene::DrawList picture_;
     sdl::ShownFrame shown_;
+    const scene::Scene* aheadFor_ = nullptr;  // the scene whose images were last decoded ahead
     sdl::DesktopWindow::Handlers handlers_;
 };
 

@@ -193,6 +193,45 @@ TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
     SDL_FreeSurface(target);
 }
 
+// Images decoded ahead (a scene just presented) draw the very pixels an image read on its first
+// draw does, whether the frame that draws them finds them made already or still decoding, and
+// asking again for what is kept, or for the scene before's images, changes nothing.
+TEST_F(TextureCacheBudget, ImagesDecodedAheadDrawWhatAFirstDrawReads) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(software, nullptr);
+    bundle.addSolidImage("ahead-red", 40, 30, 220, 30, 20);
+    bundle.addSolidImage("ahead-blue", 30, 40, 20, 40, 230, 128);
+    scene::DrawList list;
+    for (const char* name : {"ahead-red", "ahead-blue"}) {
+        scene::DrawCommand& sprite = spriteOnBlack(list, name);
+        sprite.x = 10;
+        sprite.y = 10;
+        sprite.width = 60;
+        sprite.height = 40;
+    }
+    const auto drawn = [&](bool ahead, int framesBefore) {
+        Renderer renderer(software, bundle.images());
+        if (ahead) {
+            renderer.textures().decodeAhead({scene::Texture::named("budget-a")});  // a scene gone before it drew
+            renderer.textures().decodeAhead({scene::Texture::named("ahead-red"), scene::Texture::named("ahead-blue")});
+        }
+        scene::DrawList empty;
+        for (int i = 0; i < framesBefore; ++i) renderer.draw(empty, {120, 120});
+        if (ahead) renderer.textures().decodeAhead({scene::Texture::named("ahead-red")});
+        return drawnFrames(renderer, list, *target);
+    };
+    const std::vector<std::vector<Uint8>> read = drawn(false, 0);
+    for (const int framesBefore : {0, 1, 3}) {
+        const std::vector<std::vector<Uint8>> ahead = drawn(true, framesBefore);
+        for (std::size_t frame = 0; frame < read.size(); ++frame)
+            EXPECT_TRUE(ahead[frame] == read[frame])
+                << "frame " << frame << " after " << framesBefore << " empty frames";
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(target);
+}
+
 // A sprite larger than the window, reaching past its edges, draws the same picture from the kept
 // part as from the stretch; one wholly off the window is not drawn, and its picture not read.
 TEST_F(TextureCacheBudget, ASpritePastTheWindowKeepsWhatShowsAndOneOffItIsNotRead) {
