@@ -78,8 +78,9 @@ struct Stage {
                 for (int x = 0; x < 64; ++x) {
                     const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
                     const auto a = static_cast<Uint8>(std::clamp(1.0 - d, 0.0, 1.0) * 255);
-                    static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x] = SDL_MapRGBA(
-                        image->format, static_cast<Uint8>(40 + 25 * i), static_cast<Uint8>(4 * x), static_cast<Uint8>(4 * y), a);
+                    static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x] =
+                        SDL_MapRGBA(image->format, static_cast<Uint8>(40 + 25 * i), static_cast<Uint8>(4 * x),
+                                    static_cast<Uint8>(4 * y), a);
                 }
             IMG_SavePNG(image, (bundle / "images" / (imageName(i) + ".png")).string().c_str());
             SDL_FreeSurface(image);
@@ -148,7 +149,8 @@ void PlainSdlLoop(benchmark::State& state) {
     }
     std::vector<SDL_Texture*> textures;
     for (int i = 0; i < imageCount; ++i) {
-        textures.push_back(IMG_LoadTexture(s.renderer, (s.bundle / "images" / (imageName(i) + ".png")).string().c_str()));
+        textures.push_back(
+            IMG_LoadTexture(s.renderer, (s.bundle / "images" / (imageName(i) + ".png")).string().c_str()));
         SDL_SetTextureBlendMode(textures.back(), SDL_BLENDMODE_BLEND);
     }
     const Affine toPixels = scene::sceneToViewport(scene::Framing::whole(sceneSize), {windowWidth, windowHeight});

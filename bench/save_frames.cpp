@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         if (arg == "--boards" && i + 1 < argc) boards = std::atol(argv[++i]);
         if (arg == "--prepare" && i + 1 < argc) prepare = argv[++i];
     }
-    const auto data = !prepare.empty() ? std::filesystem::path(prepare)
-                                       : std::filesystem::temp_directory_path() /
-                                             ("nestovo-bench-saves-" + std::to_string(getpid()));
+    const auto data =
+        !prepare.empty() ? std::filesystem::path(prepare)
+                         : std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     if (journal >= 0) {
         nestovo::state::SaveData start;

@@ -34,8 +34,13 @@ TEST(ShownFrame, DrawsAgainOnlyWhatDiffersFromTheScreen) {
         {"a sprite moved", [](scene::DrawList& l, Size&) { l.layers[0].commands[0].transform.tx = 0.5; }, true},
         {"a fade", [](scene::DrawList& l, Size&) { l.layers[0].opacity = 0.99; }, true},
         {"a label's text", [](scene::DrawList& l, Size&) { l.layers[0].commands[1].text = "Pause"; }, true},
-        {"another texture", [](scene::DrawList& l, Size&) { l.layers[0].commands[0].texture = scene::Texture::named("other"); }, true},
-        {"the overlay", [](scene::DrawList& l, Size&) { l.overlay = {0, 0, 0, 0.1}; }, true},
+        {"another texture",
+         [](scene::DrawList& l, Size&) { l.layers[0].commands[0].texture = scene::Texture::named("other"); }, true},
+        {"the overlay",
+         [](scene::DrawList& l, Size&) {
+             l.overlay = {0, 0, 0, 0.1};
+         },
+         true},
         {"a card's layer on top", [](scene::DrawList& l, Size&) { l.layers.emplace_back(); }, true},
         {"the window's size", [](scene::DrawList&, Size& s) { s.width += 1; }, true},
     };
