@@ -307,14 +307,25 @@ public:
         if (advancing) advance(elapsed);
         decodeNewSceneAhead();
         if (board_) board_->update();
-        showFrame();
+        idle_ = !showFrame() && shell_->isPaused();
         frames_.frameEnded(advancing);
         return true;
     }
 
     /// Sleeps until the next frame is due at the display's rate. Whether the renderer waits for
     /// the display is not trusted: SDL's software renderer says it does and never waits.
-    void waitForNextFrame() { pacer_.waitForNextFrame(); }
+    void waitForNextFrame() {
+        if (!idle_) {
+            pacer_.waitForNextFrame();
+            return;
+        }
+        // Paused, and the picture on screen is already this frame's: nothing changes until the
+        // player does something, so the window sleeps until an event comes (or a while passes,
+        // for the board's answers) instead of waking at the display's rate. No time is owed.
+        window_->waitForEvents(100);
+        clock_.restart();
+        pacer_.restart();
+    }
 
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
@@ -419,8 +430,9 @@ private:
         if (shown) window_->renderer().textures().decodeAhead(scene::texturesIn(*shown));
     }
 
-    // Draws and shows one frame of the view as it stands.
-    void showFrame() {
+    // Draws and shows one frame of the view as it stands; false when it was the picture already
+    // on screen, and so not drawn again.
+    bool showFrame() {
         scene::View& view = shell_->view();
         const Size pixels = window_->drawableSize();
         view.setViewportSize(pixels);
@@ -429,7 +441,7 @@ private:
         if (window_->takePictureLost() || stats) shown_.forget();
         // The same picture as the one on screen (a pause card, a card over a still scene, a
         // settled title) is not drawn and presented again.
-        if (!shown_.differs(picture_, pixels)) return;
+        if (!shown_.differs(picture_, pixels)) return false;
         sdl::Renderer& renderer = window_->renderer();
         renderer.draw(picture_, pixels);
         if (stats)
@@ -438,6 +450,7 @@ private:
         window_->present();
         frames_.presented();
         shown_.shown(picture_, pixels);
+        return true;
     }
 
     // The window opens before the game: until the game's bundle is there, no image is found.
@@ -470,7 +483,9 @@ private:
     FrameTrace frames_;
     scene::DrawList picture_;
     sdl::ShownFrame shown_;
-    const scene::Scene* aheadFor_ = nullptr;  // the scene whose images were last decoded ahead
+    const scene::Scene* aheadFor_ = nullptr;
+    bool idle_ =
+        false;  // the last frame was paused and not drawn again  // the scene whose images were last decoded ahead
     sdl::DesktopWindow::Handlers handlers_;
 };
 

@@ -292,6 +292,7 @@ int main(int argc, char** argv) {
         std::printf("renderer %s commands %zu\n", window->rendererName().c_str(), frame.layers.at(0).commands.size());
         std::printf("plain cpu_ms_per_frame %.3f cpu_ms_per_s %.1f fps %.1f\n", p.cpuMsPerFrame, p.cpuMsPerSecond,
                     p.framesPerSecond);
+        std::fflush(stdout);  // the figures are out even if closing down fails
         return 0;
     }
     for (int i = 0; i < 10; ++i) drawGame(), drawOurs(), drawPlain();  // textures decoded, caches warm
@@ -317,5 +318,6 @@ int main(int argc, char** argv) {
         for (double c : side.perFrame) std::printf(" %.3f", c);
         std::printf("\n");
     }
+    std::fflush(stdout);  // the figures are out even if closing down fails
     return 0;
 }
