@@ -114,7 +114,12 @@ SDL_Texture* TextureCache::atDrawnSize(const scene::Texture& texture, int width,
     AtSize& entry = atSizes_[SizeKey{texture.id(), width, height, shown}];
     const bool drawnLastFrame = entry.lastFrame + 1 == frame_;
     entry.lastFrame = frame_;
-    if (entry.texture || !drawnLastFrame) return entry.texture;
+    // Stretched by SDL, a picture reaching far past the window (a curtain, a backdrop) is first
+    // stretched whole into a picture of its drawn size, megabytes for a frame: the part that shows
+    // is made at once instead, even for a size that may not hold.
+    const bool mostlyUnseen =
+        std::size_t(shown.width) * std::size_t(shown.height) * 2 < std::size_t(width) * std::size_t(height);
+    if (entry.texture || (!drawnLastFrame && !mostlyUnseen)) return entry.texture;
     // Sprites at their drawn size take at most a quarter of the budget; past it, they stretch.
     const std::size_t bytes = std::size_t(shown.width) * std::size_t(shown.height) * 4;
     if (atSizeBytes_ + bytes > budget_ / 4) return nullptr;

@@ -69,8 +69,9 @@ public:
     /// On SDL's software renderer, the image stretched once to `width` × `height` pixels, so that
     /// drawing it at that size is a plain copy rather than a stretch every frame. Made only once
     /// the image has been drawn at that size two frames running (a size that changes every frame,
-    /// an animated scale, is not worth it); let go when a frame does not draw it at that size (a
-    /// resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
+    /// an animated scale, is not worth it), or at once when less than half of it shows (SDL would
+    /// stretch all of it into a picture of the drawn size, every frame); let go when a frame does
+    /// not draw it at that size (a resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
     /// With `part`, only that part of the stretched picture is kept (what the window shows of a
     /// picture larger than the window, such as a veil over the whole world): the copy is the
     /// part's size.

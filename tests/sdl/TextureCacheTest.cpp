@@ -168,6 +168,30 @@ TEST_F(TextureCacheBudget, APartOfTheDrawnSizeIsKeptAtThePartsSize) {
     EXPECT_EQ(cache.atDrawnSize(veil, 1000, 1000, &outside), nullptr) << "a part beyond the picture";
 }
 
+// A picture of which less than half shows is kept at its drawn size from its first frame (SDL would
+// stretch all of it into a picture of that size); one mostly shown waits for a size that holds.
+TEST_F(TextureCacheBudget, APictureMostlyOffTheWindowIsKeptAtOnce) {
+    bundle.addSolidImage("curtain", 32, 32, 200, 40, 10);
+    const struct {
+        TextureCache::Part shown;
+        bool atOnce;
+    } cases[] = {
+        {{300, 200, 90, 160}, true},  // a window's worth of a large picture
+        {{0, 0, 1000, 499}, true},    // just under half
+        {{0, 0, 1000, 500}, false},   // half
+        {{0, 0, 1000, 1000}, false},  // all of it
+    };
+    for (const auto& c : cases) {
+        TextureCache cache(sdlRenderer, bundle.images());
+        cache.beginFrame();
+        SDL_Texture* first = cache.atDrawnSize(scene::Texture::named("curtain"), 1000, 1000, &c.shown);
+        EXPECT_EQ(first != nullptr, c.atOnce) << c.shown.width << " x " << c.shown.height;
+        cache.beginFrame();
+        EXPECT_NE(cache.atDrawnSize(scene::Texture::named("curtain"), 1000, 1000, &c.shown), nullptr)
+            << c.shown.width << " x " << c.shown.height << ", the second frame";
+    }
+}
+
 // The picture is the same whether the renderer stretches the sprite or draws the kept copy.
 TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
