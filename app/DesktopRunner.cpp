@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "app/automation/Replay.h"
 #include "app/board/BoardSession.h"
 #include "platform/core/Console.h"
+#include "platform/scene/SceneTextures.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
@@ -36,6 +38,7 @@
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/ImagePrefetch.h"
 #include "platform/sdl/SdlLibraries.h"
+#include "platform/sdl/ShownFrame.h"
 #include "platform/sdl/Snapshot.h"
 
 namespace nestovo::app {
@@ -125,22 +128,43 @@ constexpr double kDesignWidth = 750.0, kDesignHeight = 1334.0;
 constexpr double kSmallestTextPoints = 22.0, kLegibleTextPixels = 12.0;
 
 // With NESTOVO_TRACE_FRAMES=1, a line about once a second with the frames presented so far, so
-// a measurement can tell the rate the window really shows.
+// a measurement can tell the rate the window really shows, the longest frame's work since the
+// last line (from its start to its present, the pacing sleep left out), the process's CPU a
+// second since then (every thread), and the frames in which the game advanced (not paused).
 class FrameTrace {
 public:
     FrameTrace() {
         const char* trace = std::getenv("NESTOVO_TRACE_FRAMES");
         enabled_ = trace && std::string(trace) == "1";
     }
+    void frameStarted() {
+        if (enabled_) started_ = SteadyClock::now();
+    }
     void presented() {
+        if (enabled_) ++frames_;
+    }
+    /// Ends the frame begun by frameStarted; `advanced`: the game's time moved in it.
+    void frameEnded(bool advanced) {
         if (!enabled_) return;
-        ++frames_;
+        if (advanced) ++advanced_;
         const auto now = SteadyClock::now();
+        longest_ = std::max(longest_, now - started_);
         if (now < nextLine_) return;
+        const std::clock_t cpu = std::clock();
+        const double seconds = std::chrono::duration<double>(now - lastLine_).count();
+        const double cpuPerSecond = lastLine_ == SteadyClock::time_point{} || seconds <= 0.0
+                                        ? 0.0
+                                        : static_cast<double>(cpu - lastCpu_) * 1000.0 / CLOCKS_PER_SEC / seconds;
         nextLine_ = now + std::chrono::seconds(1);
-        char line[96];
-        std::snprintf(line, sizeof line, "Frames: %llu presented at %.3f s", static_cast<unsigned long long>(frames_),
-                      std::chrono::duration<double>(now - programLoaded).count());
+        lastLine_ = now;
+        lastCpu_ = cpu;
+        char line[160];
+        std::snprintf(
+            line, sizeof line, "Frames: %llu presented at %.3f s, longest %.2f ms, cpu %.1f ms/s, advanced %llu",
+            static_cast<unsigned long long>(frames_), std::chrono::duration<double>(now - programLoaded).count(),
+            std::chrono::duration<double, std::milli>(longest_).count(), cpuPerSecond,
+            static_cast<unsigned long long>(advanced_));
+        longest_ = {};
         Console::line(line);
         std::fflush(stdout);
     }
@@ -148,7 +172,12 @@ public:
 private:
     bool enabled_ = false;
     unsigned long long frames_ = 0;
+    unsigned long long advanced_ = 0;
+    SteadyClock::time_point started_{};
+    SteadyClock::duration longest_{};
     SteadyClock::time_point nextLine_{};
+    SteadyClock::time_point lastLine_{};
+    std::clock_t lastCpu_ = 0;
 };
 
 // The game in its window, one frame at a time: `start` opens everything and shows the title,
@@ -263,6 +292,7 @@ public:
 
     /// One frame: events, time, picture. False once the player has closed the window or quit.
     bool frame() {
+        frames_.frameStarted();
         scene::View& view = shell_->view();
         view.setViewportSize(window_->drawableSize());
         if (!window_->processEvents(handlers_) || shell_->quitRequested()) return false;
@@ -276,15 +306,29 @@ public:
             return true;
         }
         const double elapsed = clock_.tick();
-        if (!shell_->isPaused()) advance(elapsed);
+        const bool advancing = !shell_->isPaused();
+        if (advancing) advance(elapsed);
+        decodeNewSceneAhead();
         if (board_) board_->update();
-        showFrame();
+        idle_ = !showFrame() && shell_->isPaused();
+        frames_.frameEnded(advancing);
         return true;
     }
 
     /// Sleeps until the next frame is due at the display's rate. Whether the renderer waits for
     /// the display is not trusted: SDL's software renderer says it does and never waits.
-    void waitForNextFrame() { pacer_.waitForNextFrame(); }
+    void waitForNextFrame() {
+        if (!idle_) {
+            pacer_.waitForNextFrame();
+            return;
+        }
+        // Paused, and the picture on screen is already this frame's: nothing changes until the
+        // player does something, so the window sleeps until an event comes (or a while passes,
+        // for the board's answers) instead of waking at the display's rate. No time is owed.
+        window_->waitForEvents(100);
+        clock_.restart();
+        pacer_.restart();
+    }
 
     /// Keeps the window's size, position, fullscreen and mute for the next launch.
     void finish() {
@@ -390,19 +434,36 @@ private:
         prefetch_.start(std::move(images));
     }
 
-    // Draws and shows one frame of the view as it stands.
-    void showFrame() {
+    // A scene just presented (a level behind the title's fade, the next level behind the card)
+    // has its images decoded on threads while the transition runs, not on its first frame.
+    void decodeNewSceneAhead() {
+        const scene::Scene* shown = shell_->view().scene();
+        if (shown == aheadFor_) return;
+        aheadFor_ = shown;
+        if (shown) window_->renderer().textures().decodeAhead(scene::texturesIn(*shown));
+    }
+
+    // Draws and shows one frame of the view as it stands; false when it was the picture already
+    // on screen, and so not drawn again.
+    bool showFrame() {
         scene::View& view = shell_->view();
         const Size pixels = window_->drawableSize();
         view.setViewportSize(pixels);
         shell_->buildDrawList(picture_);
+        const bool stats = view.showsFPS || view.showsNodeCount;
+        if (window_->takePictureLost() || stats) shown_.forget();
+        // The same picture as the one on screen (a pause card, a card over a still scene, a
+        // settled title) is not drawn and presented again.
+        if (!shown_.differs(picture_, pixels)) return false;
         sdl::Renderer& renderer = window_->renderer();
         renderer.draw(picture_, pixels);
-        if (view.showsFPS || view.showsNodeCount)
+        if (stats)
             renderer.drawStats(statLines(view, clock_, renderer.lastCommandCount()), pixels, window_->pixelScale());
         trace_.mark("drawing");
         window_->present();
         frames_.presented();
+        shown_.shown(picture_, pixels);
+        return true;
     }
 
     // The window opens before the game: until the game's bundle is there, no image is found.
@@ -434,6 +495,10 @@ private:
     sdl::FramePacer pacer_;
     FrameTrace frames_;
     scene::DrawList picture_;
+    sdl::ShownFrame shown_;
+    const scene::Scene* aheadFor_ = nullptr;
+    bool idle_ =
+        false;  // the last frame was paused and not drawn again  // the scene whose images were last decoded ahead
     sdl::DesktopWindow::Handlers handlers_;
 };
 

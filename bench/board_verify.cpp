@@ -1,9 +1,14 @@
 // What one board process verifies: hours of recorded play replayed per CPU-second (an hour of
-// autoplay, replayed by the board's verifier in its child process; CPU of that process), and
-// submissions a second one process accepts (a board on SQLite in this process, short recordings
-// submitted from several threads at once). Prints one "name: value" line per figure.
+// autoplay, replayed by the board's verifier in its child process; CPU of that process, the
+// median of five replays), and submissions a second one process accepts (a board on SQLite in
+// this process, short recordings submitted from several threads at once). The two parts work in
+// temporary folders of their own and report apart: a submission the clients lost says nothing
+// about what a verification costs. Prints one "name: value" line per figure; exits 1 when the
+// hour did not verify or not every submission was accepted.
+#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -52,26 +57,49 @@ std::pair<std::string, Json> record(const fs::path& dir, double seconds) {
     return {readText(dir / "run.jsonl"), scores};
 }
 
+fs::path newFolder(const char* what) {
+    std::string pattern = (fs::temp_directory_path() / (std::string("nestovo-bench-") + what + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("board_verify: mkdtemp");
+        std::exit(2);
+    }
+    return pattern;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main() {
-    const fs::path dir = fs::temp_directory_path() / "nestovo-bench-board";
-    nestovo::board::VerifierPool pool({kBinaryDir / "nestovo-board", kBundle, dir / "work", 1, 60});
-
-    const auto [hour, hourScores] = record(dir / "hour", 3600);
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto outcome = pool.verify(hour, std::nullopt);
-        if (outcome.error || Json(outcome.scores) != hourScores) {
-            std::fprintf(stderr, "board_verify: the hour did not verify\n");
-            return 1;
+    const fs::path verifying = newFolder("verify");
+    bool verified = true;
+    {
+        nestovo::board::VerifierPool pool({kBinaryDir / "nestovo-board", kBundle, verifying / "work", 1, 60});
+        const auto [hour, hourScores] = record(verifying / "hour", 3600);
+        std::vector<double> rounds;
+        for (int round = 0; round < 5 && verified; ++round) {
+            const auto outcome = pool.verify(hour, std::nullopt);
+            verified = !outcome.error && Json(outcome.scores) == hourScores;
+            rounds.push_back(outcome.cpuSeconds);
         }
-        best = std::min(best, outcome.cpuSeconds);
+        if (verified) {
+            const double cpu = median(rounds);
+            std::printf("hour verify cpu seconds: %.3f\n", cpu);
+            std::printf("hour verify rounds:");
+            for (const double round : rounds) std::printf(" %.3f", round);
+            std::printf("\nhours verified per cpu second: %.2f\n", 1.0 / cpu);
+        } else {
+            std::fprintf(stderr, "board_verify: the hour did not verify\n");
+        }
     }
-    std::printf("hour verify cpu seconds: %.3f\n", best);
-    std::printf("hours verified per cpu second: %.2f\n", 1.0 / best);
+    fs::remove_all(verifying);
 
     // Submissions a second: short sessions (two minutes of play) from many players at once.
+    const fs::path dir = newFolder("submit");
     const auto [shortRun, shortScores] = record(dir / "short", 130);
     fs::remove_all(dir / "board.sqlite");
     nestovo::board::BoardStore store(nestovo::board::openDatabase((dir / "board.sqlite").string()));
@@ -115,5 +143,5 @@ int main() {
     std::printf("submissions per second: %.1f\n", accepted.load() / wall);
     std::printf("workers: %d\n", cores);
     fs::remove_all(dir);
-    return accepted.load() == kSubmissions ? 0 : 1;
+    return verified && accepted.load() == kSubmissions ? 0 : 1;
 }

@@ -38,7 +38,16 @@ const std::vector<std::string> kSpecies = {"dove", "scissor-tailed-flycatcher", 
 
 /// The build tree's bundle and a private documents folder, for the life of the process.
 struct RealBundle {
-    std::filesystem::path documents;
+    // Removed last, once the services (which write into it as they close) are gone.
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("nestovo-bench-frame-" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    const std::filesystem::path& documents = folder.path;
     scene::EngineContext engine;
     services::DocumentWriter writer;
     services::ServicesHub services{engine.mainQueue(), writer};
@@ -46,15 +55,10 @@ struct RealBundle {
     const Console::Sink quiet = [](std::string_view) {};
     const Console::Route quietRoute{quiet};
     RealBundle() {
-        documents = std::filesystem::temp_directory_path() / ("nestovo-bench-frame-" + std::to_string(::getpid()));
         std::filesystem::create_directories(documents);
         engine.setBundle(scene::ResourceBundle(NESTOVO_BUILD_BUNDLE_DIR));
         services.documents().setDirectory(documents);
         level::registerLevelScenes(engine.sceneClasses(), services);
-    }
-    ~RealBundle() {
-        std::error_code ignored;
-        std::filesystem::remove_all(documents, ignored);
     }
     /// A save on `scene` with `perches` perches and a full journal (108 entries).
     void writeSave(const char* scene, int perches) const {

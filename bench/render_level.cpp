@@ -45,6 +45,7 @@
 #include "platform/scene/ViewportMapping.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/services/ServicesHub.h"
 #include "scenes/level/LevelScene.h"
@@ -73,8 +74,10 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// The plain loop's own textures: one SDL texture per image, loaded straight from the bundle,
-/// and one per label text, made once before timing.
+/// The plain loop's own textures, made once before timing: one per label text, and for each
+/// upright sprite its image stretched once to the size it is drawn at (on whole pixels), as a
+/// plain program that knows its sizes would keep it, so that no frame stretches it again; a
+/// turned sprite draws the image as loaded.
 class PlainFrame {
 public:
     PlainFrame(SDL_Renderer* renderer, const scene::ResourceBundle& bundle, sdl::TextCache& texts,
@@ -99,7 +102,13 @@ public:
             if (c.kind == scene::DrawCommand::Kind::Label) {
                 item.texture = texts.get(c.text, c.fontName, static_cast<int>(std::lround(c.fontSize * sy))).texture;
             } else if (!c.texture.isNull()) {
-                item.texture = image(c.texture.name());
+                const bool upright = std::abs(item.degrees) < 1e-6 && item.flip == SDL_FLIP_NONE;
+                if (upright) {
+                    item.dst = {std::round(item.dst.x), std::round(item.dst.y), std::round(item.dst.w),
+                                std::round(item.dst.h)};
+                    item.texture = sized(c.texture.name(), static_cast<int>(item.dst.w), static_cast<int>(item.dst.h));
+                }
+                if (!item.texture) item.texture = image(c.texture.name());
             }
             items_.push_back(item);
         }
@@ -143,6 +152,24 @@ private:
         SDL_Texture* texture = nullptr;
         if (const auto path = bundle_.imagePath(name)) texture = IMG_LoadTexture(renderer_, path->string().c_str());
         return images_[name] = texture;
+    }
+
+    SDL_Texture* sized(const std::string& name, int width, int height) {
+        if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+        const std::string key = name + "@" + std::to_string(width) + "x" + std::to_string(height);
+        if (auto it = images_.find(key); it != images_.end()) return it->second;
+        SDL_Texture* texture = nullptr;
+        std::string problem;
+        const auto path = bundle_.imagePath(name);
+        SDL_Surface* loaded = path ? sdl::loadPngFile(path->string(), problem) : nullptr;
+        SDL_Surface* source = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* stretched =
+            source ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        if (stretched && SDL_SoftStretchLinear(source, nullptr, stretched, nullptr) == 0)
+            texture = SDL_CreateTextureFromSurface(renderer_, stretched);
+        for (SDL_Surface* surface : {loaded, source, stretched})
+            if (surface) SDL_FreeSurface(surface);
+        return images_[key] = texture;
     }
 
     SDL_Renderer* renderer_;
@@ -265,6 +292,7 @@ int main(int argc, char** argv) {
         std::printf("renderer %s commands %zu\n", window->rendererName().c_str(), frame.layers.at(0).commands.size());
         std::printf("plain cpu_ms_per_frame %.3f cpu_ms_per_s %.1f fps %.1f\n", p.cpuMsPerFrame, p.cpuMsPerSecond,
                     p.framesPerSecond);
+        std::fflush(stdout);  // the figures are out even if closing down fails
         return 0;
     }
     for (int i = 0; i < 10; ++i) drawGame(), drawOurs(), drawPlain();  // textures decoded, caches warm
@@ -290,5 +318,6 @@ int main(int argc, char** argv) {
         for (double c : side.perFrame) std::printf(" %.3f", c);
         std::printf("\n");
     }
+    std::fflush(stdout);  // the figures are out even if closing down fails
     return 0;
 }

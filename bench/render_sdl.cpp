@@ -1,13 +1,16 @@
-// One frame of 400 rotated, textured sprites: through our renderer (scene -> draw list -> SDL
-// geometry) against a plain SDL loop drawing the same sprites with SDL_RenderCopyEx. Run both in
-// one process, alternating, so the machine's noise hits them alike; the figure that matters is
-// their ratio.
+// One frame of 400 rotated, textured sprites of eight images: through our renderer (scene ->
+// draw list -> SDL geometry) against a plain SDL loop drawing the same sprites with
+// SDL_RenderCopyEx. In the desktop game's own window, so with the renderer the game picks here
+// (SDL's software renderer on a machine without a graphics device; SDL_RENDER_DRIVER still
+// chooses). Run both in one process, alternating, so the machine's noise hits them alike; the
+// figure that matters is their ratio.
 //
 //   xvfb-run -a ./bench_render_sdl      (or SDL_VIDEODRIVER=offscreen ./bench_render_sdl)
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/View.h"
 #include "platform/scene/ViewportMapping.h"
+#include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlLibraries.h"
 
@@ -31,6 +35,7 @@ namespace {
 using namespace nestovo;
 
 constexpr int spriteCount = 400;
+constexpr int imageCount = 8;
 constexpr int windowWidth = 450, windowHeight = 800;
 constexpr Size sceneSize{750, 1334};
 
@@ -40,9 +45,12 @@ struct SpritePlacement {
     double size;
 };
 
-// The shared set-up: a window, its renderer, a bundle holding one sprite image, the placements.
+std::string imageName(int i) { return "blob" + std::to_string(i % imageCount); }
+
+// The shared set-up: the game's window and its renderer, a bundle of eight sprite images (soft
+// round blobs of different colours), the placements.
 struct Stage {
-    SDL_Window* window = nullptr;
+    std::unique_ptr<sdl::DesktopWindow> window;
     SDL_Renderer* renderer = nullptr;
     std::filesystem::path bundle;
     scene::ResourceBundle resources;
@@ -50,32 +58,33 @@ struct Stage {
     std::string rendererName;
 
     Stage() {
-        std::string error;
-        if (!sdl::SdlLibraries::ensure(true, &error)) return;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window = SDL_CreateWindow("render bench", 0, 0, windowWidth, windowHeight, SDL_WINDOW_SHOWN);
-        if (!window) return;
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        SDL_RendererInfo info{};
-        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) rendererName = info.name;
-
         std::string pattern = (std::filesystem::temp_directory_path() / "nestovo-render-XXXXXX").string();
         bundle = mkdtemp(pattern.data());
         std::filesystem::create_directories(bundle / "images");
-        // A soft round blob with real alpha, 64 x 64, like a particle or a small bird.
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
-                const auto a = static_cast<Uint8>(std::clamp(1.0 - d, 0.0, 1.0) * 255);
-                static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x] =
-                    SDL_MapRGBA(image->format, 200, static_cast<Uint8>(4 * x), static_cast<Uint8>(4 * y), a);
-            }
-        IMG_SavePNG(image, (bundle / "images" / "blob.png").string().c_str());
-        SDL_FreeSurface(image);
         resources = scene::ResourceBundle(bundle);
-
+        sdl::WindowSettings settings;
+        settings.title = "render bench";
+        settings.width = windowWidth;
+        settings.height = windowHeight;
+        std::string error;
+        window = sdl::DesktopWindow::open(settings, sdl::bundleImageLocator(resources), &error);
+        if (!window) return;
+        renderer = window->renderer().sdlRenderer();
+        rendererName = window->rendererName();
+        // A soft round blob with real alpha, 64 x 64, like a particle or a small bird.
+        for (int i = 0; i < imageCount; ++i) {
+            SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
+                    const auto a = static_cast<Uint8>(std::clamp(1.0 - d, 0.0, 1.0) * 255);
+                    static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x] =
+                        SDL_MapRGBA(image->format, static_cast<Uint8>(40 + 25 * i), static_cast<Uint8>(4 * x),
+                                    static_cast<Uint8>(4 * y), a);
+                }
+            IMG_SavePNG(image, (bundle / "images" / (imageName(i) + ".png")).string().c_str());
+            SDL_FreeSurface(image);
+        }
         std::uint32_t seed = 12345;
         auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
@@ -87,8 +96,7 @@ struct Stage {
                                40 + 40 * next()});
     }
     ~Stage() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        window.reset();
         std::error_code ignored;
         std::filesystem::remove_all(bundle, ignored);
     }
@@ -109,8 +117,9 @@ void runOurRenderer(benchmark::State& state, bool rebuildEachFrame) {
     }
     scene::View view;
     auto root = std::make_shared<scene::Scene>(sceneSize);
-    for (const SpritePlacement& p : s.sprites) {
-        auto sprite = scene::SpriteNode::make(scene::Texture::named("blob"), {p.size, p.size});
+    for (std::size_t i = 0; i < s.sprites.size(); ++i) {
+        const SpritePlacement& p = s.sprites[i];
+        auto sprite = scene::SpriteNode::make(scene::Texture::named(imageName(static_cast<int>(i))), {p.size, p.size});
         sprite->setPosition(p.position);
         sprite->setZRotation(p.radians);
         root->addChild(sprite);
@@ -138,14 +147,20 @@ void PlainSdlLoop(benchmark::State& state) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    SDL_Texture* texture = IMG_LoadTexture(s.renderer, (s.bundle / "images" / "blob.png").string().c_str());
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Texture*> textures;
+    for (int i = 0; i < imageCount; ++i) {
+        textures.push_back(
+            IMG_LoadTexture(s.renderer, (s.bundle / "images" / (imageName(i) + ".png")).string().c_str()));
+        SDL_SetTextureBlendMode(textures.back(), SDL_BLENDMODE_BLEND);
+    }
     const Affine toPixels = scene::sceneToViewport(scene::Framing::whole(sceneSize), {windowWidth, windowHeight});
     const double scale = toPixels.a;
     for (auto _ : state) {
         SDL_SetRenderDrawColor(s.renderer, 38, 38, 38, 255);
         SDL_RenderClear(s.renderer);
-        for (const SpritePlacement& p : s.sprites) {
+        for (std::size_t i = 0; i < s.sprites.size(); ++i) {
+            const SpritePlacement& p = s.sprites[i];
+            SDL_Texture* texture = textures[i % imageCount];
             const Point centre = toPixels.apply(p.position);
             const double side = p.size * scale;
             const SDL_FRect dst{static_cast<float>(centre.x - side / 2), static_cast<float>(centre.y - side / 2),
@@ -156,7 +171,7 @@ void PlainSdlLoop(benchmark::State& state) {
         }
         SDL_RenderPresent(s.renderer);
     }
-    SDL_DestroyTexture(texture);
+    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
     state.SetLabel(s.rendererName);
     state.counters["sprites"] = static_cast<double>(s.sprites.size());
 }

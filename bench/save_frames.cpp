@@ -9,12 +9,16 @@
 //                        is 100000): every save and every level set-up then carries that journal
 //   ... --boards N       starts from a game-services record holding N other leaderboards besides
 //                        the game's own (10000 at most are kept): every score report carries them
+//   ... --prepare DIR    only writes those starting files (the save, the record) into DIR, for
+//                        a run of the game itself at the caps
 //
 // Prints one line: "saves N, longest frame around a save X ms (CPU C ms), saves that waited W,
 // longest frame Y ms, median Z ms, frames over 17 ms: A around saves, B of C in all, set-ups S,
 // longest frame around a set-up T ms (CPU U ms)". A level set-up is a frame that loaded the save. A save
-// "waited" when its frame gave up the processor to wait (a voluntary context switch): on a loaded
-// machine wall times include preemption, which the CPU time and the waits leave out. A frame is the main thread's work:
+// "waited" when its frame gave up the processor to wait (a voluntary context switch) and spent
+// more than 4 ms of wall time beyond its CPU time: a wait a player could see. A short switch
+// (a lock handed over, a page read) is not one; on a loaded machine wall times also include
+// preemption, which the CPU time leaves out. A frame is the main thread's work:
 // advancing the view and the overlay, autoplay, building the draw list (no drawing, no pacing).
 #include <sys/resource.h>
 #include <time.h>
@@ -46,6 +50,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // A save's frame and the frames on either side of it.
 constexpr int kAround = 2;
 constexpr double kBudgetMs = 17.0;
+constexpr double kWaitMs = 4.0;
 
 // The main thread's clocks: wall time, its own CPU time, and how often it gave up the processor
 // to wait (for the disk, a lock…) rather than being preempted.
@@ -71,14 +76,18 @@ int main(int argc, char** argv) {
     bool onTheFrame = false;
     long journal = -1;
     long boards = 0;
+    std::string prepare;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--on-the-frame") onTheFrame = true;
         if (arg == "--minutes" && i + 1 < argc) minutes = std::atof(argv[++i]);
         if (arg == "--journal" && i + 1 < argc) journal = std::atol(argv[++i]);
         if (arg == "--boards" && i + 1 < argc) boards = std::atol(argv[++i]);
+        if (arg == "--prepare" && i + 1 < argc) prepare = argv[++i];
     }
-    const auto data = std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
+    const auto data =
+        !prepare.empty() ? std::filesystem::path(prepare)
+                         : std::filesystem::temp_directory_path() / ("nestovo-bench-saves-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     if (journal >= 0) {
         nestovo::state::SaveData start;
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
         for (long i = 0; i < boards; ++i) record.addScore("other.board." + std::to_string(i), i, 0);
         record.save(nestovo::services::GameServicesRecord::pathIn(data));
     }
+    if (!prepare.empty()) return 0;
 
     nestovo::app::Options options;
     options.headless = true;
@@ -131,7 +141,8 @@ int main(int argc, char** argv) {
             const Sample after = sample();
             frameMs.push_back(after.wallMs - before.wallMs);
             cpuMs.push_back(after.cpuMs - before.cpuMs);
-            waited.push_back(after.waits > before.waits);
+            waited.push_back(after.waits > before.waits &&
+                             (after.wallMs - before.wallMs) - (after.cpuMs - before.cpuMs) > kWaitMs);
             saved.push_back(savesThisFrame > 0);
             setUp.push_back(setUpsThisFrame > 0);
         }

@@ -34,6 +34,7 @@ struct Affine {
         const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
+    friend bool operator==(const Affine&, const Affine&) = default;
 };
 
 }  // namespace nestovo

@@ -27,6 +27,7 @@ struct DrawCommand {
     std::string fontName;
     double fontSize = 0.0;
     HorizontalAlignment hAlign = HorizontalAlignment::Center;
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 /// The whole of one scene's picture, in drawing order (first is at the back).
@@ -35,6 +36,7 @@ struct DrawLayer {
     Color background;
     double opacity = 1.0;  // < 1 while a cross-fade blends this scene
     std::vector<DrawCommand> commands;
+    friend bool operator==(const DrawLayer&, const DrawLayer&) = default;
 };
 
 /// What the view shows this frame: one layer, or two during a transition, then an optional
@@ -42,6 +44,8 @@ struct DrawLayer {
 struct DrawList {
     std::vector<DrawLayer> layers;
     Color overlay = Color::clear();
+    /// Equal lists draw the same pixels: a window need not draw a frame equal to the last again.
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 }  // namespace nestovo::scene

@@ -186,6 +186,11 @@ bool DesktopWindow::processEvents(const Handlers& handlers) {
                 if (event.window.windowID != SDL_GetWindowID(native_->window)) break;
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: pictureLost_ = true; break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN: native_->touches.cancelAll();
@@ -343,5 +348,11 @@ double DesktopWindow::pixelScale() const {
 }
 
 void DesktopWindow::present() { SDL_RenderPresent(native_->renderer); }
+
+bool DesktopWindow::takePictureLost() {
+    const bool lost = pictureLost_;
+    pictureLost_ = false;
+    return lost;
+}
 
 }  // namespace nestovo::sdl

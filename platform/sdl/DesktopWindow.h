@@ -92,6 +92,10 @@ public:
     Renderer& renderer() { return *renderer_; }
     /// Shows what was drawn (waits for the display's refresh when vsync is on).
     void present();
+    /// Whether the window system has lost what was last presented (the window was uncovered,
+    /// resized, shown again) since the last call: a frame that skips an unchanged picture must
+    /// draw it again then.
+    bool takePictureLost();
     bool hasVsync() const { return vsync_; }
     /// SDL's name of the renderer in use ("opengl", "software", …).
     const std::string& rendererName() const { return rendererName_; }
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<Native> native_;
     std::unique_ptr<Renderer> renderer_;
     bool vsync_ = false;
+    bool pictureLost_ = true;
     std::string rendererName_;
 };
 

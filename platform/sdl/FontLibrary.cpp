@@ -175,11 +175,22 @@ Size FontLibrary::measure(const std::string& text, const std::string& fontName, 
     if (pointSize <= 0.0) return {0.0, 0.0};
     // Measure at the nearest whole size and scale, so fractional sizes stay proportional.
     const int pixels = std::max(1, static_cast<int>(std::lround(pointSize)));
+    const double factor = pointSize / pixels;
+    // Every label is measured every frame it is laid out; the text shaping is worth keeping.
+    measureKey_.assign(fontName);
+    measureKey_ += '\x1f';
+    measureKey_ += std::to_string(pixels);
+    measureKey_ += '\x1f';
+    measureKey_ += text;
+    if (const auto it = measured_.find(measureKey_); it != measured_.end())
+        return {it->second.first * factor, it->second.second * factor};
     TTF_Font* f = font(fontName, pixels);
     if (!f) return {0.0, 0.0};
     int w = 0, h = TTF_FontHeight(f);
     if (!text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    const double factor = pointSize / pixels;
+    // Texts that change all the time (a clock, a count) would grow it without end.
+    if (measured_.size() >= kMeasuredKept) measured_.clear();
+    measured_.emplace(measureKey_, std::pair{w, h});
     return {w * factor, h * factor};
 }
 
@@ -187,6 +198,7 @@ void FontLibrary::closeAll() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     fonts_.clear();
+    measured_.clear();
 }
 
 scene::LabelNode::Measurer fontMeasurer() {

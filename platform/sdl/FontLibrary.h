@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Geometry.h"
@@ -26,6 +27,7 @@ public:
     /// The font at a whole pixel size (at least 1), or nullptr when no font file exists.
     TTF_Font* font(const std::string& fontName, int pixelSize);
     /// Size of a line of text in points, as drawn at `pointSize` (one point = one pixel at scale 1).
+    /// Kept by text, font and whole pixel size, so a label laid out every frame is measured once.
     Size measure(const std::string& text, const std::string& fontName, double pointSize);
 
     /// Starts reading the system's font configuration on a thread of its own, ahead of the first
@@ -40,6 +42,9 @@ private:
     std::map<std::string, std::string> files_;                // font name -> file
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // (file, px) -> font
     bool reportedNoFont_ = false;
+    static constexpr std::size_t kMeasuredKept = 4096;
+    std::unordered_map<std::string, std::pair<int, int>> measured_;  // font, px and text -> pixels
+    std::string measureKey_;
 };
 
 /// Measures labels' text with the real fonts, as the window draws them: what a program that

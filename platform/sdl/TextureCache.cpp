@@ -45,6 +45,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, ImageLocator locator, std::si
 }
 
 TextureCache::~TextureCache() {
+    ahead_.reset();  // its threads end before the renderer they would hand images to goes
     for (auto& [key, atSize] : atSizes_)
         if (atSize.texture) SDL_DestroyTexture(atSize.texture);
     for (auto& [id, kept] : textures_)
@@ -59,18 +60,36 @@ SDL_Texture* TextureCache::get(const scene::Texture& texture) {
         return it->second.texture;
     }
     SDL_Texture* made = load(texture);
+    keep(texture.id(), made);
+    return made;
+}
+
+void TextureCache::keep(std::uint32_t id, SDL_Texture* made) {
     std::size_t size = 0;
     int w = 0, h = 0;
     if (made != placeholder_ && SDL_QueryTexture(made, nullptr, nullptr, &w, &h) == 0)
         size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     keepWithinBudget(size);
-    textures_.emplace(texture.id(), Kept{made, size, frame_});
+    textures_.emplace(id, Kept{made, size, frame_});
     bytes_ += size;
-    return made;
+}
+
+void TextureCache::makeOneDecodedAhead() {
+    const auto [name, surface] = ahead_->takeAnyDecoded();
+    if (name.empty()) return;
+    const auto id = aheadIds_.find(name);
+    if (!surface || id == aheadIds_.end() || textures_.count(id->second)) {
+        // Not decoded (read again when drawn, which reports why), or drawn meanwhile.
+        if (surface) SDL_FreeSurface(surface);
+        return;
+    }
+    std::string problem;
+    if (SDL_Texture* made = fromSurface(surface, name, problem)) keep(id->second, made);
 }
 
 void TextureCache::beginFrame() {
     ++frame_;
+    if (ahead_) makeOneDecodedAhead();
     keepWithinBudget(0);
     if (bytes_ > working_) letIdleGo();
     if (!atSizes_.empty()) dropUnusedSizes();
@@ -95,7 +114,12 @@ SDL_Texture* TextureCache::atDrawnSize(const scene::Texture& texture, int width,
     AtSize& entry = atSizes_[SizeKey{texture.id(), width, height, shown}];
     const bool drawnLastFrame = entry.lastFrame + 1 == frame_;
     entry.lastFrame = frame_;
-    if (entry.texture || !drawnLastFrame) return entry.texture;
+    // Stretched by SDL, a picture reaching far past the window (a curtain, a backdrop) is first
+    // stretched whole into a picture of its drawn size, megabytes for a frame: the part that shows
+    // is made at once instead, even for a size that may not hold.
+    const bool mostlyUnseen =
+        std::size_t(shown.width) * std::size_t(shown.height) * 2 < std::size_t(width) * std::size_t(height);
+    if (entry.texture || (!drawnLastFrame && !mostlyUnseen)) return entry.texture;
     // Sprites at their drawn size take at most a quarter of the budget; past it, they stretch.
     const std::size_t bytes = std::size_t(shown.width) * std::size_t(shown.height) * 4;
     if (atSizeBytes_ + bytes > budget_ / 4) return nullptr;
@@ -204,12 +228,29 @@ void TextureCache::letIdleGo() {
     }
 }
 
+void TextureCache::decodeAhead(const std::vector<scene::Texture>& textures) {
+    if (!ahead_) ahead_ = std::make_unique<ImagePrefetch>();
+    ahead_->discardRest();
+    aheadIds_.clear();
+    std::vector<std::pair<std::string, std::filesystem::path>> images;
+    for (const scene::Texture& texture : textures) {
+        if (texture.isNull() || textures_.count(texture.id()) || missing_.count(texture.id())) continue;
+        if (prefetch_ && prefetch_->holds(texture.name())) continue;
+        if (auto path = locator_ ? locator_(texture.name()) : std::nullopt) {
+            images.emplace_back(texture.name(), *path);
+            aheadIds_[texture.name()] = texture.id();
+        }
+    }
+    if (!images.empty()) ahead_->start(std::move(images));
+}
+
 bool TextureCache::isPlaceholder(const scene::Texture& texture) const { return missing_.count(texture.id()) > 0; }
 
 SDL_Texture* TextureCache::load(const scene::Texture& texture) {
     const std::string& name = texture.name();
     std::string problem;
     SDL_Surface* surface = prefetch_ ? prefetch_->take(name) : nullptr;
+    if (!surface && ahead_) surface = ahead_->take(name);
     if (!surface) {
         if (const auto path = locator_ ? locator_(name) : std::nullopt) {
             std::string why;
@@ -219,19 +260,22 @@ SDL_Texture* TextureCache::load(const scene::Texture& texture) {
             problem = "Image not found: " + name;
         }
     }
-    SDL_Texture* result = nullptr;
-    if (surface) {
-        result = makeTexture(surface);
-        SDL_FreeSurface(surface);
-        if (!result) problem = "Image could not be made a texture: " + name + " (" + SDL_GetError() + ")";
-    }
-    if (result) {
-        SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
-        return result;
-    }
+    if (surface)
+        if (SDL_Texture* result = fromSurface(surface, name, problem)) return result;
     missing_.insert(texture.id());
     if (firstReportOf(name)) Console::line(problem);
     return placeholder();
+}
+
+SDL_Texture* TextureCache::fromSurface(SDL_Surface* surface, const std::string& name, std::string& problem) {
+    SDL_Texture* result = makeTexture(surface);
+    SDL_FreeSurface(surface);
+    if (!result) {
+        problem = "Image could not be made a texture: " + name + " (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    return result;
 }
 
 SDL_Texture* TextureCache::placeholder() {

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/scene/ResourceBundle.h"
 #include "platform/scene/Texture.h"
@@ -67,8 +69,9 @@ public:
     /// On SDL's software renderer, the image stretched once to `width` × `height` pixels, so that
     /// drawing it at that size is a plain copy rather than a stretch every frame. Made only once
     /// the image has been drawn at that size two frames running (a size that changes every frame,
-    /// an animated scale, is not worth it); let go when a frame does not draw it at that size (a
-    /// resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
+    /// an animated scale, is not worth it), or at once when less than half of it shows (SDL would
+    /// stretch all of it into a picture of the drawn size, every frame); let go when a frame does
+    /// not draw it at that size (a resize, a zoom). nullptr when there is none (yet): draw `get`'s texture stretched.
     /// With `part`, only that part of the stretched picture is kept (what the window shows of a
     /// picture larger than the window, such as a veil over the whole world): the copy is the
     /// part's size.
@@ -79,9 +82,15 @@ public:
     /// Images decoded ahead (the title's, while the window starts) are taken from `prefetch`
     /// (which must outlive this cache, or be unset with nullptr) before reading their files.
     void takeDecodedFrom(ImagePrefetch* prefetch) { prefetch_ = prefetch; }
+    /// Starts decoding, on threads of their own, the images of `textures` not kept yet: a scene
+    /// just presented, whose first frame would otherwise read them. What the scene before asked
+    /// for and never drew is let go.
+    void decodeAhead(const std::vector<scene::Texture>& textures);
 
     /// Starts a frame: what is drawn from now on is this frame's (and so kept until the next).
-    /// What a frame over the budget kept is let go now.
+    /// What a frame over the budget kept is let go now. One image decoded ahead is made a
+    /// texture now, before it is drawn: a scene's textures are then made one a frame during its
+    /// transition rather than all on its first frame.
     void beginFrame();
     /// The bytes the kept images take, and how many are kept.
     std::size_t bytes() const { return bytes_; }
@@ -108,6 +117,9 @@ private:
         std::uint64_t lastFrame = 0;
     };
     SDL_Texture* load(const scene::Texture& texture);
+    SDL_Texture* fromSurface(SDL_Surface* surface, const std::string& name, std::string& problem);
+    void keep(std::uint32_t id, SDL_Texture* made);
+    void makeOneDecodedAhead();
     SDL_Texture* makeTexture(SDL_Surface* surface);
     SDL_Texture* stretched(SDL_Texture* source, int width, int height, const Part& part);
     void keepWithinBudget(std::size_t incoming);
@@ -127,6 +139,8 @@ private:
     std::unordered_map<SizeKey, AtSize, SizeKeyHash> atSizes_;  // by image id, size and part
     std::size_t atSizeBytes_ = 0;
     ImagePrefetch* prefetch_ = nullptr;
+    std::unique_ptr<ImagePrefetch> ahead_;
+    std::unordered_map<std::string, std::uint32_t> aheadIds_;  // texture ids of what ahead_ decodes, by name
     std::unordered_set<std::uint32_t> missing_;
     SDL_Texture* placeholder_ = nullptr;
 };

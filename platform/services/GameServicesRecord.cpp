@@ -120,8 +120,10 @@ GameServicesRecordReading GameServicesRecord::read(const std::string& bytes,
                    ownAchievement) &&
                complete;
     // The stored bests go first, so the best stays known even when the list of scores was trimmed.
-    complete = readList<RecordedScore>(document, "best", scoreFrom, takeScore, ownScore) && complete;
-    record.scores_.clear();
+    // They are bests only: the list of scores is the file's own (thousands of bests would otherwise
+    // each push the oldest of a thousand scores out, to be thrown away after).
+    const auto takeBest = [&](const RecordedScore& s) { return record.keepBest(s.leaderboardID, s.score, s.context); };
+    complete = readList<RecordedScore>(document, "best", scoreFrom, takeBest, ownScore) && complete;
     // Scores keep their order: only the newest are kept, whoever's they are.
     complete =
         readList<RecordedScore>(document, "scores", scoreFrom, takeScore, [](const RecordedScore&) { return false; }) &&
@@ -200,7 +202,7 @@ bool GameServicesRecord::addAchievement(const std::string& identifier, double pe
     return true;
 }
 
-bool GameServicesRecord::addScore(const std::string& leaderboardID, long long score, int context) {
+bool GameServicesRecord::keepBest(const std::string& leaderboardID, long long score, int context) {
     const auto best = bestIndex_.find(leaderboardID);
     if (best == bestIndex_.end()) {
         if (best_.size() >= kLeaderboardsKept && !isOwnLeaderboard(leaderboardID)) return false;
@@ -209,6 +211,11 @@ bool GameServicesRecord::addScore(const std::string& leaderboardID, long long sc
     } else if (score > best_[best->second].score) {
         best_[best->second] = {leaderboardID, score, context};
     }
+    return true;
+}
+
+bool GameServicesRecord::addScore(const std::string& leaderboardID, long long score, int context) {
+    if (!keepBest(leaderboardID, score, context)) return false;
     scores_.push_back({leaderboardID, score, context});
     if (scores_.size() > kScoresKept) scores_.erase(scores_.begin(), scores_.end() - kScoresKept);
     return true;

@@ -107,6 +107,8 @@ public:
     nlohmann::json toJson() const;
 
 private:
+    /// The best-score half of addScore: the leaderboard's best, without a submission in `scores_`.
+    bool keepBest(const std::string& leaderboardID, long long score, int context);
     bool isOwnAchievement(const std::string& identifier) const { return own_ && own_->achievements.count(identifier); }
     bool isOwnLeaderboard(const std::string& identifier) const { return own_ && own_->leaderboards.count(identifier); }
 

@@ -46,6 +46,41 @@ TEST_F(FontLibraryTest, MeasuresGrowWithTextAndSize) {
     EXPECT_EQ(fonts.measure("Start", "DejaVu Sans", 0).width, 0.0);
 }
 
+// Measurements are kept by text, font and whole pixel size: asked again (also past the point where
+// the kept ones are let go), at a fractional size of the same pixels, in another font or size, each
+// answer is what the font itself says.
+TEST_F(FontLibraryTest, KeptMeasurementsAnswerAsTheFontDoes) {
+    FontLibrary& fonts = FontLibrary::shared();
+    const Size start = fonts.measure("Start", "DejaVu Sans", 32);
+    const Size bold = fonts.measure("Start", "DejaVu Sans Bold", 32);
+    const Size wide = fonts.measure("Start!", "DejaVu Sans", 32);
+    const Size larger = fonts.measure("Start", "DejaVu Sans", 33);
+    EXPECT_LT(start.width, bold.width);
+    EXPECT_LT(start.width, wide.width);
+    EXPECT_LT(start.width, larger.width);
+    for (int i = 0; i < 5000; ++i) fonts.measure("line " + std::to_string(i), "DejaVu Sans", 20);
+    const struct {
+        const char* text;
+        const char* font;
+        double size;
+        Size expected;
+    } cases[] = {
+        {"Start", "DejaVu Sans", 32, start},
+        {"Start", "DejaVu Sans Bold", 32, bold},
+        {"Start!", "DejaVu Sans", 32, wide},
+        {"Start", "DejaVu Sans", 33, larger},
+        {"Start", "DejaVu Sans", 32.4, {start.width * 32.4 / 32, start.height * 32.4 / 32}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            const Size measured = fonts.measure(c.text, c.font, c.size);
+            EXPECT_DOUBLE_EQ(measured.width, c.expected.width) << c.text << " " << c.font << " " << c.size;
+            EXPECT_DOUBLE_EQ(measured.height, c.expected.height) << c.text << " " << c.font << " " << c.size;
+        }
+    fonts.closeAll();
+    EXPECT_DOUBLE_EQ(fonts.measure("Start", "DejaVu Sans", 32).width, start.width) << "once the fonts are closed";
+}
+
 TEST_F(FontLibraryTest, TheFontMeasurerMakesLabelBoxesTheDrawnSize) {
     const scene::LabelNode::Measurer fonts = fontMeasurer();
     const scene::LabelNode::MeasurerRoute measuring(fonts);

@@ -168,6 +168,30 @@ TEST_F(TextureCacheBudget, APartOfTheDrawnSizeIsKeptAtThePartsSize) {
     EXPECT_EQ(cache.atDrawnSize(veil, 1000, 1000, &outside), nullptr) << "a part beyond the picture";
 }
 
+// A picture of which less than half shows is kept at its drawn size from its first frame (SDL would
+// stretch all of it into a picture of that size); one mostly shown waits for a size that holds.
+TEST_F(TextureCacheBudget, APictureMostlyOffTheWindowIsKeptAtOnce) {
+    bundle.addSolidImage("curtain", 32, 32, 200, 40, 10);
+    const struct {
+        TextureCache::Part shown;
+        bool atOnce;
+    } cases[] = {
+        {{300, 200, 90, 160}, true},  // a window's worth of a large picture
+        {{0, 0, 1000, 499}, true},    // just under half
+        {{0, 0, 1000, 500}, false},   // half
+        {{0, 0, 1000, 1000}, false},  // all of it
+    };
+    for (const auto& c : cases) {
+        TextureCache cache(sdlRenderer, bundle.images());
+        cache.beginFrame();
+        SDL_Texture* first = cache.atDrawnSize(scene::Texture::named("curtain"), 1000, 1000, &c.shown);
+        EXPECT_EQ(first != nullptr, c.atOnce) << c.shown.width << " x " << c.shown.height;
+        cache.beginFrame();
+        EXPECT_NE(cache.atDrawnSize(scene::Texture::named("curtain"), 1000, 1000, &c.shown), nullptr)
+            << c.shown.width << " x " << c.shown.height << ", the second frame";
+    }
+}
+
 // The picture is the same whether the renderer stretches the sprite or draws the kept copy.
 TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
@@ -188,6 +212,45 @@ TEST_F(TextureCacheBudget, TheKeptCopyDrawsWhatTheStretchDrew) {
         for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += std::abs(pictures[0][i] - pictures[2][i]) > 3;
         // Edges may move by under a pixel onto whole pixels: one row and one column at most.
         EXPECT_LE(differing, 4 * (70 + 50 + 2)) << "of " << pictures[0].size() << " channel values";
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(target);
+}
+
+// Images decoded ahead (a scene just presented) draw the very pixels an image read on its first
+// draw does, whether the frame that draws them finds them made already or still decoding, and
+// asking again for what is kept, or for the scene before's images, changes nothing.
+TEST_F(TextureCacheBudget, ImagesDecodedAheadDrawWhatAFirstDrawReads) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(software, nullptr);
+    bundle.addSolidImage("ahead-red", 40, 30, 220, 30, 20);
+    bundle.addSolidImage("ahead-blue", 30, 40, 20, 40, 230, 128);
+    scene::DrawList list;
+    for (const char* name : {"ahead-red", "ahead-blue"}) {
+        scene::DrawCommand& sprite = spriteOnBlack(list, name);
+        sprite.x = 10;
+        sprite.y = 10;
+        sprite.width = 60;
+        sprite.height = 40;
+    }
+    const auto drawn = [&](bool ahead, int framesBefore) {
+        Renderer renderer(software, bundle.images());
+        if (ahead) {
+            renderer.textures().decodeAhead({scene::Texture::named("budget-a")});  // a scene gone before it drew
+            renderer.textures().decodeAhead({scene::Texture::named("ahead-red"), scene::Texture::named("ahead-blue")});
+        }
+        scene::DrawList empty;
+        for (int i = 0; i < framesBefore; ++i) renderer.draw(empty, {120, 120});
+        if (ahead) renderer.textures().decodeAhead({scene::Texture::named("ahead-red")});
+        return drawnFrames(renderer, list, *target);
+    };
+    const std::vector<std::vector<Uint8>> read = drawn(false, 0);
+    for (const int framesBefore : {0, 1, 3}) {
+        const std::vector<std::vector<Uint8>> ahead = drawn(true, framesBefore);
+        for (std::size_t frame = 0; frame < read.size(); ++frame)
+            EXPECT_TRUE(ahead[frame] == read[frame])
+                << "frame " << frame << " after " << framesBefore << " empty frames";
     }
     SDL_DestroyRenderer(software);
     SDL_FreeSurface(target);
