@@ -208,9 +208,11 @@ TEST_F(SettingsTest, EachOptionChangesWhatTheGameShowsOrDoes) {
          [](SettingsTest& test, const PlayerSettings& settings) {
              auto shell = test.titleShell();
              double heard = 100100;  // unchanged settings send nothing
-             shell->setWindowCommands({{}, {}, [&](const PlayerSettings& changed) {
-                                           heard = changed.musicVolume + 1000.0 * changed.effectsVolume;
-                                       }});
+             shell->setWindowCommands(
+                 {{},
+                  {},
+                  [&](const PlayerSettings& changed) { heard = changed.musicVolume + 1000.0 * changed.effectsVolume; },
+                  {}});
              shell->setPlayerSettings(settings);
              return heard;
          },
