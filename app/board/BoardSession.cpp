@@ -122,7 +122,7 @@ void BoardSession::recoverKilledSessions() {
         if (entry.path().extension() == ".jsonl" && entry.path() != std::filesystem::path(recording_))
             leftovers.push_back(entry.path());
     std::sort(leftovers.begin(), leftovers.end());
-    const auto startOf = [this](const std::filesystem::path& recording) {
+    const auto startOf = [](const std::filesystem::path& recording) {
         const auto notesFile = std::filesystem::path(recording).replace_extension(".json");
         const auto notes = nlohmann::json::parse(readFile(notesFile, kLargestBoardFile).value_or(""), nullptr, false);
         return notes.is_object() && notes.value("start", nlohmann::json()).is_string()
