@@ -11,6 +11,7 @@
 #include "app/ProgramSetup.h"
 #include "board/BoardServer.h"
 #include "board/ReplayCheck.h"
+#include "board/WorkFolder.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     cli.add_option("--bundle", bundle, "The game's resource bundle the replays run on");
     cli.add_option("--work-dir", workDir,
-                   "Where replays get their scratch folders (default: the system's temporary folder)");
+                   "A folder in which the board makes its own scratch folder for replays, and removes only "
+                   "that (default: the system's temporary folder)");
     cli.add_option("--workers", workers, "Replays at a time")->capture_default_str()->check(CLI::Range(1, 256));
     cli.add_option("--cpu-budget", cpuBudget, "CPU seconds one replay may take")
         ->capture_default_str()
@@ -87,11 +89,9 @@ int main(int argc, char** argv) {
         nestovo::board::BoardStore store(nestovo::board::openDatabase(db));
         store.migrate();
         std::error_code error;
-        nestovo::board::VerifierPool verifier({ownExecutable(), bundleDir,
-                                               workDir.empty() ? std::filesystem::temp_directory_path(error) /
-                                                                     ("nestovo-board-" + std::to_string(getpid()))
-                                                               : std::filesystem::path(workDir),
-                                               workers, cpuBudget});
+        const nestovo::board::WorkFolder work(workDir.empty() ? std::filesystem::temp_directory_path(error)
+                                                              : std::filesystem::path(workDir));
+        nestovo::board::VerifierPool verifier({ownExecutable(), bundleDir, work.path(), workers, cpuBudget});
         nestovo::board::BoardServer server(store, verifier, settings);
         const int bound = server.bind(host, port);
         if (bound < 0) {
@@ -111,8 +111,6 @@ int main(int argc, char** argv) {
         // serve() also ends when the socket fails: wake the stopper so it can be joined.
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
-        std::error_code ignored;
-        std::filesystem::remove_all(verifier.settings().workRoot, ignored);
         std::printf("nestovo-board: stopped\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nestovo-board: %s\n", e.what());
