@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,13 @@ void answer(httplib::Response& res, int status, const Json& body) {
 
 void refuse(httplib::Response& res, const Refusal& refusal) {
     answer(res, refusal.status, {{"error", refusal.message}});
+}
+
+// A "not now" (a limit, or the board's own trouble): the client keeps what it sent and sends it
+// again after `seconds`.
+void later(httplib::Response& res, int status, const std::string& why, int seconds) {
+    res.set_header("Retry-After", std::to_string(seconds));
+    refuse(res, {status, why});
 }
 
 Json rankJson(const std::optional<std::int64_t>& rank) { return rank ? Json(*rank) : Json(nullptr); }
@@ -75,11 +83,20 @@ void BoardServer::routes() {
         } catch (...) {
         }
         std::fprintf(stderr, "nestovo-board: a request failed: %s\n", why.c_str());
-        answer(res, 503, {{"error", "the board could not answer just now; nothing was changed; send again later"}});
+        later(res, 503, "the board could not answer just now; send again later", 5);
     });
 
     http.Get("/v1/version", [](const httplib::Request&, httplib::Response& res) {
         answer(res, 200, {{"game", NESTOVO_GAME_VERSION}, {"schema", BoardStore::latestSchemaVersion()}});
+    });
+
+    // For a load balancer and an operator: the database answers, and what the replays are doing.
+    http.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
+        const Json replays = {{"workers", verifier_.settings().workers},
+                              {"running", verifier_.running()},
+                              {"queued", verifier_.queued()}};
+        if (!store_.healthy()) return answer(res, 503, {{"ok", false}, {"database", false}, {"replays", replays}});
+        answer(res, 200, {{"ok", true}, {"database", true}, {"replays", replays}});
     });
 
     http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
@@ -172,7 +189,39 @@ void BoardServer::routes() {
                                 "cannot be verified. Go back to the save the board verified last, or start a new "
                                 "game (a fresh data directory), to be ranked again"});
 
-        const ReplayOutcome outcome = verifier_.verify(submission.recording, startSave);
+        const std::string recordingHash = sha256Hex(submission.recording);
+        // The same submission sent again after its answer was lost: it is stored already, and
+        // is answered as it was, not stored twice.
+        if (submission.start == player.baseHash && player.lastRecordingHash == recordingHash)
+            if (const auto stored = store_.storedRun(player.id, recordingHash, player.endHash);
+                stored && stored->first == scoreListText(submission.scores))
+                return answer(res, 200,
+                              {{"accepted", true},
+                               {"verified", true},
+                               {"scores", submission.scores},
+                               {"best", player.best ? Json(*player.best) : Json(nullptr)},
+                               {"rank", rankJson(store_.rankOf(player.id))},
+                               {"state", player.endHash},
+                               {"frames", stored->second}});
+
+        auto verified = verifier_.verify(player.keyHash, req.remote_addr, submission.recording, startSave);
+        if (const auto* busy = std::get_if<VerifierPool::Busy>(&verified)) {
+            if (*busy == VerifierPool::Busy::Owner)
+                return later(res, 429, "a submission of this player is being verified; send again when it is answered",
+                             5);
+            if (*busy == VerifierPool::Busy::Address)
+                return later(res, 429, "too many submissions from this address are being verified; send again later",
+                             5);
+            return later(res, 503, "the board has more replays waiting than it takes; send again later", 10);
+        }
+        const ReplayOutcome& outcome = std::get<ReplayOutcome>(verified);
+        if (outcome.error && outcome.boardFault) {
+            std::fprintf(stderr, "nestovo-board: a replay failed on the board's side: %s\n", outcome.error->c_str());
+            return later(res, 503,
+                         "the board could not verify the recording just now (" + *outcome.error +
+                             "); the score is not lost: send again later",
+                         30);
+        }
         if (outcome.error) return refuse(res, {422, "the recording was not accepted: " + *outcome.error});
         if (outcome.scores != submission.scores)
             return refuse(
@@ -186,16 +235,24 @@ void BoardServer::routes() {
         run.endHash = outcome.endSave ? sha256Hex(*outcome.endSave) : kNewGameState;
         run.scores = outcome.scores;
         run.frames = outcome.frames;
-        run.recordingHash = sha256Hex(submission.recording);
+        run.recordingHash = recordingHash;
         if (!store_.recordVerified(player, run))
             return refuse(res, {409, "another submission changed this player's state first; send again"});
-        const auto after = store_.playerByKeyHash(sha256Hex(*readBearerKey(req.get_header_value("Authorization"))));
+        // The run is stored: whatever the database says next, the answer is that it was.
+        std::optional<std::int64_t> best = player.best;
+        for (const auto score : run.scores) best = best ? std::max(*best, score) : score;
+        std::optional<std::int64_t> rank;
+        try {
+            rank = store_.rankOf(player.id);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "nestovo-board: a stored run's rank could not be read: %s\n", e.what());
+        }
         answer(res, 200,
                {{"accepted", true},
                 {"verified", true},
                 {"scores", outcome.scores},
-                {"best", after && after->best ? Json(*after->best) : Json(nullptr)},
-                {"rank", rankJson(store_.rankOf(player.id))},
+                {"best", best ? Json(*best) : Json(nullptr)},
+                {"rank", rankJson(rank)},
                 {"state", run.endHash},
                 {"frames", outcome.frames}});
     });

@@ -25,7 +25,7 @@ public:
         double submissionBurst = 30.0;
         double registrationsPerMinute = 10.0;  // per address
         double registrationBurst = 20.0;
-        int httpThreads = 16;
+        int httpThreads = 64;  // requests answered at once; half of them at most wait on replays
     };
 
     BoardServer(BoardStore& store, VerifierPool& verifier, Settings settings);

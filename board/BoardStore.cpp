@@ -42,6 +42,10 @@ const std::vector<std::vector<std::string>>& migrations() {
         {
             "ALTER TABLE players ADD COLUMN join_token_hash TEXT",
         },
+        // A submission sent again after its answer was lost is known, and not stored twice.
+        {
+            "ALTER TABLE players ADD COLUMN last_recording_hash TEXT",
+        },
     };
     return steps;
 }
@@ -153,7 +157,7 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     std::lock_guard lock(mutex_);
     const auto rows = db_->query(
         "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
-        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END FROM players WHERE key_hash = $1",
+        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash FROM players WHERE key_hash = $1",
         {keyHash});
     if (rows.empty()) return std::nullopt;
     const SqlRow& row = rows.front();
@@ -167,6 +171,8 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     player.endHash = row[6].value_or(kNewGameState);
     player.endSave = row[7];
     player.joinTokenOpen = number(row[8]) != 0;
+    player.lastRecordingHash = row[9].value_or("");
+    player.keyHash = keyHash;
     return player;
 }
 
@@ -180,14 +186,14 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
     return inWriteTransaction(*db_, [&] {
         const auto updated = db_->query(
             "UPDATE players SET state_version = state_version + 1,"
-            " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6,"
+            " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6, last_recording_hash = $9,"
             " best_at = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($8 AS BIGINT) ELSE best_at END,"
             " best = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($7 AS BIGINT) ELSE best END"
             " WHERE id = $1 AND state_version = $2 RETURNING id",
             {before.id, before.stateVersion, run.startHash, optionalText(run.startSave), run.endHash,
-             optionalText(run.endSave), bestValue, now});
+             optionalText(run.endSave), bestValue, now, run.recordingHash});
         if (updated.empty()) return false;
         db_->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
@@ -196,6 +202,18 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
              static_cast<std::int64_t>(run.frames), run.recordingHash});
         return true;
     });
+}
+
+std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const std::string& playerId,
+                                                                           const std::string& recordingHash,
+                                                                           const std::string& endHash) {
+    std::lock_guard lock(mutex_);
+    const auto rows = db_->query(
+        "SELECT scores, frames FROM verified_runs WHERE player_id = $1 AND recording_hash = $2 AND end_hash = $3"
+        " LIMIT 1",
+        {playerId, recordingHash, endHash});
+    if (rows.empty()) return std::nullopt;
+    return std::pair{rows.front()[0].value_or(""), static_cast<std::uint64_t>(number(rows.front()[1]))};
 }
 
 std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
@@ -220,6 +238,15 @@ std::vector<Standing> BoardStore::top(int count) {
         standings.push_back(std::move(standing));
     }
     return standings;
+}
+
+bool BoardStore::healthy() {
+    std::lock_guard lock(mutex_);
+    try {
+        return !db_->query("SELECT 1").empty();
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 std::vector<std::string> BoardStore::dump() {

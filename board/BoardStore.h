@@ -31,6 +31,8 @@ struct PlayerRecord {
     std::string endHash = kNewGameState;
     std::optional<std::string> endSave;
     bool joinTokenOpen = false;  // a join sent again with its token still gets a key
+    std::string keyHash;
+    std::string lastRecordingHash;  // of the newest verified run: the same one sent again is known
 };
 
 /// One run the board replayed and found to give what the player claimed.
@@ -85,10 +87,17 @@ public:
     /// `before` was read (another submission landed first): nothing is written then.
     bool recordVerified(const PlayerRecord& before, const VerifiedRun& run);
 
+    /// The scores (as `scoreListText`) and frames of the player's stored run of the recording
+    /// `recordingHash` that ended at `endHash`, if there is one.
+    std::optional<std::pair<std::string, std::uint64_t>> storedRun(const std::string& playerId,
+                                                                   const std::string& recordingHash,
+                                                                   const std::string& endHash);
     /// The player's rank (1 + players with a better score), if the player has a verified score.
     std::optional<std::int64_t> rankOf(const std::string& playerId);
     /// The best `count` players, best first; equal scores share a rank, the earlier one first.
     std::vector<Standing> top(int count);
+    /// Whether the database answers a query now.
+    bool healthy();
     /// Every row of every table, one line each, in a fixed order (tests compare these).
     std::vector<std::string> dump();
 

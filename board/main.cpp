@@ -13,15 +13,6 @@
 #include "board/ReplayCheck.h"
 #include "board/WorkFolder.h"
 
-namespace {
-
-std::filesystem::path ownExecutable() {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     CLI::App cli{"nestovo-board: a shared board whose scores are verified by replaying the player's touches"};
     std::string db = "nestovo-board.sqlite";
@@ -56,6 +47,16 @@ int main(int argc, char** argv) {
     cli.add_option("--registration-rate", settings.registrationsPerMinute, "New players a minute from one address")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 1e6));
+    cli.add_option("--http-threads", settings.httpThreads,
+                   "Requests answered at a time; at most half of them wait on replays, so reads always have the "
+                   "other half")
+        ->capture_default_str()
+        ->check(CLI::Range(4, 4096));
+    std::size_t replaysPerAddress = 4;
+    cli.add_option("--replays-per-address", replaysPerAddress,
+                   "Replays one client address may have waiting or running (players behind one address share it)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--verify-job", verifyJob, "(internal) replay one job folder and exit")->group("");
     try {
         cli.parse(argc, argv);
@@ -91,7 +92,11 @@ int main(int argc, char** argv) {
         std::error_code error;
         const nestovo::board::WorkFolder work(workDir.empty() ? std::filesystem::temp_directory_path(error)
                                                               : std::filesystem::path(workDir));
-        nestovo::board::VerifierPool verifier({ownExecutable(), bundleDir, work.path(), workers, cpuBudget});
+        // The program running now, whatever its path holds later (an upgrade in place).
+        nestovo::board::VerifierPool::Settings verifying{"/proc/self/exe", bundleDir, work.path(), workers, cpuBudget};
+        verifying.mostJobs = static_cast<std::size_t>(settings.httpThreads / 2);
+        verifying.mostJobsPerAddress = replaysPerAddress;
+        nestovo::board::VerifierPool verifier(verifying);
         nestovo::board::BoardServer server(store, verifier, settings);
         const int bound = server.bind(host, port);
         if (bound < 0) {

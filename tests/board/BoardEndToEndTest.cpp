@@ -479,9 +479,11 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     const auto bestOf = [](const RecordedSession& s) { return *std::max_element(s.scores.begin(), s.scores.end()); };
     ASSERT_FALSE(worse.scores.empty());
     ASSERT_GT(bestOf(better), bestOf(worse));
-    auto board = startBoard({"--registration-rate", "1000"});
+    // A hundred players behind one address (here all on 127.0.0.1), each replay given a place.
+    const std::vector<std::string> roomy = {"--http-threads", "256", "--replays-per-address", "100"};
+    auto board = startBoard({"--registration-rate", "1000", roomy[0], roomy[1], roomy[2], roomy[3]});
     // Two processes on one PostgreSQL database: the second answers for what the first stored.
-    auto second = GetParam() == "postgres" ? startBoard() : nullptr;
+    auto second = GetParam() == "postgres" ? startBoard(roomy) : nullptr;
 
     constexpr int kPlayers = 100;
     std::vector<std::string> keys;
@@ -525,6 +527,138 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     if (second) {
         EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
     }
+}
+
+// A client on another loopback address (127.0.0.N), as players behind other addresses are.
+Answer sendFrom(const BoardProcess& board, int address, const std::string& path, const std::string& body,
+                const std::string& key, std::string* retryAfter = nullptr) {
+    auto client = board.client();
+    client.set_socket_options([address](int socket) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
+        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    });
+    const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
+    const auto result = body.empty() ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+    if (!result) return {0, Json(httplib::to_string(result.error()))};
+    if (retryAfter) *retryAfter = result->get_header_value("Retry-After");
+    return {result->status, Json::parse(result->body, nullptr, false)};
+}
+
+// Days of nothing after the play: more than the CPU budget to replay, so it holds a worker.
+RecordedSession endlessOf(const RecordedSession& session) {
+    RecordedSession endless = session;
+    endless.recording = endless.recording.substr(0, endless.recording.rfind("{\"end\""));
+    endless.recording += "{\"end\": true, \"frame\": 1000000000, \"time\": 16666666.0}\n";
+    return endless;
+}
+
+// Replays wait in a queue of their own, at most one a player and a few an address, and half the
+// request threads at most wait on it: a flood of long replays is told to come back later, and
+// reads are answered all the while.
+TEST_P(BoardEndToEnd, LongReplaysWaitTheirTurnAndReadsGoOn) {
+    const RecordedSession endless = endlessOf(Recordings::get().chain[0]);
+    const std::string body = submissionBody(endless, "new", {1});
+    auto board = startBoard({"--workers", "1", "--cpu-budget", "1", "--http-threads", "6", "--replays-per-address", "2",
+                             "--registration-rate", "1000", "--rate", "1000"});
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5; ++i) keys.push_back(registerPlayer(*board, "Heron" + std::to_string(i)));
+    const auto health = [&] { return send(*board, "GET", "/v1/health").body; };
+
+    // Three long replays from two players on two addresses: the queue (half of six threads) is full.
+    std::vector<Answer> slow(3);
+    std::vector<std::thread> senders;
+    const struct { int address, player; } floods[] = {{2, 0}, {3, 1}, {3, 2}};
+    for (int i = 0; i < 3; ++i)
+        senders.emplace_back(
+            [&, i] { slow[i] = sendFrom(*board, floods[i].address, "/v1/submissions", body, keys[floods[i].player]); });
+    Json replays;
+    for (int i = 0; i < 600; ++i) {
+        replays = health()["replays"];
+        if (replays["running"].get<int>() + replays["queued"].get<int>() == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(replays["running"], 1) << replays.dump();
+    ASSERT_EQ(replays["queued"], 2) << replays.dump();
+
+    struct Case {
+        const char* what;
+        int address, player, status;
+    };
+    for (const Case& c : {Case{"the same player again", 4, 0, 429}, Case{"a third from one address", 3, 3, 429},
+                          Case{"the queue is full", 5, 4, 503}}) {
+        std::string retryAfter;
+        const Answer answer = sendFrom(*board, c.address, "/v1/submissions", body, keys[c.player], &retryAfter);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        EXPECT_FALSE(retryAfter.empty()) << c.what;
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(send(*board, "GET", "/v1/top").status, 200) << "reads are answered while replays wait";
+        EXPECT_EQ(sendFrom(*board, 6, "/v1/me", "", keys[4]).status, 200);
+    }
+    for (auto& sender : senders) sender.join();
+    for (const auto& answer : slow) EXPECT_EQ(answer.status, 422) << answer.body.dump();
+}
+
+// Failures on the board's side answer 503 with Retry-After, and the game keeps the score to send
+// again; once the board can replay again it takes it. Here the board's scratch folder is taken
+// away and a file put in its place.
+TEST_P(BoardEndToEnd, TheBoardsOwnFailureKeepsTheScore) {
+    const std::filesystem::path work = dir_ / "work-0";
+    auto board = startBoard();
+    std::filesystem::path own;
+    for (const auto& entry : std::filesystem::directory_iterator(work)) own = entry.path();
+    ASSERT_FALSE(own.empty());
+    std::filesystem::remove_all(own);
+    std::ofstream(own) << "not a folder";
+
+    const auto play = [&](std::uint64_t seed, const std::string& extra) {
+        const auto script = dir_ / "play.txt";
+        std::ofstream(script) << "tap Start\nwait 5\nautoplay on\nwait 250\nboard\nquit\n";
+        const auto out = dir_ / "play.out";
+        shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +
+              (dir_ / "game").string() + "' --bundle '" + kBundle.string() +
+              "' --board http://127.0.0.1:" + std::to_string(board->port()) + " " + extra + " --script '" +
+              script.string() + "' > '" + out.string() + "' 2>/dev/null");
+        std::istringstream lines(readText(out));
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("{\"board\"")) return Json::parse(line)["board"];
+        return Json();
+    };
+    const Json waiting = play(51, "--board-name Wren");
+    ASSERT_TRUE(waiting.is_object());
+    EXPECT_GE(waiting["queued"].get<int>(), 1) << waiting.dump();
+    EXPECT_TRUE(waiting["rank"].is_null()) << waiting.dump();
+
+    std::filesystem::remove(own);  // the operator mends the folder
+    const Json sent = play(52, "");
+    ASSERT_TRUE(sent.is_object());
+    EXPECT_EQ(sent["queued"], 0) << sent.dump();
+    EXPECT_EQ(sent["rank"], 1) << sent.dump();
+}
+
+// The verifier is the program the board started as: replacing or removing it on disk (an upgrade
+// in place) changes nothing under a running board.
+TEST_P(BoardEndToEnd, TheVerifierIsTheProgramTheBoardStartedAs) {
+    const std::filesystem::path program = dir_ / "nestovo-board";
+    std::filesystem::copy_file(kBoardProgram, program);
+    BoardProcess board(db_, dir_ / "work", {}, program);
+    ASSERT_TRUE(board.running());
+    std::filesystem::remove(program);
+    std::ofstream(program) << "#!/bin/sh\nexit 1\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    const auto& session = Recordings::get().chain[0];
+    const std::string key = registerPlayer(board, "Wren");
+    const Answer answer = send(board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key);
+    EXPECT_EQ(answer.status, 200) << answer.body.dump();
+    // The same submission sent again (its answer lost) is answered alike and stored once.
+    const auto before = dump();
+    const Answer again = send(board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key);
+    EXPECT_EQ(again.status, 200) << again.body.dump();
+    EXPECT_EQ(again.body, answer.body);
+    EXPECT_EQ(dump(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),

@@ -61,17 +61,10 @@ inline int shell(const std::string& command) {
 /// A real board process on 127.0.0.1, stopped (SIGTERM) when destroyed.
 class BoardProcess {
 public:
-    BoardProcess(const std::string& db, const std::filesystem::path& workDir, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {kBoardProgram.string(),
-                                         "--db",
-                                         db,
-                                         "--host",
-                                         "127.0.0.1",
-                                         "--port",
-                                         "0",
-                                         "--bundle",
-                                         kBundle.string(),
-                                         "--work-dir",
+    BoardProcess(const std::string& db, const std::filesystem::path& workDir, std::vector<std::string> extra = {},
+                 const std::filesystem::path& program = kBoardProgram) {
+        std::vector<std::string> args = {program.string(), "--db", db,         "--host",         "127.0.0.1",
+                                         "--port",         "0",    "--bundle", kBundle.string(), "--work-dir",
                                          workDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];

@@ -52,8 +52,9 @@ TEST_F(BoardWorkFolder, TheBoardRemovesOnlyWhatItMade) {
             << "a killed board's folder is cleared at start";
         EXPECT_EQ(board.stop(), 0);
         EXPECT_TRUE(std::filesystem::is_directory(live.path())) << "a running board's folder is left alone";
-        EXPECT_EQ(names(), (std::vector<std::string>{live.path().filename().string(), "nestovo-board-backup",
-                                                     "operator-notes.txt"}));
+        std::vector<std::string> left = {live.path().filename().string(), "nestovo-board-backup", "operator-notes.txt"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names(), left);
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"nestovo-board-backup", "operator-notes.txt"}));
     EXPECT_EQ(readText(work() / "operator-notes.txt"), "mine");

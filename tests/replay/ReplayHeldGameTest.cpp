@@ -46,7 +46,8 @@ TEST(ReplayHeldGame, AReplayEndsWhenItsEventsAreUsedUpAndTheGameIsHeld) {
         const char* script;
     } cases[] = {
         {"dashboard open", "wait 1\ntap NotNow\nwait 1\ntap AccessPoint\nwait 3\nstate\nquit\n"},
-        {"dashboard open in play", "tap NotNow\ntap Start\nwait 5\nautoplay on\nwait 10\nautoplay off\ntap AccessPoint\nwait 3\nstate\nquit\n"},
+        {"dashboard open in play",
+         "tap NotNow\ntap Start\nwait 5\nautoplay on\nwait 10\nautoplay off\ntap AccessPoint\nwait 3\nstate\nquit\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
