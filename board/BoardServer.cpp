@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,17 @@ void refuse(httplib::Response& res, const Refusal& refusal) {
 void later(httplib::Response& res, int status, const std::string& why, int seconds) {
     res.set_header("Retry-After", std::to_string(seconds));
     refuse(res, {status, why});
+}
+
+// The largest join body: a name and a token, with room to spare.
+constexpr std::uint64_t kLargestJoin = 4096;
+
+// The declared body length; an unreadable one counts as too large.
+std::uint64_t contentLength(const httplib::Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::stoull(text);
 }
 
 Json rankJson(const std::optional<std::int64_t>& rank) { return rank ? Json(*rank) : Json(nullptr); }
@@ -84,6 +96,25 @@ void BoardServer::routes() {
         }
         std::fprintf(stderr, "nestovo-board: a request failed: %s\n", why.c_str());
         later(res, 503, "the board could not answer just now; send again later", 5);
+    });
+
+    // Checked as soon as the headers are in, before the body is read: a join is a few bytes, and
+    // only a player's key may send a large body.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
+        const bool sized = req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
+        if (req.path == "/v1/players" && (!sized || contentLength(req) > kLargestJoin)) {
+            refuse(res, {413, "a join is at most " + std::to_string(kLargestJoin) + " bytes, with its length given"});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.path == "/v1/submissions") {
+            const auto key = readBearerKey(req.get_header_value("Authorization"));
+            if (!key || !store_.playerByKeyHash(sha256Hex(*key))) {
+                refuse(res, {401, "a player key is needed: \"Authorization: Bearer KEY\" (64 hex digits)"});
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
 
     http.Get("/v1/version", [](const httplib::Request&, httplib::Response& res) {

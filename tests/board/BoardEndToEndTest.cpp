@@ -661,6 +661,65 @@ TEST_P(BoardEndToEnd, TheVerifierIsTheProgramTheBoardStartedAs) {
     EXPECT_EQ(dump(), before);
 }
 
+// Sends `request` as it is on a connection of its own, and reads what comes back until the board
+// closes it or 20 s pass.
+std::string rawExchange(int port, const std::string& request) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        write(s, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{s, POLLIN, 0};
+            if (poll(&wait, 1, 200) <= 0) continue;
+            const ssize_t got = read(s, buffer, sizeof buffer);
+            if (got <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+            if (answer.find("\r\n\r\n") != std::string::npos && answer.back() == '}') break;
+        }
+    }
+    close(s);
+    return answer;
+}
+
+// A large body is refused from its headers alone, before a byte of it is read: a join is a few
+// bytes, and only a player's key may send more.
+TEST_P(BoardEndToEnd, LargeBodiesAreRefusedBeforeTheyAreRead) {
+    auto board = startBoard();
+    const std::string key = registerPlayer(*board, "Wren");
+    const struct {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        {"a join of 16 MiB", "POST /v1/players HTTP/1.1\r\nContent-Length: 16777216\r\n", " 413 "},
+        {"a join of 5 KiB", "POST /v1/players HTTP/1.1\r\nContent-Length: 5000\r\n", " 413 "},
+        {"a join in chunks", "POST /v1/players HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", " 413 "},
+        {"a submission with no key", "POST /v1/submissions HTTP/1.1\r\nContent-Length: 16777216\r\n", " 401 "},
+        {"a submission with an unknown key",
+         "POST /v1/submissions HTTP/1.1\r\nAuthorization: Bearer " + std::string(64, 'a') +
+             "\r\nContent-Length: 16777216\r\n",
+         " 401 "},
+    };
+    const auto before = dump();
+    for (const auto& c : cases) {
+        const std::string answer =
+            rawExchange(board->port(), c.head + "Host: 127.0.0.1\r\nContent-Type: application/json\r\n\r\n{\"na");
+        EXPECT_EQ(answer.substr(0, 14).find(c.status), 8u) << c.what << ": " << answer;
+        EXPECT_NE(answer.find("{\"error\""), std::string::npos) << c.what << ": " << answer;
+    }
+    EXPECT_EQ(dump(), before);
+    // A join of its own size still goes through, and a player's key still sends a submission.
+    EXPECT_FALSE(registerPlayer(*board, "Tui").empty());
+    const auto& session = Recordings::get().chain[0];
+    EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key).status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 

@@ -65,9 +65,26 @@ TEST(RequestReader, SubmissionsHaveExactlyTheirFourFieldsOfTheirTypes) {
         {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "score": 9})", false},
         {R"({"game": 1, "start": "new", "scores": [], "recording": "x"})", false},
         {std::string(100, '['), false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [[1]], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [{"a": 1}], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [99999999999999999999], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": {"text": "x"}})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "recording": "y"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x"} {})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x")", false},
+        {R"("just text")", false},
+        {"", false},
     };
     for (const auto& [body, accepted] : cases)
         EXPECT_EQ(std::holds_alternative<Submission>(readSubmission(body)), accepted) << body;
+    const auto read =
+        readSubmission(R"({"recording": "a\nb", "scores": [0, 1000000000], "start": "new", "game": "g"})");
+    ASSERT_TRUE(std::holds_alternative<Submission>(read));
+    const Submission& submission = std::get<Submission>(read);
+    EXPECT_EQ(submission.recording, "a\nb");
+    EXPECT_EQ(submission.scores, (std::vector<std::int64_t>{0, 1000000000}));
+    EXPECT_EQ(submission.game, "g");
+    EXPECT_EQ(submission.start, "new");
     std::string many = R"({"game": "0.1.0", "start": "new", "recording": "x", "scores": [1)";
     for (int i = 0; i < 1000; ++i) many += ",1";
     EXPECT_FALSE(std::holds_alternative<Submission>(readSubmission(many + "]}")));
