@@ -1,7 +1,5 @@
 #include "board/BoardServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -16,19 +14,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void answer(httplib::Response& res, int status, const Json& body) {
+void answer(HttpResponse& res, int status, const Json& body) {
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    res.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void refuse(httplib::Response& res, const Refusal& refusal) {
-    answer(res, refusal.status, {{"error", refusal.message}});
-}
+void refuse(HttpResponse& res, const Refusal& refusal) { answer(res, refusal.status, {{"error", refusal.message}}); }
 
 // A "not now" (a limit, or the board's own trouble): the client keeps what it sent and sends it
 // again after `seconds`.
-void later(httplib::Response& res, int status, const std::string& why, int seconds) {
-    res.set_header("Retry-After", std::to_string(seconds));
+void later(HttpResponse& res, int status, const std::string& why, int seconds) {
+    res.headers.emplace_back("Retry-After", std::to_string(seconds));
     refuse(res, {status, why});
 }
 
@@ -36,8 +32,8 @@ void later(httplib::Response& res, int status, const std::string& why, int secon
 constexpr std::uint64_t kLargestJoin = 4096;
 
 // The declared body length; an unreadable one counts as too large.
-std::uint64_t contentLength(const httplib::Request& req) {
-    const std::string text = req.get_header_value("Content-Length");
+std::uint64_t contentLength(const HttpRequest& req) {
+    const std::string text = req.header("content-length");
     if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::numeric_limits<std::uint64_t>::max();
     return std::stoull(text);
@@ -53,76 +49,76 @@ BoardServer::BoardServer(BoardStore& store, VerifierPool& verifier, Settings set
       settings_(settings),
       submissions_(settings.submissionsPerMinute, settings.submissionBurst),
       registrations_(settings.registrationsPerMinute, settings.registrationBurst),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<HttpServer>([&] {
+          HttpServer::Settings http = settings.http;
+          http.handlerThreads = settings.httpThreads;
+          return http;
+      }())) {
     routes();
 }
 
 BoardServer::~BoardServer() = default;
 
-int BoardServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
-}
+int BoardServer::bind(const std::string& host, int port) { return http_->bind(host, port); }
 
-void BoardServer::serve() { http_->listen_after_bind(); }
+void BoardServer::serve() { http_->serve(); }
 
 void BoardServer::stop() { http_->stop(); }
 
 void BoardServer::routes() {
-    httplib::Server& http = *http_;
-    const int threads = settings_.httpThreads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(settings_.maxUploadBytes);
-    http.set_read_timeout(30, 0);
-    http.set_write_timeout(30, 0);
-
-    // Answers the server makes by itself (too large, no such route) are JSON too.
-    http.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (res.status == 413)
-            refuse(res, {413, "the request is larger than " + std::to_string(settings_.maxUploadBytes) + " bytes"});
-        else if (res.status == 404)
-            refuse(res, {404, "no such request; see GET /v1/version"});
-        else
-            refuse(res, {res.status, "the request was refused"});
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-        std::string why = "unknown";
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            why = e.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "nestovo-board: a request failed: %s\n", why.c_str());
-        later(res, 503, "the board could not answer just now; send again later", 5);
+    HttpServer& http = *http_;
+    // Answers the server makes by itself (too large, no such route, a handler that threw) are
+    // JSON too; a failure of the board's own is "try again".
+    http.setRefusal([this](int status, const std::string& why) {
+        HttpResponse res;
+        if (status == 413)
+            refuse(res, {413, "the request is larger than this request takes (a submission: at most " +
+                                  std::to_string(settings_.maxUploadBytes) + " bytes)"});
+        else if (status >= 500) {
+            std::fprintf(stderr, "nestovo-board: a request %s\n", why.c_str());
+            later(res, 503, "the board could not answer just now; send again later", 5);
+        } else
+            refuse(res, {status, why});
+        return res;
     });
 
     // Checked as soon as the headers are in, before the body is read: a join is a few bytes, and
     // only a player's key may send a large body.
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.method != "POST") return httplib::Server::HandlerResponse::Unhandled;
-        const bool sized = req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
-        if (req.path == "/v1/players" && (!sized || contentLength(req) > kLargestJoin)) {
-            refuse(res, {413, "a join is at most " + std::to_string(kLargestJoin) + " bytes, with its length given"});
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.path == "/v1/submissions") {
-            const auto key = readBearerKey(req.get_header_value("Authorization"));
-            if (!key || !store_.playerByKeyHash(sha256Hex(*key))) {
-                refuse(res, {401, "a player key is needed: \"Authorization: Bearer KEY\" (64 hex digits)"});
-                return httplib::Server::HandlerResponse::Handled;
+    http.setHeaderCheck([this](const HttpRequest& req, std::uint64_t& largestBody) -> std::optional<HttpResponse> {
+        HttpResponse res;
+        largestBody = 0;
+        if (req.method != "POST") return std::nullopt;
+        if (req.path == "/v1/players") {
+            const bool sized = !req.header("content-length").empty() && req.header("transfer-encoding").empty();
+            if (!sized || contentLength(req) > kLargestJoin) {
+                refuse(res,
+                       {413, "a join is at most " + std::to_string(kLargestJoin) + " bytes, with its length given"});
+                return res;
             }
+            largestBody = kLargestJoin;
+        } else if (req.path == "/v1/submissions") {
+            try {
+                const auto key = readBearerKey(req.header("authorization"));
+                if (!key || !store_.playerByKeyHash(sha256Hex(*key))) {
+                    refuse(res, {401, "a player key is needed: \"Authorization: Bearer KEY\" (64 hex digits)"});
+                    return res;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "nestovo-board: a key could not be looked up: %s\n", e.what());
+                later(res, 503, "the board could not answer just now; send again later", 5);
+                return res;
+            }
+            largestBody = settings_.maxUploadBytes;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
+        return std::nullopt;
     });
 
-    http.Get("/v1/version", [](const httplib::Request&, httplib::Response& res) {
+    http.route("GET", "/v1/version", [](const HttpRequest&, HttpResponse& res) {
         answer(res, 200, {{"game", NESTOVO_GAME_VERSION}, {"schema", BoardStore::latestSchemaVersion()}});
     });
 
     // For a load balancer and an operator: the database answers, and what the replays are doing.
-    http.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
+    http.route("GET", "/v1/health", [this](const HttpRequest&, HttpResponse& res) {
         const Json replays = {{"workers", verifier_.settings().workers},
                               {"running", verifier_.running()},
                               {"queued", verifier_.queued()}};
@@ -130,8 +126,8 @@ void BoardServer::routes() {
         answer(res, 200, {{"ok", true}, {"database", true}, {"replays", replays}});
     });
 
-    http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!registrations_.allow("address " + req.remote_addr))
+    http.route("POST", "/v1/players", [this](const HttpRequest& req, HttpResponse& res) {
+        if (!registrations_.allow("address " + req.remoteAddress))
             return refuse(res, {429, "too many new players from this address; wait a minute"});
         auto read = readRegistration(req.body);
         if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
@@ -151,8 +147,8 @@ void BoardServer::routes() {
     });
 
     // The player behind a request's key, or the refusal to answer with.
-    const auto caller = [this](const httplib::Request& req) -> std::variant<PlayerRecord, Refusal> {
-        const auto key = readBearerKey(req.get_header_value("Authorization"));
+    const auto caller = [this](const HttpRequest& req) -> std::variant<PlayerRecord, Refusal> {
+        const auto key = readBearerKey(req.header("authorization"));
         if (!key) return Refusal{401, "a player key is needed: \"Authorization: Bearer KEY\" (64 hex digits)"};
         const std::string keyHash = sha256Hex(*key);
         if (!submissions_.allow(keyHash)) return Refusal{429, "too many requests with this key; wait a minute"};
@@ -163,7 +159,7 @@ void BoardServer::routes() {
         return *player;
     };
 
-    http.Get("/v1/me", [this, caller](const httplib::Request& req, httplib::Response& res) {
+    http.route("GET", "/v1/me", [this, caller](const HttpRequest& req, HttpResponse& res) {
         auto who = caller(req);
         if (auto* refusal = std::get_if<Refusal>(&who)) return refuse(res, *refusal);
         const PlayerRecord& player = std::get<PlayerRecord>(who);
@@ -176,10 +172,10 @@ void BoardServer::routes() {
                 {"base", player.baseHash}});
     });
 
-    http.Get("/v1/top", [this](const httplib::Request& req, httplib::Response& res) {
+    http.route("GET", "/v1/top", [this](const HttpRequest& req, HttpResponse& res) {
         int count = 10;
-        if (req.has_param("count")) {
-            const std::string text = req.get_param_value("count");
+        if (req.query.contains("count")) {
+            const std::string text = req.query.at("count");
             if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos ||
                 std::stoi(text) < 1 || std::stoi(text) > 100)
                 return refuse(res, {400, "count is a whole number from 1 to 100"});
@@ -192,7 +188,7 @@ void BoardServer::routes() {
         answer(res, 200, {{"top", std::move(top)}});
     });
 
-    http.Post("/v1/submissions", [this, caller](const httplib::Request& req, httplib::Response& res) {
+    http.route("POST", "/v1/submissions", [this, caller](const HttpRequest& req, HttpResponse& res) {
         auto who = caller(req);
         if (auto* refusal = std::get_if<Refusal>(&who)) return refuse(res, *refusal);
         const PlayerRecord& player = std::get<PlayerRecord>(who);
@@ -235,7 +231,7 @@ void BoardServer::routes() {
                                {"state", player.endHash},
                                {"frames", stored->second}});
 
-        auto verified = verifier_.verify(player.keyHash, req.remote_addr, submission.recording, startSave);
+        auto verified = verifier_.verify(player.keyHash, req.remoteAddress, submission.recording, startSave);
         if (const auto* busy = std::get_if<VerifierPool::Busy>(&verified)) {
             if (*busy == VerifierPool::Busy::Owner)
                 return later(res, 429, "a submission of this player is being verified; send again when it is answered",

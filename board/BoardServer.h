@@ -5,13 +5,10 @@
 #include <string>
 
 #include "board/BoardStore.h"
+#include "board/HttpServer.h"
 #include "board/RateLimiter.h"
 #include "board/RequestReader.h"
 #include "board/VerifierPool.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace nestovo::board {
 
@@ -25,7 +22,8 @@ public:
         double submissionBurst = 30.0;
         double registrationsPerMinute = 10.0;  // per address
         double registrationBurst = 20.0;
-        int httpThreads = 64;  // requests answered at once; half of them at most wait on replays
+        int httpThreads = 64;       // requests answered at once; half of them at most wait on replays
+        HttpServer::Settings http;  // connections: deadlines, limits per address, a proxy's header
     };
 
     BoardServer(BoardStore& store, VerifierPool& verifier, Settings settings);
@@ -46,7 +44,7 @@ private:
     Settings settings_;
     RateLimiter submissions_;
     RateLimiter registrations_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace nestovo::board

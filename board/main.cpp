@@ -52,6 +52,20 @@ int main(int argc, char** argv) {
                    "other half")
         ->capture_default_str()
         ->check(CLI::Range(4, 4096));
+    cli.add_option("--connections-per-address", settings.http.connectionsPerAddress,
+                   "Connections one client address may hold open at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    int requestDeadlineMs = static_cast<int>(settings.http.requestDeadline.count());
+    cli.add_option("--request-deadline", requestDeadlineMs,
+                   "Milliseconds a client has to send a whole request, headers and body")
+        ->capture_default_str()
+        ->check(CLI::Range(100, 3600000));
+    cli.add_option("--client-address-header", settings.http.clientAddressHeader,
+                   "Behind a reverse proxy: the header that carries the client's address (its last entry), "
+                   "e.g. X-Forwarded-For; believed only from --trusted-proxy addresses");
+    cli.add_option("--trusted-proxy", settings.http.trustedProxies,
+                   "A reverse proxy's own address (may be given several times)");
     std::size_t replaysPerAddress = 4;
     cli.add_option("--replays-per-address", replaysPerAddress,
                    "Replays one client address may have waiting or running (players behind one address share it)")
@@ -74,6 +88,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     settings.maxUploadBytes = static_cast<std::size_t>(maxUploadMiB * 1024 * 1024);
+    settings.http.requestDeadline = std::chrono::milliseconds(requestDeadlineMs);
+    for (char& c : settings.http.clientAddressHeader)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     settings.submissionBurst = std::max(1.0, settings.submissionsPerMinute);  // a minute's worth at once
     settings.registrationBurst =
         std::max(settings.registrationBurst, std::min(settings.registrationsPerMinute, 1000.0));

@@ -72,7 +72,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name);
+        // The process id too: two trees' tests may run at once on one machine.
+        dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         if (GetParam() == "postgres") {
@@ -480,8 +481,10 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     ASSERT_FALSE(worse.scores.empty());
     ASSERT_GT(bestOf(better), bestOf(worse));
     // A hundred players behind one address (here all on 127.0.0.1), each replay given a place.
-    const std::vector<std::string> roomy = {"--http-threads", "256", "--replays-per-address", "100"};
-    auto board = startBoard({"--registration-rate", "1000", roomy[0], roomy[1], roomy[2], roomy[3]});
+    const std::vector<std::string> roomy = {
+        "--http-threads", "256", "--replays-per-address", "100", "--connections-per-address", "256"};
+    auto board =
+        startBoard({"--registration-rate", "1000", roomy[0], roomy[1], roomy[2], roomy[3], roomy[4], roomy[5]});
     // Two processes on one PostgreSQL database: the second answers for what the first stored.
     auto second = GetParam() == "postgres" ? startBoard(roomy) : nullptr;
 
