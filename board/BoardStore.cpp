@@ -46,6 +46,15 @@ const std::vector<std::vector<std::string>>& migrations() {
         {
             "ALTER TABLE players ADD COLUMN last_recording_hash TEXT",
         },
+        // Equal scores are ordered by when each was stored, counted by the database itself and
+        // not by the clock of whichever board process stored it.
+        {
+            "ALTER TABLE players ADD COLUMN best_order BIGINT",
+            "UPDATE players SET best_order = best_at",
+            "CREATE INDEX players_by_order ON players (best_order)",
+            "CREATE INDEX players_by_best_order ON players (best DESC, best_order, name_key)",
+            "DROP INDEX players_by_best",
+        },
     };
     return steps;
 }
@@ -96,11 +105,15 @@ int BoardStore::schemaVersion() {
 }
 
 void BoardStore::migrate() {
-    schemaVersion();  // makes the version table
     std::lock_guard lock(mutex_);
     inWriteTransaction(*db_, [&] {
-        // Two processes starting at once: the second waits here and then finds nothing to do.
-        if (db_->dialect() == Database::Dialect::Postgres) db_->query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
+        // Boards starting at once: the first takes the lock before anything, even the version
+        // table, is made; the others wait here and then find nothing to do. (SQLite's write
+        // transaction is that lock already.)
+        if (db_->dialect() == Database::Dialect::Postgres)
+            db_->query("SELECT pg_advisory_xact_lock(7402519386)");  // the board's own number
+        db_->query(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
         const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
         const int current = rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
         if (current > latestSchemaVersion())
@@ -184,11 +197,17 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
     const std::int64_t now = nowMilliseconds();
     std::lock_guard lock(mutex_);
     return inWriteTransaction(*db_, [&] {
+        // New bests take their turn across all board processes, so each reads the order the one
+        // before it wrote. (SQLite's write transaction is that turn already.)
+        if (best && db_->dialect() == Database::Dialect::Postgres)
+            db_->query("SELECT pg_advisory_xact_lock(7402519387)");
         const auto updated = db_->query(
             "UPDATE players SET state_version = state_version + 1,"
             " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6, last_recording_hash = $9,"
             " best_at = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($8 AS BIGINT) ELSE best_at END,"
+            " best_order = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
+            "  THEN (SELECT COALESCE(MAX(best_order), 0) + 1 FROM players) ELSE best_order END,"
             " best = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($7 AS BIGINT) ELSE best END"
             " WHERE id = $1 AND state_version = $2 RETURNING id",
@@ -229,7 +248,8 @@ std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
 std::vector<Standing> BoardStore::top(int count) {
     std::lock_guard lock(mutex_);
     const auto rows = db_->query(
-        "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_at ASC, name_key ASC LIMIT $1",
+        "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_order ASC, name_key ASC"
+        " LIMIT $1",
         {std::int64_t{count}});
     std::vector<Standing> standings;
     for (std::size_t i = 0; i < rows.size(); ++i) {

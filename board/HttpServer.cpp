@@ -77,7 +77,9 @@ std::string HttpRequest::header(const std::string& name) const {
 
 struct HttpServer::Impl {
     explicit Impl(Settings given)
-        : settings(std::move(given)), io(std::max(1, settings.ioThreads)), acceptor(io),
+        : settings(std::move(given)),
+          io(std::max(1, settings.ioThreads)),
+          acceptor(io),
           handlers(static_cast<std::size_t>(std::max(1, settings.handlerThreads))) {}
 
     // What sessions use as they end comes first: the io context, destroyed after it, ends the
@@ -192,7 +194,8 @@ private:
     }
 
     void onBody(beast::error_code error, std::size_t) {
-        if (error == http::error::body_limit) return refuse(413, "the request's body is larger than this request takes");
+        if (error == http::error::body_limit)
+            return refuse(413, "the request's body is larger than this request takes");
         if (error) return close();
         request_.body = std::move(parser_->get().body());
         stream_.expires_never();
@@ -214,8 +217,9 @@ private:
                 response = server_.refusal(503, std::string("failed: ") + e.what());
             }
         }
-        net::post(stream_.get_executor(),
-                  [self = shared_from_this(), answer = std::move(response)]() mutable { self->write(std::move(answer)); });
+        net::post(stream_.get_executor(), [self = shared_from_this(), answer = std::move(response)]() mutable {
+            self->write(std::move(answer));
+        });
     }
 
     void refuse(int status, const std::string& why) {
@@ -307,7 +311,8 @@ void HttpServer::Impl::admit(tcp::socket socket) {
             // Said in a few bytes and closed: the kernel's buffer takes them without waiting.
             static const std::string kBusy =
                 "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 5\r\nContent-Type: application/json\r\n"
-                "Connection: close\r\nContent-Length: 51\r\n\r\n{\"error\": \"too many connections from this address\"}";
+                "Connection: close\r\nContent-Length: 51\r\n\r\n{\"error\": \"too many connections from this "
+                "address\"}";
             socket.non_blocking(true, error);
             net::write(socket, net::buffer(kBusy), error);
             socket.shutdown(tcp::socket::shutdown_both, error);

@@ -15,9 +15,9 @@ namespace nestovo::board {
 /// One request as the board's handlers see it: read whole, its headers checked first.
 struct HttpRequest {
     std::string method;
-    std::string path;                           // the target without its query
-    std::map<std::string, std::string> query;   // name=value pairs of the query, decoded
-    std::map<std::string, std::string> headers; // names in lowercase
+    std::string path;                            // the target without its query
+    std::map<std::string, std::string> query;    // name=value pairs of the query, decoded
+    std::map<std::string, std::string> headers;  // names in lowercase
     std::string body;
     std::string remoteAddress;  // the client's address (see HttpServer::Settings::clientAddressHeader)
 

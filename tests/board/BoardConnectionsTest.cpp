@@ -134,8 +134,9 @@ TEST_F(BoardConnections, HeadersAreReadStrictly) {
          "POST /v1/players HTTP/1.1\r\nHost: a\r\nContent-Length: 15\r\nContent-Length: 16\r\n\r\n{\"name\":\"Wren\"}",
          "HTTP/1.1 400"},
         {"a NUL in a header", std::string("GET /v1/top HTTP/1.1\r\nHost: a\r\nX-A: b\0c\r\n\r\n", 44), "HTTP/1.1 400"},
-        {"two keys", "GET /v1/me HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + std::string(64, 'a') +
-                         "\r\nAuthorization: Bearer " + std::string(64, 'b') + "\r\n\r\n",
+        {"two keys",
+         "GET /v1/me HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + std::string(64, 'a') +
+             "\r\nAuthorization: Bearer " + std::string(64, 'b') + "\r\n\r\n",
          "HTTP/1.1 400"},
         {"headers too large", "GET /v1/top HTTP/1.1\r\nHost: a\r\nX-A: " + std::string(20000, 'a') + "\r\n\r\n",
          "HTTP/1.1 431"},
@@ -210,9 +211,9 @@ private:
 // nginx: joins are limited per client, not for everyone behind the proxy at once, and a header
 // sent straight to the board from elsewhere is ignored.
 TEST_F(BoardConnections, TheBoardBehindNginx) {
-    BoardProcess board((dir_ / "board.sqlite").string(), dir_ / "work",
-                       {"--client-address-header", "X-Forwarded-For", "--trusted-proxy", "127.0.0.1",
-                        "--registration-rate", "1"});
+    BoardProcess board(
+        (dir_ / "board.sqlite").string(), dir_ / "work",
+        {"--client-address-header", "X-Forwarded-For", "--trusted-proxy", "127.0.0.1", "--registration-rate", "1"});
     ASSERT_TRUE(board.running());
     Nginx nginx(dir_ / "nginx", board.port());
     if (!nginx.available()) GTEST_SKIP() << "nginx test skipped: " << nginx.why();

@@ -532,6 +532,35 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     }
 }
 
+// Boards started at once on an empty database all start, and the schema is made once.
+TEST_P(BoardEndToEnd, BoardsStartingTogetherAllStart) {
+    constexpr int kBoards = 4;
+    std::vector<std::unique_ptr<BoardProcess>> boards(kBoards);
+    std::vector<std::thread> starting;
+    for (int i = 0; i < kBoards; ++i)
+        starting.emplace_back(
+            [&, i] { boards[i] = std::make_unique<BoardProcess>(db_, dir_ / ("work-" + std::to_string(i))); });
+    for (auto& thread : starting) thread.join();
+    for (const auto& board : boards) EXPECT_TRUE(board->running());
+    std::vector<std::string> versions;
+    for (const auto& row : dump())
+        if (row.starts_with("schema_migrations|")) versions.push_back(row);
+    EXPECT_EQ(versions.size(), static_cast<std::size_t>(BoardStore::latestSchemaVersion()));
+    // Equal scores: the one stored first ranks first, whichever board stored it.
+    const auto& session = Recordings::get().chain[0];
+    const std::string first = registerPlayer(*boards[1], "Zed"), second = registerPlayer(*boards[2], "Amy");
+    ASSERT_EQ(send(*boards[1], "POST", "/v1/submissions", submissionBody(session, "new", session.scores), first).status,
+              200);
+    ASSERT_EQ(
+        send(*boards[2], "POST", "/v1/submissions", submissionBody(session, "new", session.scores), second).status,
+        200);
+    const Json top = send(*boards[3], "GET", "/v1/top").body["top"];
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]["name"], "Zed");
+    EXPECT_EQ(top[1]["name"], "Amy");
+    EXPECT_EQ(top[1]["rank"], 1);
+}
+
 // A client on another loopback address (127.0.0.N), as players behind other addresses are.
 Answer sendFrom(const BoardProcess& board, int address, const std::string& path, const std::string& body,
                 const std::string& key, std::string* retryAfter = nullptr) {
