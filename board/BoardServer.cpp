@@ -1,7 +1,10 @@
 #include "board/BoardServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +70,25 @@ void BoardServer::stop() { http_->stop(); }
 
 void BoardServer::routes() {
     HttpServer& http = *http_;
+    store_.setMetrics(&metrics_);
+    // One line a request, as JSON, on the board's standard error.
+    http.setLog([this](const HttpServer::Served& served) {
+        metrics_.request(served.request.path, served.status, served.milliseconds / 1000.0);
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char at[32];
+        std::strftime(at, sizeof at, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        const Json line = {{"at", at},
+                           {"method", served.request.method.substr(0, 16)},
+                           {"path", served.request.path.substr(0, 64)},
+                           {"status", served.status},
+                           {"ms", std::round(served.milliseconds * 10.0) / 10.0},
+                           {"address", served.request.remoteAddress}};
+        const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    });
     // Answers the server makes by itself (too large, no such route, a handler that threw) are
     // JSON too; a failure of the board's own is "try again".
     http.setRefusal([this](int status, const std::string& why) {
@@ -124,6 +146,12 @@ void BoardServer::routes() {
                               {"queued", verifier_.queued()}};
         if (!store_.healthy()) return answer(res, 503, {{"ok", false}, {"database", false}, {"replays", replays}});
         answer(res, 200, {{"ok", true}, {"database", true}, {"replays", replays}});
+    });
+
+    http.route("GET", "/metrics", [this](const HttpRequest&, HttpResponse& res) {
+        res.status = 200;
+        res.body = metrics_.text(verifier_.queued(), verifier_.running(), http_->connections());
+        res.headers.emplace_back("Content-Type", "text/plain; version=0.0.4");
     });
 
     http.route("POST", "/v1/players", [this](const HttpRequest& req, HttpResponse& res) {
@@ -242,6 +270,7 @@ void BoardServer::routes() {
             return later(res, 503, "the board has more replays waiting than it takes; send again later", 10);
         }
         const ReplayOutcome& outcome = std::get<ReplayOutcome>(verified);
+        metrics_.replay(outcome.cpuSeconds, outcome.boardFault);
         if (outcome.error && outcome.boardFault) {
             std::fprintf(stderr, "nestovo-board: a replay failed on the board's side: %s\n", outcome.error->c_str());
             return later(res, 503,

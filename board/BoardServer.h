@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardMetrics.h"
 #include "board/BoardStore.h"
 #include "board/HttpServer.h"
 #include "board/RateLimiter.h"
@@ -44,6 +45,7 @@ private:
     Settings settings_;
     RateLimiter submissions_;
     RateLimiter registrations_;
+    BoardMetrics metrics_;
     std::unique_ptr<HttpServer> http_;
 };
 

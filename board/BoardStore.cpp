@@ -95,17 +95,24 @@ std::string scoreListText(const std::vector<std::int64_t>& scores) {
 
 BoardStore::BoardStore(std::unique_ptr<Database> database) : db_(std::move(database)) {}
 
+BoardStore::Turn::Turn(BoardStore& owner) : store(owner), start(std::chrono::steady_clock::now()), lock(owner.mutex_) {}
+
+BoardStore::Turn::~Turn() {
+    if (store.metrics_)
+        store.metrics_->database(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 int BoardStore::latestSchemaVersion() { return static_cast<int>(migrations().size()); }
 
 int BoardStore::schemaVersion() {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     db_->query("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
     const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
     return rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
 }
 
 void BoardStore::migrate() {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     inWriteTransaction(*db_, [&] {
         // Boards starting at once: the first takes the lock before anything, even the version
         // table, is made; the others wait here and then find nothing to do. (SQLite's write
@@ -131,7 +138,7 @@ void BoardStore::migrate() {
 std::optional<std::string> BoardStore::createPlayer(const std::string& name, const std::string& nameKey,
                                                     const std::string& keyHash,
                                                     const std::optional<std::string>& joinTokenHash) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const std::string id = newIdentifier();
     try {
         return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
@@ -151,7 +158,7 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
 
 std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const std::string& joinTokenHash,
                                               const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const auto rows = inWriteTransaction(*db_, [&] {
         return db_->query(
             "UPDATE players SET key_hash = $3 WHERE name_key = $1 AND join_token_hash = $2 RETURNING name",
@@ -162,12 +169,12 @@ std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const 
 }
 
 void BoardStore::forgetJoinToken(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     db_->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
 }
 
 std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const auto rows = db_->query(
         "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
         " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash FROM players WHERE key_hash = $1",
@@ -195,7 +202,7 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
         if (!best || score > *best) best = score;
     const SqlValue bestValue = best ? SqlValue(*best) : SqlValue(nullptr);
     const std::int64_t now = nowMilliseconds();
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     return inWriteTransaction(*db_, [&] {
         // New bests take their turn across all board processes, so each reads the order the one
         // before it wrote. (SQLite's write transaction is that turn already.)
@@ -226,7 +233,7 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
 std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const std::string& playerId,
                                                                            const std::string& recordingHash,
                                                                            const std::string& endHash) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const auto rows = db_->query(
         "SELECT scores, frames FROM verified_runs WHERE player_id = $1 AND recording_hash = $2 AND end_hash = $3"
         " LIMIT 1",
@@ -236,7 +243,7 @@ std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const
 }
 
 std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const auto rows = db_->query(
         "SELECT (SELECT COUNT(*) FROM players AS other WHERE other.best > me.best) + 1 FROM players AS me"
         " WHERE me.id = $1 AND me.best IS NOT NULL",
@@ -246,7 +253,7 @@ std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
 }
 
 std::vector<Standing> BoardStore::top(int count) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const auto rows = db_->query(
         "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_order ASC, name_key ASC"
         " LIMIT $1",
@@ -261,7 +268,7 @@ std::vector<Standing> BoardStore::top(int count) {
 }
 
 bool BoardStore::healthy() {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     try {
         return !db_->query("SELECT 1").empty();
     } catch (const DatabaseError&) {
@@ -270,7 +277,7 @@ bool BoardStore::healthy() {
 }
 
 std::vector<std::string> BoardStore::dump() {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     std::vector<std::string> lines;
     const auto add = [&](const std::string& table, const std::string& sql) {
         for (const auto& row : db_->query(sql)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardMetrics.h"
 #include "board/Database.h"
 
 namespace nestovo::board {
@@ -101,9 +103,22 @@ public:
     /// Every row of every table, one line each, in a fixed order (tests compare these).
     std::vector<std::string> dump();
 
+    /// Counts each call's time (the wait for the connection included) in `metrics`, if given.
+    void setMetrics(BoardMetrics* metrics) { metrics_ = metrics; }
+
 private:
+    // One call's hold on the connection, timed.
+    struct Turn {
+        explicit Turn(BoardStore& store);
+        ~Turn();
+        BoardStore& store;
+        std::chrono::steady_clock::time_point start;
+        std::lock_guard<std::mutex> lock;
+    };
+
     std::unique_ptr<Database> db_;
     std::mutex mutex_;
+    BoardMetrics* metrics_ = nullptr;
 };
 
 }  // namespace nestovo::board

@@ -1,5 +1,6 @@
 // The real board on 127.0.0.1, on SQLite and on a real PostgreSQL, fed recordings the real game made.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -559,6 +560,39 @@ TEST_P(BoardEndToEnd, BoardsStartingTogetherAllStart) {
     EXPECT_EQ(top[0]["name"], "Zed");
     EXPECT_EQ(top[1]["name"], "Amy");
     EXPECT_EQ(top[1]["rank"], 1);
+}
+
+// What an operator watches: the health of the database and the replays, and the counts of
+// requests by route and status, replays, their CPU and the database's time.
+TEST_P(BoardEndToEnd, HealthAndMetricsSayWhatHappened) {
+    auto board = startBoard();
+    const Answer health = send(*board, "GET", "/v1/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body["database"], true);
+    EXPECT_EQ(health.body["replays"]["running"], 0);
+
+    const auto& session = Recordings::get().chain[0];
+    const std::string key = registerPlayer(*board, "Wren");
+    EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key).status, 200);
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, std::string(64, 'a')).status, 401);
+    EXPECT_EQ(send(*board, "GET", "/v1/nothing-here").status, 404);
+
+    auto client = board->client();
+    const auto metrics = client.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200);
+    std::map<std::string, double> values;
+    std::istringstream lines(metrics->body);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("#")) values[line.substr(0, line.rfind(' '))] = std::stod(line.substr(line.rfind(' ')));
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/players\",status=\"201\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/submissions\",status=\"200\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/me\",status=\"401\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"other\",status=\"404\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_replays_total"], 1);
+    EXPECT_GT(values["nestovo_board_replay_cpu_seconds_total"], 0.0);
+    EXPECT_GT(values["nestovo_board_database_calls_total"], 3);
+    EXPECT_EQ(values["nestovo_board_replays_queued"], 0);
 }
 
 // A client on another loopback address (127.0.0.N), as players behind other addresses are.

@@ -1,0 +1,79 @@
+#include "board/BoardMetrics.h"
+
+#include <cstdio>
+
+namespace nestovo::board {
+
+namespace {
+
+// The routes the board has; anything else is counted as "other", so that probing for paths
+// cannot grow the table.
+std::string knownPath(const std::string& path) {
+    for (const char* known : {"/v1/version", "/v1/health", "/v1/players", "/v1/me", "/v1/top", "/v1/submissions",
+                              "/metrics"})
+        if (path == known) return path;
+    return "other";
+}
+
+std::string number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+}  // namespace
+
+void BoardMetrics::request(const std::string& path, int status, double seconds) {
+    std::lock_guard lock(mutex_);
+    ++requests_[{knownPath(path), status}];
+    requestSeconds_ += seconds;
+}
+
+void BoardMetrics::replay(double cpuSeconds, bool boardFault) {
+    std::lock_guard lock(mutex_);
+    ++replays_;
+    if (boardFault) ++replayFaults_;
+    replayCpuSeconds_ += cpuSeconds;
+}
+
+void BoardMetrics::database(double seconds) {
+    std::lock_guard lock(mutex_);
+    ++databaseCalls_;
+    databaseSeconds_ += seconds;
+}
+
+std::string BoardMetrics::text(std::size_t replaysQueued, std::size_t replaysRunning, std::size_t connections) const {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    out += "# HELP nestovo_board_requests_total Requests answered, by route and status.\n";
+    out += "# TYPE nestovo_board_requests_total counter\n";
+    for (const auto& [key, count] : requests_)
+        out += "nestovo_board_requests_total{path=\"" + key.first + "\",status=\"" + std::to_string(key.second) +
+               "\"} " + std::to_string(count) + "\n";
+    out += "# HELP nestovo_board_request_seconds_total Time spent answering requests.\n";
+    out += "# TYPE nestovo_board_request_seconds_total counter\n";
+    out += "nestovo_board_request_seconds_total " + number(requestSeconds_) + "\n";
+    out += "# HELP nestovo_board_replays_queued Replays waiting for a worker.\n# TYPE nestovo_board_replays_queued gauge\n";
+    out += "nestovo_board_replays_queued " + std::to_string(replaysQueued) + "\n";
+    out += "# HELP nestovo_board_replays_running Replays running.\n# TYPE nestovo_board_replays_running gauge\n";
+    out += "nestovo_board_replays_running " + std::to_string(replaysRunning) + "\n";
+    out += "# HELP nestovo_board_replays_total Replays finished.\n# TYPE nestovo_board_replays_total counter\n";
+    out += "nestovo_board_replays_total " + std::to_string(replays_) + "\n";
+    out += "# HELP nestovo_board_replay_faults_total Replays that failed on the board's side.\n";
+    out += "# TYPE nestovo_board_replay_faults_total counter\n";
+    out += "nestovo_board_replay_faults_total " + std::to_string(replayFaults_) + "\n";
+    out += "# HELP nestovo_board_replay_cpu_seconds_total CPU the replays took.\n";
+    out += "# TYPE nestovo_board_replay_cpu_seconds_total counter\n";
+    out += "nestovo_board_replay_cpu_seconds_total " + number(replayCpuSeconds_) + "\n";
+    out += "# HELP nestovo_board_database_calls_total Calls to the database.\n";
+    out += "# TYPE nestovo_board_database_calls_total counter\n";
+    out += "nestovo_board_database_calls_total " + std::to_string(databaseCalls_) + "\n";
+    out += "# HELP nestovo_board_database_seconds_total Time the database calls took, waiting included.\n";
+    out += "# TYPE nestovo_board_database_seconds_total counter\n";
+    out += "nestovo_board_database_seconds_total " + number(databaseSeconds_) + "\n";
+    out += "# HELP nestovo_board_connections Connections open.\n# TYPE nestovo_board_connections gauge\n";
+    out += "nestovo_board_connections " + std::to_string(connections) + "\n";
+    return out;
+}
+
+}  // namespace nestovo::board
