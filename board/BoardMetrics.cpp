@@ -9,8 +9,8 @@ namespace {
 // The routes the board has; anything else is counted as "other", so that probing for paths
 // cannot grow the table.
 std::string knownPath(const std::string& path) {
-    for (const char* known : {"/v1/version", "/v1/health", "/v1/players", "/v1/me", "/v1/top", "/v1/submissions",
-                              "/metrics"})
+    for (const char* known :
+         {"/v1/version", "/v1/health", "/v1/players", "/v1/me", "/v1/top", "/v1/submissions", "/metrics"})
         if (path == known) return path;
     return "other";
 }
@@ -53,7 +53,9 @@ std::string BoardMetrics::text(std::size_t replaysQueued, std::size_t replaysRun
     out += "# HELP nestovo_board_request_seconds_total Time spent answering requests.\n";
     out += "# TYPE nestovo_board_request_seconds_total counter\n";
     out += "nestovo_board_request_seconds_total " + number(requestSeconds_) + "\n";
-    out += "# HELP nestovo_board_replays_queued Replays waiting for a worker.\n# TYPE nestovo_board_replays_queued gauge\n";
+    out +=
+        "# HELP nestovo_board_replays_queued Replays waiting for a worker.\n# TYPE nestovo_board_replays_queued "
+        "gauge\n";
     out += "nestovo_board_replays_queued " + std::to_string(replaysQueued) + "\n";
     out += "# HELP nestovo_board_replays_running Replays running.\n# TYPE nestovo_board_replays_running gauge\n";
     out += "nestovo_board_replays_running " + std::to_string(replaysRunning) + "\n";

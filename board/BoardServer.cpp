@@ -52,6 +52,7 @@ BoardServer::BoardServer(BoardStore& store, VerifierPool& verifier, Settings set
       settings_(settings),
       submissions_(settings.submissionsPerMinute, settings.submissionBurst),
       registrations_(settings.registrationsPerMinute, settings.registrationBurst),
+      allRegistrations_(settings.allRegistrationsPerMinute, settings.allRegistrationsPerMinute),
       http_(std::make_unique<HttpServer>([&] {
           HttpServer::Settings http = settings.http;
           http.handlerThreads = settings.httpThreads;
@@ -155,17 +156,25 @@ void BoardServer::routes() {
     });
 
     http.route("POST", "/v1/players", [this](const HttpRequest& req, HttpResponse& res) {
-        if (!registrations_.allow("address " + req.remoteAddress))
-            return refuse(res, {429, "too many new players from this address; wait a minute"});
+        // Limited per network (many addresses are cheap to one party, a network less so) and for
+        // the whole board; only a join that makes a player counts, so refused names use up nothing.
+        const std::string network = "network " + networkOf(req.remoteAddress);
+        if (!registrations_.available(network))
+            return later(res, 429, "too many new players from this network; wait a minute", 60);
+        if (!allRegistrations_.available("all"))
+            return later(res, 429, "too many new players just now; wait a minute", 60);
         auto read = readRegistration(req.body);
         if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
         const Registration& registration = std::get<Registration>(read);
         const std::string key = newPlayerKey();
         const std::optional<std::string> tokenHash =
             registration.token ? std::optional<std::string>(sha256Hex(*registration.token)) : std::nullopt;
-        if (store_.createPlayer(registration.name, registration.nameKey, sha256Hex(key), tokenHash))
+        if (store_.createPlayer(registration.name, registration.nameKey, sha256Hex(key), tokenHash)) {
+            registrations_.allow(network);
+            allRegistrations_.allow("all");
             // The key is said once, here; the board keeps only its hash.
             return answer(res, 201, {{"name", registration.name}, {"key", key}});
+        }
         // The name is taken; by this very join, sent again, when its token matches: its first
         // answer never arrived, so nobody holds the key it said, and a fresh one replaces it.
         if (tokenHash)

@@ -21,10 +21,11 @@ public:
         std::size_t maxUploadBytes = 16u * 1024u * 1024u;
         double submissionsPerMinute = 30.0;  // per player key
         double submissionBurst = 30.0;
-        double registrationsPerMinute = 10.0;  // per address
+        double registrationsPerMinute = 10.0;  // per network (a /24 or a /64)
         double registrationBurst = 20.0;
-        int httpThreads = 64;       // requests answered at once; half of them at most wait on replays
-        HttpServer::Settings http;  // connections: deadlines, limits per address, a proxy's header
+        double allRegistrationsPerMinute = 600.0;  // for the whole board, a minute's worth at once
+        int httpThreads = 64;                      // requests answered at once; half of them at most wait on replays
+        HttpServer::Settings http;                 // connections: deadlines, limits per address, a proxy's header
     };
 
     BoardServer(BoardStore& store, VerifierPool& verifier, Settings settings);
@@ -45,6 +46,7 @@ private:
     Settings settings_;
     RateLimiter submissions_;
     RateLimiter registrations_;
+    RateLimiter allRegistrations_;
     BoardMetrics metrics_;
     std::unique_ptr<HttpServer> http_;
 };

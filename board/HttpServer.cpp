@@ -70,6 +70,20 @@ std::string lastForwarded(const std::string& value) {
 
 }  // namespace
 
+std::string networkOf(const std::string& address) {
+    boost::system::error_code error;
+    const auto parsed = net::ip::make_address(address, error);
+    if (error) return address;
+    if (parsed.is_v4()) {
+        auto bytes = parsed.to_v4().to_bytes();
+        bytes[3] = 0;
+        return net::ip::address_v4(bytes).to_string() + "/24";
+    }
+    auto bytes = parsed.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
 std::string HttpRequest::header(const std::string& name) const {
     const auto found = headers.find(name);
     return found == headers.end() ? std::string() : found->second;

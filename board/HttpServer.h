@@ -32,6 +32,10 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+/// The network an address belongs to, as limits per network see it: a /24 for IPv4, a /64 for
+/// IPv6 (what one subscriber is usually given); the address itself when it is no address.
+std::string networkOf(const std::string& address);
+
 /// The board's HTTP/1.1 server on Boost.Beast. Connections are read on a few threads of their own
 /// while handlers run on a pool, so a handler that waits (on a replay) never holds up reading. A
 /// whole request (headers and body) must arrive within a deadline, an address has a bounded number

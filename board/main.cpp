@@ -44,9 +44,14 @@ int main(int argc, char** argv) {
     cli.add_option("--rate", settings.submissionsPerMinute, "Requests a minute one player key may make")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 1e6));
-    cli.add_option("--registration-rate", settings.registrationsPerMinute, "New players a minute from one address")
+    cli.add_option("--registration-rate", settings.registrationsPerMinute,
+                   "New players a minute from one network (a /24 for IPv4, a /64 for IPv6)")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 1e6));
+    cli.add_option("--registration-rate-total", settings.allRegistrationsPerMinute,
+                   "New players a minute for the whole board (a minute's worth at once)")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e7));
     cli.add_option("--http-threads", settings.httpThreads,
                    "Requests answered at a time; at most half of them wait on replays, so reads always have the "
                    "other half")

@@ -8,6 +8,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Loopback addresses in other /24 networks: 127.0.N.1.
+constexpr int kNetwork2 = 2 * 256 + 1, kNetwork3 = 3 * 256 + 1, kNetwork4 = 4 * 256 + 1, kNetwork5 = 5 * 256 + 1;
+
 // A connection from 127.0.0.`address` to `port`, or -1.
 int connectFrom(int address, int port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -152,6 +155,31 @@ TEST_F(BoardConnections, HeadersAreReadStrictly) {
     }
 }
 
+// Joins are limited per network (a /24 here) and for the whole board, and only a join that made a
+// player counts: names refused (malformed, or taken) use up nothing.
+TEST_F(BoardConnections, JoinsAreLimitedPerNetworkAndInAll) {
+    BoardProcess board((dir_ / "board.sqlite").string(), dir_ / "work",
+                       {"--registration-rate", "1", "--registration-rate-total", "45"});
+    ASSERT_TRUE(board.running());
+    const auto join = [&](int address, const std::string& name) {
+        return post(board.port(), address, "/v1/players", Json{{"name", name}}.dump()).first;
+    };
+    ASSERT_EQ(join(kNetwork2, "Taken"), 201);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(join(kNetwork2 + 1 + i % 3, "bad--name"), 400);
+        EXPECT_EQ(join(kNetwork2 + 1 + i % 3, "taken"), 409);
+    }
+    // 127.0.2.1 to 127.0.2.4 are one network: 19 more, then no more.
+    int joined = 0;
+    for (int i = 0; i < 20; ++i) joined += join(kNetwork2 + i % 4, "Finch" + std::to_string(i)) == 201;
+    EXPECT_EQ(joined, 19);
+    EXPECT_EQ(join(kNetwork3, "Robin0"), 201) << "another network has its own";
+    // 21 made so far; the whole board takes 45 a minute.
+    joined = 0;
+    for (int i = 0; i < 30; ++i) joined += join(6 * 256 + 1 + (i / 10) * 256, "Jay" + std::to_string(i)) == 201;
+    EXPECT_EQ(joined, 24);
+}
+
 // Debian's nginx, started on 127.0.0.1 with a configuration of its own, in front of the board.
 class Nginx {
 public:
@@ -221,26 +249,28 @@ TEST_F(BoardConnections, TheBoardBehindNginx) {
     const auto join = [&](int port, int address, const std::string& name, const httplib::Headers& headers = {}) {
         return post(port, address, "/v1/players", Json{{"name", name}}.dump(), headers).first;
     };
-    // A burst of 20 joins a client; one client's use of it leaves the next its own.
+    // A burst of 20 joins a network; one network's use of it leaves the next its own.
     int joined = 0;
-    for (int i = 0; i < 21; ++i) joined += join(nginx.port(), 2, "Finch" + std::to_string(i)) == 201;
+    for (int i = 0; i < 21; ++i) joined += join(nginx.port(), kNetwork2, "Finch" + std::to_string(i)) == 201;
     EXPECT_EQ(joined, 20);
-    EXPECT_EQ(join(nginx.port(), 2, "Finch99"), 429);
-    EXPECT_EQ(join(nginx.port(), 3, "Robin0"), 201);
+    EXPECT_EQ(join(nginx.port(), kNetwork2, "Finch99"), 429);
+    EXPECT_EQ(join(nginx.port(), kNetwork3, "Robin0"), 201);
     // Straight to the board from an address that is no proxy: its header is not believed.
-    EXPECT_EQ(join(board.port(), 4, "Robin1", {{"X-Forwarded-For", "127.0.0.9"}}), 201);
-    for (int i = 0; i < 20; ++i) join(board.port(), 4, "Jay" + std::to_string(i), {{"X-Forwarded-For", "10.0.0.1"}});
-    EXPECT_EQ(join(nginx.port(), 4, "Robin2"), 429) << "the burst of 127.0.0.4 is used up, whatever it claimed";
+    EXPECT_EQ(join(board.port(), kNetwork4, "Robin1", {{"X-Forwarded-For", "127.0.9.1"}}), 201);
+    for (int i = 0; i < 20; ++i)
+        join(board.port(), kNetwork4, "Jay" + std::to_string(i), {{"X-Forwarded-For", "10.0.0.1"}});
+    EXPECT_EQ(join(nginx.port(), kNetwork4, "Robin2"), 429)
+        << "the burst of 127.0.4.0/24 is used up, whatever it claimed";
     // From the proxy's own address without the header: refused, not taken for the proxy's.
     EXPECT_EQ(join(board.port(), 1, "Robin3"), 400);
 
     // A whole session through the proxy.
     const RecordedSession session = playSession(dir_ / "game", 7, 130);
     ASSERT_FALSE(session.scores.empty());
-    const auto [status, body] = post(nginx.port(), 5, "/v1/players", Json{{"name", "Wren"}}.dump());
+    const auto [status, body] = post(nginx.port(), kNetwork5, "/v1/players", Json{{"name", "Wren"}}.dump());
     ASSERT_EQ(status, 201) << body.dump();
     const std::string key = body["key"];
-    const auto submitted = post(nginx.port(), 5, "/v1/submissions",
+    const auto submitted = post(nginx.port(), kNetwork5, "/v1/submissions",
                                 Json{{"game", NESTOVO_GAME_VERSION},
                                      {"start", "new"},
                                      {"scores", session.scores},
@@ -248,7 +278,7 @@ TEST_F(BoardConnections, TheBoardBehindNginx) {
                                     .dump(),
                                 {{"Authorization", "Bearer " + key}});
     EXPECT_EQ(submitted.first, 200) << submitted.second.dump();
-    EXPECT_EQ(get(nginx.port(), 5, "/v1/me", {{"Authorization", "Bearer " + key}}).second["rank"], 1);
+    EXPECT_EQ(get(nginx.port(), kNetwork5, "/v1/me", {{"Authorization", "Bearer " + key}}).second["rank"], 1);
 }
 
 }  // namespace
