@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "board/Hashing.h"
+#include "board/RequestReader.h"
 
 namespace nestovo::board {
 
@@ -54,6 +55,13 @@ const std::vector<std::vector<std::string>>& migrations() {
             "CREATE INDEX players_by_order ON players (best_order)",
             "CREATE INDEX players_by_best_order ON players (best DESC, best_order, name_key)",
             "DROP INDEX players_by_best",
+        },
+        // Names a reader cannot tell apart (case, I l 1, O 0) are one name for new players;
+        // players made before keep theirs, even where two of them read alike.
+        {
+            "ALTER TABLE players ADD COLUMN look_key TEXT",
+            "UPDATE players SET look_key = replace(replace(replace(name_key, 'i', 'l'), '1', 'l'), '0', 'o')",
+            "CREATE INDEX players_by_look ON players (look_key)",
         },
     };
     return steps;
@@ -140,13 +148,18 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
                                                     const std::optional<std::string>& joinTokenHash) {
     const Turn turn(*this);
     const std::string id = newIdentifier();
+    const std::string lookKey = lookAlikeKey(nameKey);
     try {
         return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
-            if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
+            // Joins take turns across board processes: the look-alike key has no unique index
+            // (older players may share one), so the look and the insert must not interleave.
+            if (db_->dialect() == Database::Dialect::Postgres) db_->query("SELECT pg_advisory_xact_lock(7402519388)");
+            if (!db_->query("SELECT 1 FROM players WHERE name_key = $1 OR look_key = $2", {nameKey, lookKey}).empty())
+                return std::nullopt;
             db_->query(
-                "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash)"
-                " VALUES ($1, $2, $3, $4, $5, $6)",
-                {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash)});
+                "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash, look_key)"
+                " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash), lookKey});
             return id;
         });
     } catch (const DatabaseError&) {

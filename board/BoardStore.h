@@ -71,7 +71,8 @@ public:
     /// The schema version the database holds (0: none).
     int schemaVersion();
 
-    /// Makes a player; nothing when the name (compared by `nameKey`) is taken. Returns the id.
+    /// Makes a player; nothing when the name (compared by `nameKey`, and by its look-alike key)
+    /// is taken. Returns the id.
     /// `joinTokenHash` is the hash of the join's token, if it came with one: the same join sent
     /// again (its answer lost) shows it to `rejoin`.
     std::optional<std::string> createPlayer(const std::string& name, const std::string& nameKey,

@@ -62,6 +62,15 @@ std::optional<std::string> nameProblem(std::string_view name, const RequestLimit
     return std::nullopt;
 }
 
+std::string lookAlikeKey(std::string nameKey) {
+    // The same folding as the migration that filled in the keys of players made before it.
+    for (char& c : nameKey) {
+        if (c == 'i' || c == '1') c = 'l';
+        if (c == '0') c = 'o';
+    }
+    return nameKey;
+}
+
 std::variant<Registration, Refusal> readRegistration(std::string_view body, const RequestLimits& limits) {
     auto parsed = objectBody(body);
     if (auto* refusal = std::get_if<Refusal>(&parsed)) return *refusal;
@@ -79,6 +88,7 @@ std::variant<Registration, Refusal> readRegistration(std::string_view body, cons
     registration.nameKey = registration.name;
     for (char& c : registration.nameKey)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    registration.lookKey = lookAlikeKey(registration.nameKey);
     return registration;
 }
 

@@ -359,6 +359,8 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     const RecordedSession& second = recordings.chain[1];
     auto board = startBoard({"--max-upload", "1", "--cpu-budget", "1", "--rate", "1000"});
     const std::string key = registerPlayer(*board, "Wren");
+    registerPlayer(*board, "Alice");
+    registerPlayer(*board, "Bob");
     ASSERT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(first, "new", first.scores), key).status, 200);
 
     auto forged = first.scores;
@@ -409,6 +411,8 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
         {"no key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), "", 401},
         {"SQL-looking name", "POST", "/v1/players", sqlName, "", 400},
         {"name taken, other case", "POST", "/v1/players", Json{{"name", "WREN"}}.dump(), "", 409},
+        {"a name that reads as another's", "POST", "/v1/players", Json{{"name", "AI1ce"}}.dump(), "", 409},
+        {"a name that reads as another's, in digits", "POST", "/v1/players", Json{{"name", "B0b"}}.dump(), "", 409},
         {"name too long", "POST", "/v1/players", Json{{"name", std::string(21, 'a')}}.dump(), "", 400},
         {"top count out of range", "GET", "/v1/top?count=1000", "", "", 400},
     };

@@ -44,6 +44,15 @@ TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
         }
     }
     EXPECT_EQ(std::get<Registration>(readRegistration(R"({"name": "WrEn"})")).nameKey, "wren");
+    // Names a reader cannot tell apart share a look-alike key; others do not.
+    const auto look = [](const char* name) {
+        return std::get<Registration>(readRegistration(std::string(R"({"name": ")") + name + R"("})")).lookKey;
+    };
+    for (const auto& [a, b] : {std::pair{"Alice", "AIice"}, std::pair{"Alice", "A1ice"}, std::pair{"Bob", "B0b"},
+                               std::pair{"Bill", "BiII"}, std::pair{"Oslo", "0sl0"}})
+        EXPECT_EQ(look(a), look(b)) << a << " " << b;
+    for (const auto& [a, b] : {std::pair{"Alice", "Alise"}, std::pair{"Bob", "Bab"}, std::pair{"Jay", "J4y"}})
+        EXPECT_NE(look(a), look(b)) << a << " " << b;
     EXPECT_FALSE(std::get<Registration>(readRegistration(R"({"name": "Wren"})")).token);
     EXPECT_EQ(
         std::get<Registration>(readRegistration(R"({"name": "Wren", "token": ")" + std::string(64, 'f') + "\"}")).token,
