@@ -225,13 +225,14 @@ void BoardServer::routes() {
         answer(res, 200, {{"top", std::move(top)}});
     });
 
-    http.route("POST", "/v1/submissions", [this, caller](const HttpRequest& req, HttpResponse& res) {
+    http.route("POST", "/v1/submissions", [this, caller](HttpRequest& req, HttpResponse& res) {
         auto who = caller(req);
         if (auto* refusal = std::get_if<Refusal>(&who)) return refuse(res, *refusal);
         const PlayerRecord& player = std::get<PlayerRecord>(who);
         auto read = readSubmission(req.body);
+        std::string().swap(req.body);  // read: only the recording is kept, once
         if (auto* refusal = std::get_if<Refusal>(&read)) return refuse(res, *refusal);
-        const Submission& submission = std::get<Submission>(read);
+        Submission& submission = std::get<Submission>(read);
         if (submission.game != NESTOVO_GAME_VERSION)
             return refuse(res, {422, "this board verifies game " + std::string(NESTOVO_GAME_VERSION) +
                                          "; a recording of game \"" + submission.game.substr(0, 64) +
@@ -268,7 +269,7 @@ void BoardServer::routes() {
                                {"state", player.endHash},
                                {"frames", stored->second}});
 
-        auto verified = verifier_.verify(player.keyHash, req.remoteAddress, submission.recording, startSave);
+        auto verified = verifier_.verify(player.keyHash, req.remoteAddress, std::move(submission.recording), startSave);
         if (const auto* busy = std::get_if<VerifierPool::Busy>(&verified)) {
             if (*busy == VerifierPool::Busy::Owner)
                 return later(res, 429, "a submission of this player is being verified; send again when it is answered",

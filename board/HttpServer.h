@@ -58,7 +58,8 @@ public:
         std::string clientAddressHeader;
         std::vector<std::string> trustedProxies;
     };
-    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    /// A handler may take the request's body (a large one is let go once it is read).
+    using Handler = std::function<void(HttpRequest&, HttpResponse&)>;
     /// Looks at a request's headers before its body is read: a refusal to answer with at once, or
     /// nothing and the largest body the request may have.
     using HeaderCheck = std::function<std::optional<HttpResponse>(const HttpRequest&, std::uint64_t& largestBody)>;

@@ -83,13 +83,12 @@ std::size_t VerifierPool::running() const {
 }
 
 std::variant<ReplayOutcome, VerifierPool::Busy> VerifierPool::verify(const std::string& owner,
-                                                                     const std::string& address,
-                                                                     const std::string& recording,
+                                                                     const std::string& address, std::string recording,
                                                                      const std::optional<std::string>& startSave) {
     auto job = std::make_unique<Job>();
     job->owner = owner;
     job->address = address;
-    job->recording = recording;
+    job->recording = std::move(recording);
     job->startSave = startSave;
     std::future<ReplayOutcome> done = job->done.get_future();
     {
@@ -112,7 +111,7 @@ std::variant<ReplayOutcome, VerifierPool::Busy> VerifierPool::verify(const std::
 
 ReplayOutcome VerifierPool::verify(const std::string& recording, const std::optional<std::string>& startSave) {
     for (;;) {
-        auto outcome = verify("", "", recording, startSave);
+        auto outcome = verify("", "", std::string(recording), startSave);
         if (auto* replayed = std::get_if<ReplayOutcome>(&outcome)) return std::move(*replayed);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the queue is full: others are ahead
     }
@@ -141,7 +140,7 @@ void VerifierPool::work() {
     }
 }
 
-ReplayOutcome VerifierPool::replay(const Job& job) {
+ReplayOutcome VerifierPool::replay(Job& job) {
     std::filesystem::path jobDir;
     struct Remove {
         std::filesystem::path& dir;
@@ -153,6 +152,7 @@ ReplayOutcome VerifierPool::replay(const Job& job) {
     try {
         jobDir = makeJobDir(settings_.workRoot);
         writeFile(jobDir / "recording.jsonl", job.recording);
+        std::string().swap(job.recording);  // on disk now: the child reads it from there
         if (job.startSave) writeFile(jobDir / "start.json", *job.startSave);
     } catch (const std::exception& e) {
         // A full or read-only disk is the board's trouble, not the player's.

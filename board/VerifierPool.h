@@ -50,7 +50,7 @@ public:
     /// `address`, waiting for a free worker; or says why the job was not queued. An outcome
     /// whose `boardFault` is set failed on the board's side, not the recording's.
     std::variant<ReplayOutcome, Busy> verify(const std::string& owner, const std::string& address,
-                                             const std::string& recording, const std::optional<std::string>& startSave);
+                                             std::string recording, const std::optional<std::string>& startSave);
     /// The same for one caller alone (benchmarks, tools): waits whatever the queue holds.
     ReplayOutcome verify(const std::string& recording, const std::optional<std::string>& startSave);
 
@@ -68,7 +68,7 @@ private:
     };
 
     void work();
-    ReplayOutcome replay(const Job& job);
+    ReplayOutcome replay(Job& job);
     ReplayOutcome runChild(const std::filesystem::path& jobDir);
 
     Settings settings_;

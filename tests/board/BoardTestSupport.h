@@ -96,6 +96,7 @@ public:
 
     int port() const { return port_; }
     bool running() const { return port_ > 0; }
+    pid_t pid() const { return pid_; }
 
     /// Ends the board and waits for it (at most 30 s, then it is killed). Its exit status.
     int stop() {
