@@ -45,9 +45,9 @@ std::vector<std::string> join(const BoardProcess& board, int count, const std::s
     return keys;
 }
 
-const std::vector<std::string> kRoomy = {"--registration-rate",     "1000000", "--rate", "1000000",
-                                         "--replays-per-address",   "100000",  "--connections-per-address",
-                                         "100000",                  "--http-threads", "256"};
+const std::vector<std::string> kRoomy = {
+    "--registration-rate",       "1000000", "--rate",         "1000000", "--replays-per-address", "100000",
+    "--connections-per-address", "100000",  "--http-threads", "256"};
 
 // Every player sends one session at once; accepted a second and the p99 of the answers (s).
 bool throughput(const fs::path& dir, const RecordedSession& session, const char* label, int workers) {
@@ -57,9 +57,12 @@ bool throughput(const fs::path& dir, const RecordedSession& session, const char*
     if (!board.running()) return false;
     const int players = std::max(16, 4 * workers);
     const auto keys = join(board, players, "bench");
-    const std::string body =
-        Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", session.scores}, {"recording", session.recording}}
-            .dump();
+    const std::string body = Json{
+        {"game", NESTOVO_GAME_VERSION},
+        {"start", "new"},
+        {"scores", session.scores},
+        {"recording",
+         session.recording}}.dump();
     std::vector<double> latency(static_cast<std::size_t>(players), 0.0);
     std::atomic<int> accepted{0};
     const auto start = Clock::now();
@@ -68,8 +71,8 @@ bool throughput(const fs::path& dir, const RecordedSession& session, const char*
         senders.emplace_back([&, i] {
             auto client = clientOf(board);
             const auto sent = Clock::now();
-            const auto answer = client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body,
-                                            "application/json");
+            const auto answer =
+                client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body, "application/json");
             latency[static_cast<std::size_t>(i)] = secondsSince(sent);
             if (answer && answer->status == 200) ++accepted;
         });
@@ -87,16 +90,21 @@ bool rankQuery(const std::string& db, const char* label, int players) {
     {
         auto fill = nestovo::board::openDatabase(db);
         const bool postgres = fill->dialect() == nestovo::board::Database::Dialect::Postgres;
-        const std::string rows = postgres ? "generate_series(1, " + std::to_string(players) + ") AS n(i)"
-                                          : "n";
-        const std::string with =
-            postgres ? "" : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                std::to_string(players) + ") ";
+        const std::string rows = postgres ? "generate_series(1, " + std::to_string(players) + ") AS n(i)" : "n";
+        const std::string with = postgres
+                                     ? ""
+                                     : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                           std::to_string(players) + ") ";
         fill->query("DELETE FROM verified_runs");
         fill->query("DELETE FROM players");
-        fill->query("INSERT INTO players (id, name, name_key, key_hash, created_at, best, best_at, best_order, look_key) " +
-                    with + "SELECT 'p' || i, 'p' || i, 'p' || i, 'k' || i, 0, (i * 7919) % 100000, i, i, 'p' || i FROM " +
-                    rows);
+        fill->query(
+            "INSERT INTO players (id, name, name_key, key_hash, created_at, best, best_at, best_order, look_key) " +
+            with +
+            "SELECT 'p' || i, 'p' || i, 'p' || i, 'k' || i, 0, (CAST(i AS BIGINT) * 7919) % 100000, i, i,"
+            " 'p' || i FROM " +
+            rows);
+        fill->query("DELETE FROM best_counts");
+        fill->query("INSERT INTO best_counts (best, players) SELECT best, COUNT(*) FROM players GROUP BY best");
         if (postgres) fill->query("ANALYZE players");
     }
     // Player p1 has 7919, about the 92nd percentile; p7 has 55433, the middle.
@@ -171,29 +179,31 @@ bool bigBodies(const fs::path& dir) {
     const long before = peakKiB(board.pid());
     const auto keys = join(board, 16, "big");
     const std::string recording(16 * 1024 * 1024 - 200, 'x');
-    const std::string body =
-        Json{{"game", NESTOVO_GAME_VERSION}, {"start", "new"}, {"scores", Json::array()}, {"recording", recording}}
-            .dump();
+    const std::string body = Json{
+        {"game", NESTOVO_GAME_VERSION},
+        {"start", "new"},
+        {"scores", Json::array()},
+        {"recording", recording}}.dump();
     std::atomic<int> answered{0};
     std::vector<std::thread> senders;
     for (int i = 0; i < 16; ++i)
         senders.emplace_back([&, i] {
             auto client = clientOf(board);
-            const auto answer = client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body,
-                                            "application/json");
+            const auto answer =
+                client.Post("/v1/submissions", {{"Authorization", "Bearer " + keys[i]}}, body, "application/json");
             answered += answer && answer->status == 422;
         });
     for (auto& sender : senders) sender.join();
     const long peak = peakKiB(board.pid());
     std::printf("16 submissions of %.1f MiB at once: %d refused as recordings, peak memory %.1f MiB (at start %.1f)\n",
-                static_cast<double>(body.size()) / (1024.0 * 1024.0), answered.load(), peak / 1024.0,
-                before / 1024.0);
+                static_cast<double>(body.size()) / (1024.0 * 1024.0), answered.load(), peak / 1024.0, before / 1024.0);
     return answered == 16 && peak > 0;
 }
 
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure out as it is measured
     const fs::path dir = fs::temp_directory_path() / ("nestovo-bench-board-load-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -63,6 +63,13 @@ const std::vector<std::vector<std::string>>& migrations() {
             "UPDATE players SET look_key = replace(replace(replace(name_key, 'i', 'l'), '1', 'l'), '0', 'o')",
             "CREATE INDEX players_by_look ON players (look_key)",
         },
+        // How many players hold each best score, kept with every new best: a rank is a sum over
+        // the scores above it, whose number does not grow with the players.
+        {
+            "CREATE TABLE best_counts (best BIGINT PRIMARY KEY, players BIGINT NOT NULL)",
+            "INSERT INTO best_counts (best, players) SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL"
+            " GROUP BY best",
+        },
     };
     return steps;
 }
@@ -234,6 +241,14 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
             {before.id, before.stateVersion, run.startHash, optionalText(run.startSave), run.endHash,
              optionalText(run.endSave), bestValue, now, run.recordingHash});
         if (updated.empty()) return false;
+        // The state did not change since `before` was read, so its best is the one replaced.
+        if (best && (!before.best || *best > *before.best)) {
+            if (before.best) db_->query("UPDATE best_counts SET players = players - 1 WHERE best = $1", {*before.best});
+            db_->query(
+                "INSERT INTO best_counts (best, players) VALUES ($1, 1)"
+                " ON CONFLICT (best) DO UPDATE SET players = best_counts.players + 1",
+                {*best});
+        }
         db_->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
             " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
@@ -258,8 +273,8 @@ std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const
 std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
     const Turn turn(*this);
     const auto rows = db_->query(
-        "SELECT (SELECT COUNT(*) FROM players AS other WHERE other.best > me.best) + 1 FROM players AS me"
-        " WHERE me.id = $1 AND me.best IS NOT NULL",
+        "SELECT (SELECT COALESCE(SUM(players), 0) FROM best_counts WHERE best_counts.best > me.best) + 1"
+        " FROM players AS me WHERE me.id = $1 AND me.best IS NOT NULL",
         {playerId});
     if (rows.empty()) return std::nullopt;
     return number(rows.front().front());
@@ -305,6 +320,7 @@ std::vector<std::string> BoardStore::dump() {
     add("schema_migrations", "SELECT version FROM schema_migrations ORDER BY version");
     add("players", "SELECT * FROM players ORDER BY id");
     add("verified_runs", "SELECT * FROM verified_runs ORDER BY id");
+    add("best_counts", "SELECT best, players FROM best_counts WHERE players > 0 ORDER BY best");
     return lines;
 }
 
