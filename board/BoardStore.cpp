@@ -70,6 +70,12 @@ const std::vector<std::vector<std::string>>& migrations() {
             "INSERT INTO best_counts (best, players) SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL"
             " GROUP BY best",
         },
+        // The run that set each player's best, kept for audits when the runs between are let go.
+        {
+            "ALTER TABLE players ADD COLUMN best_run TEXT",
+            "UPDATE players SET best_run = (SELECT id FROM verified_runs AS run WHERE run.player_id = players.id"
+            " AND run.best = players.best ORDER BY run.verified_at LIMIT 1)",
+        },
     };
     return steps;
 }
@@ -241,6 +247,7 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
             {before.id, before.stateVersion, run.startHash, optionalText(run.startSave), run.endHash,
              optionalText(run.endSave), bestValue, now, run.recordingHash});
         if (updated.empty()) return false;
+        const std::string runId = newIdentifier();
         // The state did not change since `before` was read, so its best is the one replaced.
         if (best && (!before.best || *best > *before.best)) {
             if (before.best) db_->query("UPDATE best_counts SET players = players - 1 WHERE best = $1", {*before.best});
@@ -248,12 +255,20 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
                 "INSERT INTO best_counts (best, players) VALUES ($1, 1)"
                 " ON CONFLICT (best) DO UPDATE SET players = best_counts.players + 1",
                 {*best});
+            db_->query("UPDATE players SET best_run = $2 WHERE id = $1", {before.id, runId});
         }
         db_->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
             " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-            {newIdentifier(), before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
+            {runId, before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
              static_cast<std::int64_t>(run.frames), run.recordingHash});
+        // Kept of a player's runs: the newest (a resend of it is known) and the one that set the
+        // best (what an audit of the board's top asks for). The states to chain on live with the
+        // player; the runs in between would only grow the table with every submission.
+        db_->query(
+            "DELETE FROM verified_runs WHERE player_id = $1 AND id <> $2"
+            " AND id <> COALESCE((SELECT best_run FROM players WHERE id = $1), '')",
+            {before.id, runId});
         return true;
     });
 }

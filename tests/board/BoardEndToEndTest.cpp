@@ -126,6 +126,11 @@ TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
         for (const auto score : session.scores) best = std::max(best, score);
 
     const auto before = dump();
+    // Of the three runs, the newest and the one that set the best are kept.
+    const auto runs = std::count_if(before.begin(), before.end(),
+                                    [](const std::string& row) { return row.starts_with("verified_runs|"); });
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 2);
     const Answer me = send(*board, "GET", "/v1/me", {}, key);
     EXPECT_EQ(me.body["best"], best);
     EXPECT_EQ(me.body["rank"], 1);
