@@ -45,36 +45,26 @@ void BoardMetrics::database(double seconds) {
 std::string BoardMetrics::text(std::size_t replaysQueued, std::size_t replaysRunning, std::size_t connections) const {
     std::lock_guard lock(mutex_);
     std::string out;
+    const auto one = [&](const char* name, const char* type, const char* help, const std::string& value) {
+        out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n" + name + " " +
+               value + "\n";
+    };
     out += "# HELP nestovo_board_requests_total Requests answered, by route and status.\n";
     out += "# TYPE nestovo_board_requests_total counter\n";
     for (const auto& [key, count] : requests_)
         out += "nestovo_board_requests_total{path=\"" + key.first + "\",status=\"" + std::to_string(key.second) +
                "\"} " + std::to_string(count) + "\n";
-    out += "# HELP nestovo_board_request_seconds_total Time spent answering requests.\n";
-    out += "# TYPE nestovo_board_request_seconds_total counter\n";
-    out += "nestovo_board_request_seconds_total " + number(requestSeconds_) + "\n";
-    out +=
-        "# HELP nestovo_board_replays_queued Replays waiting for a worker.\n# TYPE nestovo_board_replays_queued "
-        "gauge\n";
-    out += "nestovo_board_replays_queued " + std::to_string(replaysQueued) + "\n";
-    out += "# HELP nestovo_board_replays_running Replays running.\n# TYPE nestovo_board_replays_running gauge\n";
-    out += "nestovo_board_replays_running " + std::to_string(replaysRunning) + "\n";
-    out += "# HELP nestovo_board_replays_total Replays finished.\n# TYPE nestovo_board_replays_total counter\n";
-    out += "nestovo_board_replays_total " + std::to_string(replays_) + "\n";
-    out += "# HELP nestovo_board_replay_faults_total Replays that failed on the board's side.\n";
-    out += "# TYPE nestovo_board_replay_faults_total counter\n";
-    out += "nestovo_board_replay_faults_total " + std::to_string(replayFaults_) + "\n";
-    out += "# HELP nestovo_board_replay_cpu_seconds_total CPU the replays took.\n";
-    out += "# TYPE nestovo_board_replay_cpu_seconds_total counter\n";
-    out += "nestovo_board_replay_cpu_seconds_total " + number(replayCpuSeconds_) + "\n";
-    out += "# HELP nestovo_board_database_calls_total Calls to the database.\n";
-    out += "# TYPE nestovo_board_database_calls_total counter\n";
-    out += "nestovo_board_database_calls_total " + std::to_string(databaseCalls_) + "\n";
-    out += "# HELP nestovo_board_database_seconds_total Time the database calls took, waiting included.\n";
-    out += "# TYPE nestovo_board_database_seconds_total counter\n";
-    out += "nestovo_board_database_seconds_total " + number(databaseSeconds_) + "\n";
-    out += "# HELP nestovo_board_connections Connections open.\n# TYPE nestovo_board_connections gauge\n";
-    out += "nestovo_board_connections " + std::to_string(connections) + "\n";
+    one("nestovo_board_request_seconds_total", "counter", "Time spent answering requests.", number(requestSeconds_));
+    one("nestovo_board_replays_queued", "gauge", "Replays waiting for a worker.", std::to_string(replaysQueued));
+    one("nestovo_board_replays_running", "gauge", "Replays running.", std::to_string(replaysRunning));
+    one("nestovo_board_replays_total", "counter", "Replays finished.", std::to_string(replays_));
+    one("nestovo_board_replay_faults_total", "counter", "Replays that failed on the board's side.",
+        std::to_string(replayFaults_));
+    one("nestovo_board_replay_cpu_seconds_total", "counter", "CPU the replays took.", number(replayCpuSeconds_));
+    one("nestovo_board_database_calls_total", "counter", "Calls to the database.", std::to_string(databaseCalls_));
+    one("nestovo_board_database_seconds_total", "counter", "Time the database calls took, waiting included.",
+        number(databaseSeconds_));
+    one("nestovo_board_connections", "gauge", "Connections open.", std::to_string(connections));
     return out;
 }
 

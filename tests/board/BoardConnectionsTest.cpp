@@ -11,67 +11,24 @@ using Json = nlohmann::json;
 // Loopback addresses in other /24 networks: 127.0.N.1.
 constexpr int kNetwork2 = 2 * 256 + 1, kNetwork3 = 3 * 256 + 1, kNetwork4 = 4 * 256 + 1, kNetwork5 = 5 * 256 + 1;
 
-// A connection from 127.0.0.`address` to `port`, or -1.
-int connectFrom(int address, int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        close(s);
-        return -1;
-    }
-    return s;
-}
-
-// What the board says on `s` before it closes it, waiting at most 20 s.
-std::string readUntilClosed(int s) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    char buffer[1024];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd wait{s, POLLIN, 0};
-        if (poll(&wait, 1, 100) <= 0) continue;
-        const ssize_t got = read(s, buffer, sizeof buffer);
-        if (got <= 0) return text + "<closed>";
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
-// A GET from 127.0.0.`address` with extra header lines; the status and body.
-std::pair<int, Json> get(int port, int address, const std::string& path, const httplib::Headers& headers = {}) {
+// A request from 127.0.0.`address` (a body makes it a POST); the status and body.
+std::pair<int, Json> request(int port, int address, const std::string& path, const std::string& body,
+                             const httplib::Headers& headers) {
     httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30, 0);
-    client.set_socket_options([address](int socket) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
-        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    });
-    const auto result = client.Get(path, headers);
+    client.set_read_timeout(60, 0);
+    client.set_socket_options(fromLoopback(address));
+    const auto result = body.empty() ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
     if (!result) return {0, Json()};
     return {result->status, Json::parse(result->body, nullptr, false)};
+}
+
+std::pair<int, Json> get(int port, int address, const std::string& path, const httplib::Headers& headers = {}) {
+    return request(port, address, path, "", headers);
 }
 
 std::pair<int, Json> post(int port, int address, const std::string& path, const std::string& body,
                           const httplib::Headers& headers = {}) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(60, 0);
-    client.set_socket_options([address](int socket) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
-        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    });
-    const auto result = client.Post(path, headers, body, "application/json");
-    if (!result) return {0, Json()};
-    return {result->status, Json::parse(result->body, nullptr, false)};
+    return request(port, address, path, body, headers);
 }
 
 class BoardConnections : public ::testing::Test {

@@ -608,12 +608,7 @@ TEST_P(BoardEndToEnd, HealthAndMetricsSayWhatHappened) {
 Answer sendFrom(const BoardProcess& board, int address, const std::string& path, const std::string& body,
                 const std::string& key, std::string* retryAfter = nullptr) {
     auto client = board.client();
-    client.set_socket_options([address](int socket) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
-        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    });
+    client.set_socket_options(fromLoopback(address));
     const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
     const auto result = body.empty() ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
     if (!result) return {0, Json(httplib::to_string(result.error()))};
@@ -739,26 +734,11 @@ TEST_P(BoardEndToEnd, TheVerifierIsTheProgramTheBoardStartedAs) {
 // Sends `request` as it is on a connection of its own, and reads what comes back until the board
 // closes it or 20 s pass.
 std::string rawExchange(int port, const std::string& request) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const int s = connectFrom(1, port);
     std::string answer;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        write(s, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        char buffer[4096];
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{s, POLLIN, 0};
-            if (poll(&wait, 1, 200) <= 0) continue;
-            const ssize_t got = read(s, buffer, sizeof buffer);
-            if (got <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-            if (answer.find("\r\n\r\n") != std::string::npos && answer.back() == '}') break;
-        }
-    }
-    close(s);
+    if (s >= 0 && write(s, request.data(), request.size()) == static_cast<ssize_t>(request.size()))
+        answer = readUntilClosed(s);
+    if (s >= 0) close(s);
     return answer;
 }
 
