@@ -205,6 +205,7 @@ void BoardServer::routes() {
                 {"best", player.best ? Json(*player.best) : Json(nullptr)},
                 {"rank", rankJson(store_.rankOf(player.id))},
                 {"verified", true},
+                {"relaxed", player.bestRelaxed},
                 {"state", player.endHash},
                 {"base", player.baseHash}});
     });
@@ -220,8 +221,11 @@ void BoardServer::routes() {
         }
         Json top = Json::array();
         for (const auto& standing : store_.top(count))
-            top.push_back(
-                {{"rank", standing.rank}, {"name", standing.name}, {"score", standing.score}, {"verified", true}});
+            top.push_back({{"rank", standing.rank},
+                           {"name", standing.name},
+                           {"score", standing.score},
+                           {"verified", true},
+                           {"relaxed", standing.relaxed}});
         answer(res, 200, {{"top", std::move(top)}});
     });
 
@@ -302,6 +306,7 @@ void BoardServer::routes() {
         run.scores = outcome.scores;
         run.frames = outcome.frames;
         run.recordingHash = recordingHash;
+        run.relaxed = outcome.relaxed;
         if (!store_.recordVerified(player, run))
             return refuse(res, {409, "another submission changed this player's state first; send again"});
         // The run is stored: whatever the database says next, the answer is that it was.

@@ -13,8 +13,9 @@
 
 namespace nestovo::board {
 
-/// The board's HTTP/JSON API over a store and a verifier pool. Every answer is one JSON object;
-/// a refusal is {"error": "..."} with a 4xx status and changes nothing.
+/// The board's HTTP/JSON API over a store and a verifier pool. Every answer is one JSON object
+/// (but /metrics, Prometheus text); a refusal is {"error": "..."} with a 4xx status and changes
+/// nothing, and a failure on the board's own side is 503 with Retry-After.
 class BoardServer {
 public:
     struct Settings {

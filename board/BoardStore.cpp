@@ -76,6 +76,10 @@ const std::vector<std::vector<std::string>>& migrations() {
             "UPDATE players SET best_run = (SELECT id FROM verified_runs AS run WHERE run.player_id = players.id"
             " AND run.best = players.best ORDER BY run.verified_at LIMIT 1)",
         },
+        // A best played with relaxed play on (longer hovers) is ranked with the others and marked.
+        {
+            "ALTER TABLE players ADD COLUMN best_relaxed BIGINT NOT NULL DEFAULT 0",
+        },
     };
     return steps;
 }
@@ -203,7 +207,8 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     const Turn turn(*this);
     const auto rows = db_->query(
         "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
-        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash FROM players WHERE key_hash = $1",
+        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash, best_relaxed FROM players"
+        " WHERE key_hash = $1",
         {keyHash});
     if (rows.empty()) return std::nullopt;
     const SqlRow& row = rows.front();
@@ -219,6 +224,7 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     player.joinTokenOpen = number(row[8]) != 0;
     player.lastRecordingHash = row[9].value_or("");
     player.keyHash = keyHash;
+    player.bestRelaxed = number(row[10]) != 0;
     return player;
 }
 
@@ -255,7 +261,8 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
                 "INSERT INTO best_counts (best, players) VALUES ($1, 1)"
                 " ON CONFLICT (best) DO UPDATE SET players = best_counts.players + 1",
                 {*best});
-            db_->query("UPDATE players SET best_run = $2 WHERE id = $1", {before.id, runId});
+            db_->query("UPDATE players SET best_run = $2, best_relaxed = $3 WHERE id = $1",
+                       {before.id, runId, std::int64_t{run.relaxed ? 1 : 0}});
         }
         db_->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
@@ -298,12 +305,14 @@ std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
 std::vector<Standing> BoardStore::top(int count) {
     const Turn turn(*this);
     const auto rows = db_->query(
-        "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_order ASC, name_key ASC"
+        "SELECT name, best, best_relaxed FROM players WHERE best IS NOT NULL"
+        " ORDER BY best DESC, best_order ASC, name_key ASC"
         " LIMIT $1",
         {std::int64_t{count}});
     std::vector<Standing> standings;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        Standing standing{static_cast<std::int64_t>(i) + 1, rows[i][0].value_or(""), number(rows[i][1])};
+        Standing standing{static_cast<std::int64_t>(i) + 1, rows[i][0].value_or(""), number(rows[i][1]),
+                          number(rows[i][2]) != 0};
         if (i > 0 && standing.score == standings.back().score) standing.rank = standings.back().rank;
         standings.push_back(std::move(standing));
     }

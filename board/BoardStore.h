@@ -25,6 +25,7 @@ struct PlayerRecord {
     std::string id;
     std::string name;
     std::optional<std::int64_t> best;  // the best verified score, if any
+    bool bestRelaxed = false;          // that score was played with relaxed play on
     std::int64_t stateVersion = 0;     // grows with every verified run: two runs never both land on one state
     // The start of the newest verified run (a longer recording of the same session replays from
     // here) and where it ended (the next session starts here).
@@ -46,6 +47,7 @@ struct VerifiedRun {
     std::vector<std::int64_t> scores;
     std::uint64_t frames = 0;
     std::string recordingHash;
+    bool relaxed = false;
 };
 
 /// One line of the board.
@@ -53,6 +55,7 @@ struct Standing {
     std::int64_t rank = 0;
     std::string name;
     std::int64_t score = 0;
+    bool relaxed = false;
 };
 
 /// The board's tables behind one connection: schema migrations, players, verified runs and

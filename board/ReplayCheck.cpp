@@ -41,6 +41,9 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
         outcome.error = error;
         return outcome;
     }
+    outcome.relaxed = replay->settings && replay->settings->relaxed;
+    for (const auto& event : replay->events)
+        outcome.relaxed = outcome.relaxed || (event.settings && event.settings->relaxed);
     const std::filesystem::path dataDir = workDir / "data";
     std::error_code failure;
     std::filesystem::remove_all(dataDir, failure);
@@ -98,6 +101,7 @@ std::string outcomeToJson(const ReplayOutcome& outcome) {
     json["error"] = outcome.error ? nlohmann::json(*outcome.error) : nlohmann::json(nullptr);
     json["endSave"] = outcome.endSave ? nlohmann::json(*outcome.endSave) : nlohmann::json(nullptr);
     json["boardFault"] = outcome.boardFault;
+    json["relaxed"] = outcome.relaxed;
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -111,6 +115,7 @@ std::optional<ReplayOutcome> outcomeFromJson(const std::string& text) {
         if (!json.at("error").is_null()) outcome.error = json.at("error").get<std::string>();
         if (!json.at("endSave").is_null()) outcome.endSave = json.at("endSave").get<std::string>();
         outcome.boardFault = json.value("boardFault", false);
+        outcome.relaxed = json.value("relaxed", false);
         return outcome;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;

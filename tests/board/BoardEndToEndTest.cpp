@@ -141,7 +141,8 @@ TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
     EXPECT_EQ(send(*again, "GET", "/v1/me", {}, key).body, me.body);
     const Answer top = send(*again, "GET", "/v1/top");
     ASSERT_EQ(top.body["top"].size(), 1u);
-    EXPECT_EQ(top.body["top"][0], (Json{{"rank", 1}, {"name", "Wren"}, {"score", best}, {"verified", true}}));
+    EXPECT_EQ(top.body["top"][0],
+              (Json{{"rank", 1}, {"name", "Wren"}, {"score", best}, {"verified", true}, {"relaxed", false}}));
     // After the restart the chain goes on: the last session again (a longer recording of it
     // would start there too) is accepted from its own start.
     const auto& last = recordings.chain.back();
@@ -220,6 +221,17 @@ TEST_P(BoardEndToEnd, APlayerWithOtherSettingsIsVerified) {
             send(*board, "POST", "/v1/submissions", submissionBody(session, startOf(session), session.scores), key);
         ASSERT_EQ(answer.status, 200) << answer.body.dump();
         EXPECT_EQ(answer.body.at("scores"), Json(session.scores));
+        // A best played relaxed is marked, on the board and for its player.
+        const bool relaxed = std::string(c.what) == "relaxed";
+        EXPECT_EQ(send(*board, "GET", "/v1/me", {}, key).body["relaxed"], relaxed);
+        int marked = 0;
+        const Json top = send(*board, "GET", "/v1/top").body["top"];
+        for (const auto& standing : top) {
+            if (standing["name"] != "Plover" + std::to_string(player - 1)) continue;
+            EXPECT_EQ(standing["relaxed"], relaxed);
+            ++marked;
+        }
+        EXPECT_EQ(marked, 1) << "the player is on the board";
     }
 }
 
@@ -508,8 +520,7 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
         senders.emplace_back([&, i] {
             const RecordedSession& session = i % 2 ? worse : better;
             const BoardProcess& to = second && i % 3 == 0 ? *second : *board;
-            // The server library's listen queue is short, so a burst of a hundred connections can
-            // lose one before it is answered; a client sends again, as the game's does.
+            // A connection lost in a burst is sent again, as the game's client does.
             for (int attempt = 0; attempt < 5; ++attempt) {
                 answers[i] =
                     send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);

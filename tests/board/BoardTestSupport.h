@@ -163,8 +163,7 @@ public:
     httplib::Client client() const {
         httplib::Client client("127.0.0.1", port_);
         client.set_read_timeout(120, 0);
-        // The board's listen queue is short (5): in a burst of connections the kernel drops some
-        // SYNs and the client sends them again after 1, 3, 7, 15 s; give it time for that.
+        // On a loaded machine a burst of connections can wait in the kernel's queue a while.
         client.set_connection_timeout(60, 0);
         return client;
     }
