@@ -118,11 +118,29 @@ std::string scoreListText(const std::vector<std::int64_t>& scores) {
     return out + "]";
 }
 
-BoardStore::BoardStore(std::unique_ptr<Database> database) : db_(std::move(database)) {}
+BoardStore::BoardStore(std::unique_ptr<Database> database) {
+    connections_.push_back(std::move(database));
+    free_.push_back(connections_.back().get());
+}
 
-BoardStore::Turn::Turn(BoardStore& owner) : store(owner), start(std::chrono::steady_clock::now()), lock(owner.mutex_) {}
+BoardStore::BoardStore(std::vector<std::unique_ptr<Database>> connections) : connections_(std::move(connections)) {
+    if (connections_.empty()) throw DatabaseError("a board needs a database connection");
+    for (const auto& connection : connections_) free_.push_back(connection.get());
+}
+
+BoardStore::Turn::Turn(BoardStore& owner) : store(owner), start(std::chrono::steady_clock::now()) {
+    std::unique_lock lock(owner.mutex_);
+    owner.freed_.wait(lock, [&] { return !owner.free_.empty(); });
+    db = owner.free_.back();
+    owner.free_.pop_back();
+}
 
 BoardStore::Turn::~Turn() {
+    {
+        std::lock_guard lock(store.mutex_);
+        store.free_.push_back(db);
+    }
+    store.freed_.notify_one();
     if (store.metrics_)
         store.metrics_->database(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
@@ -131,30 +149,31 @@ int BoardStore::latestSchemaVersion() { return static_cast<int>(migrations().siz
 
 int BoardStore::schemaVersion() {
     const Turn turn(*this);
-    db_->query("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
-    const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+    turn.db->query(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+    const auto rows = turn.db->query("SELECT MAX(version) FROM schema_migrations");
     return rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
 }
 
 void BoardStore::migrate() {
     const Turn turn(*this);
-    inWriteTransaction(*db_, [&] {
+    inWriteTransaction(*turn.db, [&] {
         // Boards starting at once: the first takes the lock before anything, even the version
         // table, is made; the others wait here and then find nothing to do. (SQLite's write
         // transaction is that lock already.)
-        if (db_->dialect() == Database::Dialect::Postgres)
-            db_->query("SELECT pg_advisory_xact_lock(7402519386)");  // the board's own number
-        db_->query(
+        if (turn.db->dialect() == Database::Dialect::Postgres)
+            turn.db->query("SELECT pg_advisory_xact_lock(7402519386)");  // the board's own number
+        turn.db->query(
             "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
-        const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+        const auto rows = turn.db->query("SELECT MAX(version) FROM schema_migrations");
         const int current = rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
         if (current > latestSchemaVersion())
             throw DatabaseError("the database has schema version " + std::to_string(current) +
                                 ", newer than this board's " + std::to_string(latestSchemaVersion()));
         for (int version = current + 1; version <= latestSchemaVersion(); ++version) {
-            for (const auto& statement : migrations()[static_cast<std::size_t>(version - 1)]) db_->query(statement);
-            db_->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
-                       {std::int64_t{version}, nowMilliseconds()});
+            for (const auto& statement : migrations()[static_cast<std::size_t>(version - 1)]) turn.db->query(statement);
+            turn.db->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                           {std::int64_t{version}, nowMilliseconds()});
         }
         return 0;
     });
@@ -167,13 +186,15 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
     const std::string id = newIdentifier();
     const std::string lookKey = lookAlikeKey(nameKey);
     try {
-        return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
+        return inWriteTransaction(*turn.db, [&]() -> std::optional<std::string> {
             // Joins take turns across board processes: the look-alike key has no unique index
             // (older players may share one), so the look and the insert must not interleave.
-            if (db_->dialect() == Database::Dialect::Postgres) db_->query("SELECT pg_advisory_xact_lock(7402519388)");
-            if (!db_->query("SELECT 1 FROM players WHERE name_key = $1 OR look_key = $2", {nameKey, lookKey}).empty())
+            if (turn.db->dialect() == Database::Dialect::Postgres)
+                turn.db->query("SELECT pg_advisory_xact_lock(7402519388)");
+            if (!turn.db->query("SELECT 1 FROM players WHERE name_key = $1 OR look_key = $2", {nameKey, lookKey})
+                     .empty())
                 return std::nullopt;
-            db_->query(
+            turn.db->query(
                 "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash, look_key)"
                 " VALUES ($1, $2, $3, $4, $5, $6, $7)",
                 {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash), lookKey});
@@ -181,7 +202,7 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
         });
     } catch (const DatabaseError&) {
         // Another process took the name between our look and our insert: the unique index said no.
-        if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
+        if (!turn.db->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
         throw;
     }
 }
@@ -189,8 +210,8 @@ std::optional<std::string> BoardStore::createPlayer(const std::string& name, con
 std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const std::string& joinTokenHash,
                                               const std::string& keyHash) {
     const Turn turn(*this);
-    const auto rows = inWriteTransaction(*db_, [&] {
-        return db_->query(
+    const auto rows = inWriteTransaction(*turn.db, [&] {
+        return turn.db->query(
             "UPDATE players SET key_hash = $3 WHERE name_key = $1 AND join_token_hash = $2 RETURNING name",
             {nameKey, joinTokenHash, keyHash});
     });
@@ -200,12 +221,12 @@ std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const 
 
 void BoardStore::forgetJoinToken(const std::string& playerId) {
     const Turn turn(*this);
-    db_->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
+    turn.db->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
 }
 
 std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
     const Turn turn(*this);
-    const auto rows = db_->query(
+    const auto rows = turn.db->query(
         "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
         " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash, best_relaxed FROM players"
         " WHERE key_hash = $1",
@@ -235,12 +256,12 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
     const SqlValue bestValue = best ? SqlValue(*best) : SqlValue(nullptr);
     const std::int64_t now = nowMilliseconds();
     const Turn turn(*this);
-    return inWriteTransaction(*db_, [&] {
+    return inWriteTransaction(*turn.db, [&] {
         // New bests take their turn across all board processes, so each reads the order the one
         // before it wrote. (SQLite's write transaction is that turn already.)
-        if (best && db_->dialect() == Database::Dialect::Postgres)
-            db_->query("SELECT pg_advisory_xact_lock(7402519387)");
-        const auto updated = db_->query(
+        if (best && turn.db->dialect() == Database::Dialect::Postgres)
+            turn.db->query("SELECT pg_advisory_xact_lock(7402519387)");
+        const auto updated = turn.db->query(
             "UPDATE players SET state_version = state_version + 1,"
             " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6, last_recording_hash = $9,"
             " best_at = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
@@ -256,15 +277,16 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
         const std::string runId = newIdentifier();
         // The state did not change since `before` was read, so its best is the one replaced.
         if (best && (!before.best || *best > *before.best)) {
-            if (before.best) db_->query("UPDATE best_counts SET players = players - 1 WHERE best = $1", {*before.best});
-            db_->query(
+            if (before.best)
+                turn.db->query("UPDATE best_counts SET players = players - 1 WHERE best = $1", {*before.best});
+            turn.db->query(
                 "INSERT INTO best_counts (best, players) VALUES ($1, 1)"
                 " ON CONFLICT (best) DO UPDATE SET players = best_counts.players + 1",
                 {*best});
-            db_->query("UPDATE players SET best_run = $2, best_relaxed = $3 WHERE id = $1",
-                       {before.id, runId, std::int64_t{run.relaxed ? 1 : 0}});
+            turn.db->query("UPDATE players SET best_run = $2, best_relaxed = $3 WHERE id = $1",
+                           {before.id, runId, std::int64_t{run.relaxed ? 1 : 0}});
         }
-        db_->query(
+        turn.db->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
             " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
             {runId, before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
@@ -272,7 +294,7 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
         // Kept of a player's runs: the newest (a resend of it is known) and the one that set the
         // best (what an audit of the board's top asks for). The states to chain on live with the
         // player; the runs in between would only grow the table with every submission.
-        db_->query(
+        turn.db->query(
             "DELETE FROM verified_runs WHERE player_id = $1 AND id <> $2"
             " AND id <> COALESCE((SELECT best_run FROM players WHERE id = $1), '')",
             {before.id, runId});
@@ -284,7 +306,7 @@ std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const
                                                                            const std::string& recordingHash,
                                                                            const std::string& endHash) {
     const Turn turn(*this);
-    const auto rows = db_->query(
+    const auto rows = turn.db->query(
         "SELECT scores, frames FROM verified_runs WHERE player_id = $1 AND recording_hash = $2 AND end_hash = $3"
         " LIMIT 1",
         {playerId, recordingHash, endHash});
@@ -294,7 +316,7 @@ std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const
 
 std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
     const Turn turn(*this);
-    const auto rows = db_->query(
+    const auto rows = turn.db->query(
         "SELECT (SELECT COALESCE(SUM(players), 0) FROM best_counts WHERE best_counts.best > me.best) + 1"
         " FROM players AS me WHERE me.id = $1 AND me.best IS NOT NULL",
         {playerId});
@@ -304,7 +326,7 @@ std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
 
 std::vector<Standing> BoardStore::top(int count) {
     const Turn turn(*this);
-    const auto rows = db_->query(
+    const auto rows = turn.db->query(
         "SELECT name, best, best_relaxed FROM players WHERE best IS NOT NULL"
         " ORDER BY best DESC, best_order ASC, name_key ASC"
         " LIMIT $1",
@@ -322,7 +344,7 @@ std::vector<Standing> BoardStore::top(int count) {
 bool BoardStore::healthy() {
     const Turn turn(*this);
     try {
-        return !db_->query("SELECT 1").empty();
+        return !turn.db->query("SELECT 1").empty();
     } catch (const DatabaseError&) {
         return false;
     }
@@ -332,7 +354,7 @@ std::vector<std::string> BoardStore::dump() {
     const Turn turn(*this);
     std::vector<std::string> lines;
     const auto add = [&](const std::string& table, const std::string& sql) {
-        for (const auto& row : db_->query(sql)) {
+        for (const auto& row : turn.db->query(sql)) {
             std::string line = table;
             for (const auto& column : row) {
                 line += '|';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,12 +59,15 @@ struct Standing {
     bool relaxed = false;
 };
 
-/// The board's tables behind one connection: schema migrations, players, verified runs and
+/// The board's tables behind a few connections: schema migrations, players, verified runs and
 /// ranks. The board process keeps nothing else, so several processes on one PostgreSQL database
-/// answer alike. Thread-safe: one statement or transaction at a time.
+/// answer alike. Thread-safe: each call has a connection to itself while it runs.
 class BoardStore {
 public:
     explicit BoardStore(std::unique_ptr<Database> database);
+    /// A store over several connections to one database: calls on other threads go on at once,
+    /// each on a connection of its own, as long as one is free.
+    explicit BoardStore(std::vector<std::unique_ptr<Database>> connections);
 
     /// The schema version this board writes.
     static int latestSchemaVersion();
@@ -111,17 +115,21 @@ public:
     void setMetrics(BoardMetrics* metrics) { metrics_ = metrics; }
 
 private:
-    // One call's hold on the connection, timed.
+    // One call's hold on a connection of its own, timed (the wait for a free one included).
     struct Turn {
         explicit Turn(BoardStore& store);
         ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
         BoardStore& store;
         std::chrono::steady_clock::time_point start;
-        std::lock_guard<std::mutex> lock;
+        Database* db = nullptr;
     };
 
-    std::unique_ptr<Database> db_;
+    std::vector<std::unique_ptr<Database>> connections_;
+    std::vector<Database*> free_;
     std::mutex mutex_;
+    std::condition_variable freed_;
     BoardMetrics* metrics_ = nullptr;
 };
 

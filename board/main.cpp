@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
                    "Replays one client address may have waiting or running (players behind one address share it)")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    int dbConnections = 4;
+    cli.add_option("--db-connections", dbConnections,
+                   "Connections to the database, each serving one request's statement at a time")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 256));
     cli.add_option("--verify-job", verifyJob, "(internal) replay one job folder and exit")->group("");
     try {
         cli.parse(argc, argv);
@@ -109,7 +116,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     try {
-        nestovo::board::BoardStore store(nestovo::board::openDatabase(db));
+        std::vector<std::unique_ptr<nestovo::board::Database>> connections;
+        for (int i = 0; i < dbConnections; ++i) connections.push_back(nestovo::board::openDatabase(db));
+        nestovo::board::BoardStore store(std::move(connections));
         store.migrate();
         std::error_code error;
         const nestovo::board::WorkFolder work(workDir.empty() ? std::filesystem::temp_directory_path(error)
