@@ -250,7 +250,7 @@ RootController& Shell::rootController() { return impl_->root; }
 const Options& Shell::options() const { return impl_->options; }
 ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
-void Shell::advance(double dt) {
+bool Shell::advance(double dt) {
     const Running running(io_);
     // A stick held over keeps stepping, as a held arrow key repeats, on a card as in play.
     if (pad::Stick& stick = impl_->stick; stick.dx != 0 || stick.dy != 0) {
@@ -260,12 +260,12 @@ void Shell::advance(double dt) {
             key(stickKey(stick));
         }
     }
-    if (impl_->paused) return;
+    if (impl_->paused) return false;
     if (impl_->overlay->isDashboardOpen()) {
         // The achievements panel covers the game: play waits while it is open, as under the
         // pause card; only the panel itself moves.
         impl_->overlay->update(dt, impl_->view);
-        return;
+        return false;
     }
     ++impl_->frames;
     impl_->virtualTime += dt;
@@ -278,6 +278,7 @@ void Shell::advance(double dt) {
                                   ? impl_->services.localized("Progress is not being saved")
                                   : std::string());
     impl_->overlay->update(dt, impl_->view);
+    return true;
 }
 
 void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {

@@ -76,7 +76,8 @@ public:
 
     /// Advances virtual time: the view (actions, particles, main queue) and the overlay. While
     /// paused nothing advances and the frame is not counted: no action, cue or day step runs.
-    void advance(double dt);
+    /// True when the frame was counted (play moved on), false when the game was held.
+    bool advance(double dt);
     /// One touch in scene coordinates; the pause card and speaker icon see it first (those
     /// touches are not the game's and are not recorded), then the game-services overlay. A location
     /// beyond scene::kTouchCoordinateLimit is brought to the limit (and one that is not a number to 0).

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "board/Hashing.h"
+#include "board/RequestReader.h"
 
 namespace nestovo::board {
 
@@ -42,6 +43,43 @@ const std::vector<std::vector<std::string>>& migrations() {
         {
             "ALTER TABLE players ADD COLUMN join_token_hash TEXT",
         },
+        // A submission sent again after its answer was lost is known, and not stored twice.
+        {
+            "ALTER TABLE players ADD COLUMN last_recording_hash TEXT",
+        },
+        // Equal scores are ordered by when each was stored, counted by the database itself and
+        // not by the clock of whichever board process stored it.
+        {
+            "ALTER TABLE players ADD COLUMN best_order BIGINT",
+            "UPDATE players SET best_order = best_at",
+            "CREATE INDEX players_by_order ON players (best_order)",
+            "CREATE INDEX players_by_best_order ON players (best DESC, best_order, name_key)",
+            "DROP INDEX players_by_best",
+        },
+        // Names a reader cannot tell apart (case, I l 1, O 0) are one name for new players;
+        // players made before keep theirs, even where two of them read alike.
+        {
+            "ALTER TABLE players ADD COLUMN look_key TEXT",
+            "UPDATE players SET look_key = replace(replace(replace(name_key, 'i', 'l'), '1', 'l'), '0', 'o')",
+            "CREATE INDEX players_by_look ON players (look_key)",
+        },
+        // How many players hold each best score, kept with every new best: a rank is a sum over
+        // the scores above it, whose number does not grow with the players.
+        {
+            "CREATE TABLE best_counts (best BIGINT PRIMARY KEY, players BIGINT NOT NULL)",
+            "INSERT INTO best_counts (best, players) SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL"
+            " GROUP BY best",
+        },
+        // The run that set each player's best, kept for audits when the runs between are let go.
+        {
+            "ALTER TABLE players ADD COLUMN best_run TEXT",
+            "UPDATE players SET best_run = (SELECT id FROM verified_runs AS run WHERE run.player_id = players.id"
+            " AND run.best = players.best ORDER BY run.verified_at LIMIT 1)",
+        },
+        // A best played with relaxed play on (longer hovers) is ranked with the others and marked.
+        {
+            "ALTER TABLE players ADD COLUMN best_relaxed BIGINT NOT NULL DEFAULT 0",
+        },
     };
     return steps;
 }
@@ -80,32 +118,62 @@ std::string scoreListText(const std::vector<std::int64_t>& scores) {
     return out + "]";
 }
 
-BoardStore::BoardStore(std::unique_ptr<Database> database) : db_(std::move(database)) {}
+BoardStore::BoardStore(std::unique_ptr<Database> database) {
+    connections_.push_back(std::move(database));
+    free_.push_back(connections_.back().get());
+}
+
+BoardStore::BoardStore(std::vector<std::unique_ptr<Database>> connections) : connections_(std::move(connections)) {
+    if (connections_.empty()) throw DatabaseError("a board needs a database connection");
+    for (const auto& connection : connections_) free_.push_back(connection.get());
+}
+
+BoardStore::Turn::Turn(BoardStore& owner) : store(owner), start(std::chrono::steady_clock::now()) {
+    std::unique_lock lock(owner.mutex_);
+    owner.freed_.wait(lock, [&] { return !owner.free_.empty(); });
+    db = owner.free_.back();
+    owner.free_.pop_back();
+}
+
+BoardStore::Turn::~Turn() {
+    {
+        std::lock_guard lock(store.mutex_);
+        store.free_.push_back(db);
+    }
+    store.freed_.notify_one();
+    if (store.metrics_)
+        store.metrics_->database(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
 
 int BoardStore::latestSchemaVersion() { return static_cast<int>(migrations().size()); }
 
 int BoardStore::schemaVersion() {
-    std::lock_guard lock(mutex_);
-    db_->query("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
-    const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+    const Turn turn(*this);
+    turn.db->query(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+    const auto rows = turn.db->query("SELECT MAX(version) FROM schema_migrations");
     return rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
 }
 
 void BoardStore::migrate() {
-    schemaVersion();  // makes the version table
-    std::lock_guard lock(mutex_);
-    inWriteTransaction(*db_, [&] {
-        // Two processes starting at once: the second waits here and then finds nothing to do.
-        if (db_->dialect() == Database::Dialect::Postgres) db_->query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
-        const auto rows = db_->query("SELECT MAX(version) FROM schema_migrations");
+    const Turn turn(*this);
+    inWriteTransaction(*turn.db, [&] {
+        // Boards starting at once: the first takes the lock before anything, even the version
+        // table, is made; the others wait here and then find nothing to do. (SQLite's write
+        // transaction is that lock already.)
+        if (turn.db->dialect() == Database::Dialect::Postgres)
+            turn.db->query("SELECT pg_advisory_xact_lock(7402519386)");  // the board's own number
+        turn.db->query(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+        const auto rows = turn.db->query("SELECT MAX(version) FROM schema_migrations");
         const int current = rows.empty() ? 0 : static_cast<int>(number(rows.front().front()));
         if (current > latestSchemaVersion())
             throw DatabaseError("the database has schema version " + std::to_string(current) +
                                 ", newer than this board's " + std::to_string(latestSchemaVersion()));
         for (int version = current + 1; version <= latestSchemaVersion(); ++version) {
-            for (const auto& statement : migrations()[static_cast<std::size_t>(version - 1)]) db_->query(statement);
-            db_->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
-                       {std::int64_t{version}, nowMilliseconds()});
+            for (const auto& statement : migrations()[static_cast<std::size_t>(version - 1)]) turn.db->query(statement);
+            turn.db->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                           {std::int64_t{version}, nowMilliseconds()});
         }
         return 0;
     });
@@ -114,29 +182,36 @@ void BoardStore::migrate() {
 std::optional<std::string> BoardStore::createPlayer(const std::string& name, const std::string& nameKey,
                                                     const std::string& keyHash,
                                                     const std::optional<std::string>& joinTokenHash) {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     const std::string id = newIdentifier();
+    const std::string lookKey = lookAlikeKey(nameKey);
     try {
-        return inWriteTransaction(*db_, [&]() -> std::optional<std::string> {
-            if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
-            db_->query(
-                "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash)"
-                " VALUES ($1, $2, $3, $4, $5, $6)",
-                {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash)});
+        return inWriteTransaction(*turn.db, [&]() -> std::optional<std::string> {
+            // Joins take turns across board processes: the look-alike key has no unique index
+            // (older players may share one), so the look and the insert must not interleave.
+            if (turn.db->dialect() == Database::Dialect::Postgres)
+                turn.db->query("SELECT pg_advisory_xact_lock(7402519388)");
+            if (!turn.db->query("SELECT 1 FROM players WHERE name_key = $1 OR look_key = $2", {nameKey, lookKey})
+                     .empty())
+                return std::nullopt;
+            turn.db->query(
+                "INSERT INTO players (id, name, name_key, key_hash, created_at, join_token_hash, look_key)"
+                " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                {id, name, nameKey, keyHash, nowMilliseconds(), optionalText(joinTokenHash), lookKey});
             return id;
         });
     } catch (const DatabaseError&) {
         // Another process took the name between our look and our insert: the unique index said no.
-        if (!db_->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
+        if (!turn.db->query("SELECT 1 FROM players WHERE name_key = $1", {nameKey}).empty()) return std::nullopt;
         throw;
     }
 }
 
 std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const std::string& joinTokenHash,
                                               const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
-    const auto rows = inWriteTransaction(*db_, [&] {
-        return db_->query(
+    const Turn turn(*this);
+    const auto rows = inWriteTransaction(*turn.db, [&] {
+        return turn.db->query(
             "UPDATE players SET key_hash = $3 WHERE name_key = $1 AND join_token_hash = $2 RETURNING name",
             {nameKey, joinTokenHash, keyHash});
     });
@@ -145,15 +220,16 @@ std::optional<std::string> BoardStore::rejoin(const std::string& nameKey, const 
 }
 
 void BoardStore::forgetJoinToken(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
-    db_->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
+    const Turn turn(*this);
+    turn.db->query("UPDATE players SET join_token_hash = NULL WHERE id = $1", {playerId});
 }
 
 std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->query(
+    const Turn turn(*this);
+    const auto rows = turn.db->query(
         "SELECT id, name, best, state_version, base_hash, base_save, end_hash, end_save,"
-        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END FROM players WHERE key_hash = $1",
+        " CASE WHEN join_token_hash IS NULL THEN 0 ELSE 1 END, last_recording_hash, best_relaxed FROM players"
+        " WHERE key_hash = $1",
         {keyHash});
     if (rows.empty()) return std::nullopt;
     const SqlRow& row = rows.front();
@@ -167,6 +243,9 @@ std::optional<PlayerRecord> BoardStore::playerByKeyHash(const std::string& keyHa
     player.endHash = row[6].value_or(kNewGameState);
     player.endSave = row[7];
     player.joinTokenOpen = number(row[8]) != 0;
+    player.lastRecordingHash = row[9].value_or("");
+    player.keyHash = keyHash;
+    player.bestRelaxed = number(row[10]) != 0;
     return player;
 }
 
@@ -176,57 +255,106 @@ bool BoardStore::recordVerified(const PlayerRecord& before, const VerifiedRun& r
         if (!best || score > *best) best = score;
     const SqlValue bestValue = best ? SqlValue(*best) : SqlValue(nullptr);
     const std::int64_t now = nowMilliseconds();
-    std::lock_guard lock(mutex_);
-    return inWriteTransaction(*db_, [&] {
-        const auto updated = db_->query(
+    const Turn turn(*this);
+    return inWriteTransaction(*turn.db, [&] {
+        // New bests take their turn across all board processes, so each reads the order the one
+        // before it wrote. (SQLite's write transaction is that turn already.)
+        if (best && turn.db->dialect() == Database::Dialect::Postgres)
+            turn.db->query("SELECT pg_advisory_xact_lock(7402519387)");
+        const auto updated = turn.db->query(
             "UPDATE players SET state_version = state_version + 1,"
-            " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6,"
+            " base_hash = $3, base_save = $4, end_hash = $5, end_save = $6, last_recording_hash = $9,"
             " best_at = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($8 AS BIGINT) ELSE best_at END,"
+            " best_order = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
+            "  THEN (SELECT COALESCE(MAX(best_order), 0) + 1 FROM players) ELSE best_order END,"
             " best = CASE WHEN CAST($7 AS BIGINT) IS NOT NULL AND (best IS NULL OR CAST($7 AS BIGINT) > best)"
             "  THEN CAST($7 AS BIGINT) ELSE best END"
             " WHERE id = $1 AND state_version = $2 RETURNING id",
             {before.id, before.stateVersion, run.startHash, optionalText(run.startSave), run.endHash,
-             optionalText(run.endSave), bestValue, now});
+             optionalText(run.endSave), bestValue, now, run.recordingHash});
         if (updated.empty()) return false;
-        db_->query(
+        const std::string runId = newIdentifier();
+        // The state did not change since `before` was read, so its best is the one replaced.
+        if (best && (!before.best || *best > *before.best)) {
+            if (before.best)
+                turn.db->query("UPDATE best_counts SET players = players - 1 WHERE best = $1", {*before.best});
+            turn.db->query(
+                "INSERT INTO best_counts (best, players) VALUES ($1, 1)"
+                " ON CONFLICT (best) DO UPDATE SET players = best_counts.players + 1",
+                {*best});
+            turn.db->query("UPDATE players SET best_run = $2, best_relaxed = $3 WHERE id = $1",
+                           {before.id, runId, std::int64_t{run.relaxed ? 1 : 0}});
+        }
+        turn.db->query(
             "INSERT INTO verified_runs (id, player_id, verified_at, start_hash, end_hash, scores, best, frames,"
             " recording_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-            {newIdentifier(), before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
+            {runId, before.id, now, run.startHash, run.endHash, scoreListText(run.scores), bestValue,
              static_cast<std::int64_t>(run.frames), run.recordingHash});
+        // Kept of a player's runs: the newest (a resend of it is known) and the one that set the
+        // best (what an audit of the board's top asks for). The states to chain on live with the
+        // player; the runs in between would only grow the table with every submission.
+        turn.db->query(
+            "DELETE FROM verified_runs WHERE player_id = $1 AND id <> $2"
+            " AND id <> COALESCE((SELECT best_run FROM players WHERE id = $1), '')",
+            {before.id, runId});
         return true;
     });
 }
 
+std::optional<std::pair<std::string, std::uint64_t>> BoardStore::storedRun(const std::string& playerId,
+                                                                           const std::string& recordingHash,
+                                                                           const std::string& endHash) {
+    const Turn turn(*this);
+    const auto rows = turn.db->query(
+        "SELECT scores, frames FROM verified_runs WHERE player_id = $1 AND recording_hash = $2 AND end_hash = $3"
+        " LIMIT 1",
+        {playerId, recordingHash, endHash});
+    if (rows.empty()) return std::nullopt;
+    return std::pair{rows.front()[0].value_or(""), static_cast<std::uint64_t>(number(rows.front()[1]))};
+}
+
 std::optional<std::int64_t> BoardStore::rankOf(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->query(
-        "SELECT (SELECT COUNT(*) FROM players AS other WHERE other.best > me.best) + 1 FROM players AS me"
-        " WHERE me.id = $1 AND me.best IS NOT NULL",
+    const Turn turn(*this);
+    const auto rows = turn.db->query(
+        "SELECT (SELECT COALESCE(SUM(players), 0) FROM best_counts WHERE best_counts.best > me.best) + 1"
+        " FROM players AS me WHERE me.id = $1 AND me.best IS NOT NULL",
         {playerId});
     if (rows.empty()) return std::nullopt;
     return number(rows.front().front());
 }
 
 std::vector<Standing> BoardStore::top(int count) {
-    std::lock_guard lock(mutex_);
-    const auto rows = db_->query(
-        "SELECT name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, best_at ASC, name_key ASC LIMIT $1",
+    const Turn turn(*this);
+    const auto rows = turn.db->query(
+        "SELECT name, best, best_relaxed FROM players WHERE best IS NOT NULL"
+        " ORDER BY best DESC, best_order ASC, name_key ASC"
+        " LIMIT $1",
         {std::int64_t{count}});
     std::vector<Standing> standings;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        Standing standing{static_cast<std::int64_t>(i) + 1, rows[i][0].value_or(""), number(rows[i][1])};
+        Standing standing{static_cast<std::int64_t>(i) + 1, rows[i][0].value_or(""), number(rows[i][1]),
+                          number(rows[i][2]) != 0};
         if (i > 0 && standing.score == standings.back().score) standing.rank = standings.back().rank;
         standings.push_back(std::move(standing));
     }
     return standings;
 }
 
+bool BoardStore::healthy() {
+    const Turn turn(*this);
+    try {
+        return !turn.db->query("SELECT 1").empty();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 std::vector<std::string> BoardStore::dump() {
-    std::lock_guard lock(mutex_);
+    const Turn turn(*this);
     std::vector<std::string> lines;
     const auto add = [&](const std::string& table, const std::string& sql) {
-        for (const auto& row : db_->query(sql)) {
+        for (const auto& row : turn.db->query(sql)) {
             std::string line = table;
             for (const auto& column : row) {
                 line += '|';
@@ -238,6 +366,7 @@ std::vector<std::string> BoardStore::dump() {
     add("schema_migrations", "SELECT version FROM schema_migrations ORDER BY version");
     add("players", "SELECT * FROM players ORDER BY id");
     add("verified_runs", "SELECT * FROM verified_runs ORDER BY id");
+    add("best_counts", "SELECT best, players FROM best_counts WHERE players > 0 ORDER BY best");
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardMetrics.h"
 #include "board/Database.h"
 
 namespace nestovo::board {
@@ -23,6 +26,7 @@ struct PlayerRecord {
     std::string id;
     std::string name;
     std::optional<std::int64_t> best;  // the best verified score, if any
+    bool bestRelaxed = false;          // that score was played with relaxed play on
     std::int64_t stateVersion = 0;     // grows with every verified run: two runs never both land on one state
     // The start of the newest verified run (a longer recording of the same session replays from
     // here) and where it ended (the next session starts here).
@@ -31,6 +35,8 @@ struct PlayerRecord {
     std::string endHash = kNewGameState;
     std::optional<std::string> endSave;
     bool joinTokenOpen = false;  // a join sent again with its token still gets a key
+    std::string keyHash;
+    std::string lastRecordingHash;  // of the newest verified run: the same one sent again is known
 };
 
 /// One run the board replayed and found to give what the player claimed.
@@ -42,6 +48,7 @@ struct VerifiedRun {
     std::vector<std::int64_t> scores;
     std::uint64_t frames = 0;
     std::string recordingHash;
+    bool relaxed = false;
 };
 
 /// One line of the board.
@@ -49,14 +56,18 @@ struct Standing {
     std::int64_t rank = 0;
     std::string name;
     std::int64_t score = 0;
+    bool relaxed = false;
 };
 
-/// The board's tables behind one connection: schema migrations, players, verified runs and
+/// The board's tables behind a few connections: schema migrations, players, verified runs and
 /// ranks. The board process keeps nothing else, so several processes on one PostgreSQL database
-/// answer alike. Thread-safe: one statement or transaction at a time.
+/// answer alike. Thread-safe: each call has a connection to itself while it runs.
 class BoardStore {
 public:
     explicit BoardStore(std::unique_ptr<Database> database);
+    /// A store over several connections to one database: calls on other threads go on at once,
+    /// each on a connection of its own, as long as one is free.
+    explicit BoardStore(std::vector<std::unique_ptr<Database>> connections);
 
     /// The schema version this board writes.
     static int latestSchemaVersion();
@@ -67,7 +78,8 @@ public:
     /// The schema version the database holds (0: none).
     int schemaVersion();
 
-    /// Makes a player; nothing when the name (compared by `nameKey`) is taken. Returns the id.
+    /// Makes a player; nothing when the name (compared by `nameKey`, and by its look-alike key)
+    /// is taken. Returns the id.
     /// `joinTokenHash` is the hash of the join's token, if it came with one: the same join sent
     /// again (its answer lost) shows it to `rejoin`.
     std::optional<std::string> createPlayer(const std::string& name, const std::string& nameKey,
@@ -85,16 +97,40 @@ public:
     /// `before` was read (another submission landed first): nothing is written then.
     bool recordVerified(const PlayerRecord& before, const VerifiedRun& run);
 
+    /// The scores (as `scoreListText`) and frames of the player's stored run of the recording
+    /// `recordingHash` that ended at `endHash`, if there is one.
+    std::optional<std::pair<std::string, std::uint64_t>> storedRun(const std::string& playerId,
+                                                                   const std::string& recordingHash,
+                                                                   const std::string& endHash);
     /// The player's rank (1 + players with a better score), if the player has a verified score.
     std::optional<std::int64_t> rankOf(const std::string& playerId);
     /// The best `count` players, best first; equal scores share a rank, the earlier one first.
     std::vector<Standing> top(int count);
+    /// Whether the database answers a query now.
+    bool healthy();
     /// Every row of every table, one line each, in a fixed order (tests compare these).
     std::vector<std::string> dump();
 
+    /// Counts each call's time (the wait for the connection included) in `metrics`, if given.
+    void setMetrics(BoardMetrics* metrics) { metrics_ = metrics; }
+
 private:
-    std::unique_ptr<Database> db_;
+    // One call's hold on a connection of its own, timed (the wait for a free one included).
+    struct Turn {
+        explicit Turn(BoardStore& store);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        BoardStore& store;
+        std::chrono::steady_clock::time_point start;
+        Database* db = nullptr;
+    };
+
+    std::vector<std::unique_ptr<Database>> connections_;
+    std::vector<Database*> free_;
     std::mutex mutex_;
+    std::condition_variable freed_;
+    BoardMetrics* metrics_ = nullptr;
 };
 
 }  // namespace nestovo::board

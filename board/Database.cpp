@@ -1,5 +1,8 @@
 #include "board/Database.h"
 
+#include <chrono>
+#include <thread>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -37,7 +40,17 @@ public:
         }
         // Another board process (or a backup) may hold the file for a moment: wait rather than fail.
         sqlite3_busy_timeout(db_, 10000);
-        query("PRAGMA journal_mode=WAL", {});
+        // Switching a new file to WAL needs it alone, and SQLite answers "locked" at once rather
+        // than wait when boards start together: try again for as long as the busy timeout.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                query("PRAGMA journal_mode=WAL", {});
+                break;
+            } catch (const DatabaseError&) {
+                if (attempt >= 1000) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
         query("PRAGMA synchronous=FULL", {});
         query("PRAGMA foreign_keys=ON", {});
     }

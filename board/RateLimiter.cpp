@@ -5,7 +5,11 @@
 
 namespace nestovo::board {
 
-bool RateLimiter::allow(const std::string& caller, Clock::time_point now) {
+bool RateLimiter::allow(const std::string& caller, Clock::time_point now) { return use(caller, now, true); }
+
+bool RateLimiter::available(const std::string& caller, Clock::time_point now) { return use(caller, now, false); }
+
+bool RateLimiter::use(const std::string& caller, Clock::time_point now, bool take) {
     std::lock_guard lock(mutex_);
     const auto refill = [&](Bucket& bucket) {
         const double minutes = std::chrono::duration<double, std::ratio<60>>(now - bucket.updated).count();
@@ -21,7 +25,7 @@ bool RateLimiter::allow(const std::string& caller, Clock::time_point now) {
     auto [at, fresh] = buckets_.try_emplace(caller, Bucket{burst_, now});
     if (!fresh) refill(at->second);
     if (at->second.tokens < 1.0) return false;
-    at->second.tokens -= 1.0;
+    if (take) at->second.tokens -= 1.0;
     return true;
 }
 

@@ -19,8 +19,13 @@ public:
 
     /// Takes one request's token; false when the caller has none left.
     bool allow(const std::string& caller, Clock::time_point now = Clock::now());
+    /// Whether the caller has a token, taking none: for requests that count only once they
+    /// succeed (`allow` then takes it).
+    bool available(const std::string& caller, Clock::time_point now = Clock::now());
 
 private:
+    bool use(const std::string& caller, Clock::time_point now, bool take);
+
     struct Bucket {
         double tokens = 0.0;
         Clock::time_point updated;

@@ -41,6 +41,9 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
         outcome.error = error;
         return outcome;
     }
+    outcome.relaxed = replay->settings && replay->settings->relaxed;
+    for (const auto& event : replay->events)
+        outcome.relaxed = outcome.relaxed || (event.settings && event.settings->relaxed);
     const std::filesystem::path dataDir = workDir / "data";
     std::error_code failure;
     std::filesystem::remove_all(dataDir, failure);
@@ -48,6 +51,7 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
     const std::filesystem::path saveFile = dataDir / state::kSaveFileName;
     if (startSave && !writeFile(saveFile, *startSave)) {
         outcome.error = "the board could not lay out the start state";
+        outcome.boardFault = true;
         return outcome;
     }
 
@@ -68,6 +72,7 @@ ReplayOutcome replayRecording(const std::string& recording, const std::optional<
         shell.engine().setAudio(&sounds);
         if (!shell.start()) {
             outcome.error = "the board's bundle has no title scene";
+            outcome.boardFault = true;
             return outcome;
         }
         app::ReplayPlayer player(std::move(*replay));
@@ -84,8 +89,10 @@ int runVerifyJob(const std::filesystem::path& jobDir, const std::filesystem::pat
     ReplayOutcome outcome;
     if (const auto recording = readFile(jobDir / "recording.jsonl"))
         outcome = replayRecording(*recording, readFile(jobDir / "start.json"), jobDir, bundleDir);
-    else
+    else {
         outcome.error = "the board could not read the job";
+        outcome.boardFault = true;
+    }
     return writeFile(jobDir / "result.json", outcomeToJson(outcome)) ? 0 : 1;
 }
 
@@ -93,6 +100,8 @@ std::string outcomeToJson(const ReplayOutcome& outcome) {
     nlohmann::json json = {{"scores", outcome.scores}, {"frames", outcome.frames}};
     json["error"] = outcome.error ? nlohmann::json(*outcome.error) : nlohmann::json(nullptr);
     json["endSave"] = outcome.endSave ? nlohmann::json(*outcome.endSave) : nlohmann::json(nullptr);
+    json["boardFault"] = outcome.boardFault;
+    json["relaxed"] = outcome.relaxed;
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -105,6 +114,8 @@ std::optional<ReplayOutcome> outcomeFromJson(const std::string& text) {
         outcome.frames = json.at("frames").get<std::uint64_t>();
         if (!json.at("error").is_null()) outcome.error = json.at("error").get<std::string>();
         if (!json.at("endSave").is_null()) outcome.endSave = json.at("endSave").get<std::string>();
+        outcome.boardFault = json.value("boardFault", false);
+        outcome.relaxed = json.value("relaxed", false);
         return outcome;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;

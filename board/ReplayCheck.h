@@ -17,6 +17,11 @@ struct ReplayOutcome {
     std::optional<std::string> endSave;
     std::uint64_t frames = 0;
     double cpuSeconds = 0.0;  // filled in by the pool: the replaying process's CPU time
+    // The error is the board's own (its disk, its bundle, its processes), not the recording's:
+    // the player's score is kept and sent again.
+    bool boardFault = false;
+    // Relaxed play (longer hovers) was on at some time in the recording: its scores are marked.
+    bool relaxed = false;
 };
 
 /// Plays `recording` (the game's replay format) headless with the game and the bundle in

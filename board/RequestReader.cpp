@@ -1,5 +1,7 @@
 #include "board/RequestReader.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "board/BoardStore.h"
@@ -60,6 +62,15 @@ std::optional<std::string> nameProblem(std::string_view name, const RequestLimit
     return std::nullopt;
 }
 
+std::string lookAlikeKey(std::string nameKey) {
+    // The same folding as the migration that filled in the keys of players made before it.
+    for (char& c : nameKey) {
+        if (c == 'i' || c == '1') c = 'l';
+        if (c == '0') c = 'o';
+    }
+    return nameKey;
+}
+
 std::variant<Registration, Refusal> readRegistration(std::string_view body, const RequestLimits& limits) {
     auto parsed = objectBody(body);
     if (auto* refusal = std::get_if<Refusal>(&parsed)) return *refusal;
@@ -77,34 +88,116 @@ std::variant<Registration, Refusal> readRegistration(std::string_view body, cons
     registration.nameKey = registration.name;
     for (char& c : registration.nameKey)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    registration.lookKey = lookAlikeKey(registration.nameKey);
     return registration;
 }
 
-std::variant<Submission, Refusal> readSubmission(std::string_view body, const RequestLimits& limits) {
-    auto parsed = objectBody(body);
-    if (auto* refusal = std::get_if<Refusal>(&parsed)) return *refusal;
-    const Json& json = std::get<Json>(parsed);
-    if (auto refusal = onlyKeys(json, {"game", "start", "scores", "recording"})) return *refusal;
-    Submission submission;
-    if (!json["game"].is_string() || json["game"].get_ref<const std::string&>().size() > 64)
-        return Refusal{400, "\"game\" must be the game's version"};
-    submission.game = json["game"].get<std::string>();
-    if (!json["start"].is_string()) return Refusal{400, "\"start\" must be a string"};
-    submission.start = json["start"].get<std::string>();
-    if (submission.start != kNewGameState && !isLowerHex(submission.start, 64))
-        return Refusal{400, "\"start\" must be \"new\" or the SHA-256 of the save file (64 hex digits)"};
-    if (!json["scores"].is_array()) return Refusal{400, "\"scores\" must be a list of whole numbers"};
-    if (json["scores"].size() > limits.mostScores)
-        return Refusal{400, "at most " + std::to_string(limits.mostScores) + " scores in one submission"};
-    for (const auto& score : json["scores"]) {
-        if (!score.is_number_integer() || score.get<std::int64_t>() < 0 || score.get<std::int64_t>() > 1'000'000'000)
-            return Refusal{400, "\"scores\" must be a list of whole numbers from 0 to 1000000000"};
-        submission.scores.push_back(score.get<std::int64_t>());
+namespace {
+
+// Reads a submission while it is parsed, keeping only its fields: a body of many MiB (the
+// recording is most of it) is never built into a tree of values many times its size.
+class SubmissionReader : public nlohmann::json_sax<Json> {
+public:
+    explicit SubmissionReader(const RequestLimits& limits) : limits_(limits) {}
+
+    std::variant<Submission, Refusal> result() {
+        if (refusal_) return *refusal_;
+        for (const char* key : {"game", "start", "scores", "recording"})
+            if (!seen_.contains(key)) return Refusal{400, std::string("missing field \"") + key + "\""};
+        return std::move(submission_);
     }
-    if (!json["recording"].is_string() || json["recording"].get_ref<const std::string&>().empty())
-        return Refusal{400, "\"recording\" must be the recording's text"};
-    submission.recording = json["recording"].get<std::string>();
-    return submission;
+
+    bool null() override { return wrongType(); }
+    bool boolean(bool) override { return wrongType(); }
+    bool number_float(number_float_t, const string_t&) override { return wrongType(); }
+    bool binary(binary_t&) override { return wrongType(); }
+    bool number_integer(number_integer_t value) override { return score(value); }
+    bool number_unsigned(number_unsigned_t value) override {
+        return value > 1'000'000'000u ? score(-1) : score(static_cast<std::int64_t>(value));
+    }
+
+    bool string(string_t& value) override {
+        if (depth_ != 1) return wrongType();
+        if (key_ == "game") {
+            if (value.size() > 64) return refuse("\"game\" must be the game's version");
+            submission_.game = std::move(value);
+        } else if (key_ == "start") {
+            if (value != kNewGameState && !isLowerHex(value, 64))
+                return refuse("\"start\" must be \"new\" or the SHA-256 of the save file (64 hex digits)");
+            submission_.start = std::move(value);
+        } else if (key_ == "recording") {
+            if (value.empty()) return refuse("\"recording\" must be the recording's text");
+            submission_.recording = std::move(value);
+        } else {
+            return wrongType();
+        }
+        return true;
+    }
+
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) return ++depth_ > 0;
+        return wrongType();
+    }
+    bool end_object() override { return --depth_ >= 0; }
+    bool key(string_t& key) override {
+        if (key != "game" && key != "start" && key != "scores" && key != "recording")
+            return refuse("unknown field \"" + key.substr(0, 40) + "\"");
+        if (!seen_.insert(key).second) return refuse("the field \"" + key + "\" is given twice");
+        key_ = std::move(key);
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ != 1 || key_ != "scores") return wrongType();
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        if (!refusal_) refusal_ = Refusal{400, "the request is not JSON"};
+        return false;
+    }
+
+private:
+    bool refuse(std::string why) {
+        refusal_ = Refusal{400, std::move(why)};
+        return false;
+    }
+    // A value of the wrong kind for the field it is under, or a body that is no flat object.
+    bool wrongType() {
+        if (depth_ == 0) return refuse("the request must be a JSON object");
+        if (key_ == "game") return refuse("\"game\" must be the game's version");
+        if (key_ == "start") return refuse("\"start\" must be a string");
+        if (key_ == "recording") return refuse("\"recording\" must be the recording's text");
+        if (depth_ > 1) return refuse("\"scores\" must be a list of whole numbers from 0 to 1000000000");
+        return refuse("\"scores\" must be a list of whole numbers");
+    }
+    bool score(std::int64_t value) {
+        if (depth_ != 2) return wrongType();
+        if (value < 0 || value > 1'000'000'000)
+            return refuse("\"scores\" must be a list of whole numbers from 0 to 1000000000");
+        if (submission_.scores.size() >= limits_.mostScores)
+            return refuse("at most " + std::to_string(limits_.mostScores) + " scores in one submission");
+        submission_.scores.push_back(value);
+        return true;
+    }
+
+    const RequestLimits& limits_;
+    Submission submission_;
+    std::set<std::string> seen_;
+    std::string key_;
+    int depth_ = 0;
+    std::optional<Refusal> refusal_;
+};
+
+}  // namespace
+
+std::variant<Submission, Refusal> readSubmission(std::string_view body, const RequestLimits& limits) {
+    SubmissionReader reader(limits);
+    Json::sax_parse(body.begin(), body.end(), &reader);
+    return reader.result();
 }
 
 std::optional<std::string> readBearerKey(std::string_view header) {

@@ -20,6 +20,9 @@ struct Refusal {
 struct Registration {
     std::string name;     // as shown
     std::string nameKey;  // as compared for uniqueness (lowercase)
+    // As a reader tells names apart: lowercase, with i, l and 1 one letter (l) and o and 0 one
+    // (o), so that "AIice" cannot pass for "Alice" nor "B0b" for "Bob".
+    std::string lookKey;
     // The client's random join token (64 hex digits), when it sends one: the same join sent again
     // after its answer was lost carries the same token and gets a key for the same player.
     std::optional<std::string> token;
@@ -47,6 +50,9 @@ std::variant<Registration, Refusal> readRegistration(std::string_view body, cons
 std::variant<Submission, Refusal> readSubmission(std::string_view body, const RequestLimits& limits = {});
 /// The key of an "Authorization: Bearer KEY" header (64 lowercase hex digits), if it is one.
 std::optional<std::string> readBearerKey(std::string_view header);
+
+/// The look-alike key of a lowercase name key (see Registration::lookKey).
+std::string lookAlikeKey(std::string nameKey);
 
 /// The name rule alone: nothing when `name` may be shown, else why not.
 std::optional<std::string> nameProblem(std::string_view name, const RequestLimits& limits = {});

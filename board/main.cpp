@@ -5,21 +5,15 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
 #include "board/BoardServer.h"
 #include "board/ReplayCheck.h"
-
-namespace {
-
-std::filesystem::path ownExecutable() {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error);
-}
-
-}  // namespace
+#include "board/WorkFolder.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"nestovo-board: a shared board whose scores are verified by replaying the player's touches"};
@@ -40,7 +34,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     cli.add_option("--bundle", bundle, "The game's resource bundle the replays run on");
     cli.add_option("--work-dir", workDir,
-                   "Where replays get their scratch folders (default: the system's temporary folder)");
+                   "A folder in which the board makes its own scratch folder for replays, and removes only "
+                   "that (default: the system's temporary folder)");
     cli.add_option("--workers", workers, "Replays at a time")->capture_default_str()->check(CLI::Range(1, 256));
     cli.add_option("--cpu-budget", cpuBudget, "CPU seconds one replay may take")
         ->capture_default_str()
@@ -51,9 +46,43 @@ int main(int argc, char** argv) {
     cli.add_option("--rate", settings.submissionsPerMinute, "Requests a minute one player key may make")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 1e6));
-    cli.add_option("--registration-rate", settings.registrationsPerMinute, "New players a minute from one address")
+    cli.add_option("--registration-rate", settings.registrationsPerMinute,
+                   "New players a minute from one network (a /24 for IPv4, a /64 for IPv6)")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 1e6));
+    cli.add_option("--registration-rate-total", settings.allRegistrationsPerMinute,
+                   "New players a minute for the whole board (a minute's worth at once)")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e7));
+    cli.add_option("--http-threads", settings.httpThreads,
+                   "Requests answered at a time; at most half of them wait on replays, so reads always have the "
+                   "other half")
+        ->capture_default_str()
+        ->check(CLI::Range(4, 4096));
+    cli.add_option("--connections-per-address", settings.http.connectionsPerAddress,
+                   "Connections one client address may hold open at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    int requestDeadlineMs = static_cast<int>(settings.http.requestDeadline.count());
+    cli.add_option("--request-deadline", requestDeadlineMs,
+                   "Milliseconds a client has to send a whole request, headers and body")
+        ->capture_default_str()
+        ->check(CLI::Range(100, 3600000));
+    cli.add_option("--client-address-header", settings.http.clientAddressHeader,
+                   "Behind a reverse proxy: the header that carries the client's address (its last entry), "
+                   "e.g. X-Forwarded-For; believed only from --trusted-proxy addresses");
+    cli.add_option("--trusted-proxy", settings.http.trustedProxies,
+                   "A reverse proxy's own address (may be given several times)");
+    std::size_t replaysPerAddress = 4;
+    cli.add_option("--replays-per-address", replaysPerAddress,
+                   "Replays one client address may have waiting or running (players behind one address share it)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    int dbConnections = 4;
+    cli.add_option("--db-connections", dbConnections,
+                   "Connections to the database, each serving one request's statement at a time")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 256));
     cli.add_option("--verify-job", verifyJob, "(internal) replay one job folder and exit")->group("");
     try {
         cli.parse(argc, argv);
@@ -71,6 +100,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     settings.maxUploadBytes = static_cast<std::size_t>(maxUploadMiB * 1024 * 1024);
+    settings.http.requestDeadline = std::chrono::milliseconds(requestDeadlineMs);
+    for (char& c : settings.http.clientAddressHeader)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     settings.submissionBurst = std::max(1.0, settings.submissionsPerMinute);  // a minute's worth at once
     settings.registrationBurst =
         std::max(settings.registrationBurst, std::min(settings.registrationsPerMinute, 1000.0));
@@ -84,14 +116,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     try {
-        nestovo::board::BoardStore store(nestovo::board::openDatabase(db));
+        std::vector<std::unique_ptr<nestovo::board::Database>> connections;
+        for (int i = 0; i < dbConnections; ++i) connections.push_back(nestovo::board::openDatabase(db));
+        nestovo::board::BoardStore store(std::move(connections));
         store.migrate();
         std::error_code error;
-        nestovo::board::VerifierPool verifier({ownExecutable(), bundleDir,
-                                               workDir.empty() ? std::filesystem::temp_directory_path(error) /
-                                                                     ("nestovo-board-" + std::to_string(getpid()))
-                                                               : std::filesystem::path(workDir),
-                                               workers, cpuBudget});
+        const nestovo::board::WorkFolder work(workDir.empty() ? std::filesystem::temp_directory_path(error)
+                                                              : std::filesystem::path(workDir));
+        // The program running now, whatever its path holds later (an upgrade in place).
+        nestovo::board::VerifierPool::Settings verifying{"/proc/self/exe", bundleDir, work.path(), workers, cpuBudget};
+        verifying.mostJobs = static_cast<std::size_t>(settings.httpThreads / 2);
+        verifying.mostJobsPerAddress = replaysPerAddress;
+        nestovo::board::VerifierPool verifier(verifying);
         nestovo::board::BoardServer server(store, verifier, settings);
         const int bound = server.bind(host, port);
         if (bound < 0) {
@@ -111,8 +147,6 @@ int main(int argc, char** argv) {
         // serve() also ends when the socket fails: wake the stopper so it can be joined.
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
-        std::error_code ignored;
-        std::filesystem::remove_all(verifier.settings().workRoot, ignored);
         std::printf("nestovo-board: stopped\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nestovo-board: %s\n", e.what());

@@ -111,8 +111,15 @@ public:
     void deliverDue(Shell& shell);
     /// Whether every event has been delivered and the recorded end frame reached.
     bool finished(const Shell& shell) const;
-    /// Plays the whole recording as fast as possible: deliver, advance one frame, and so on.
+    /// Plays the whole recording as fast as possible: deliver, advance one frame, and so on. It
+    /// also ends when the game is held (paused, or the dashboard open) and no event is due to
+    /// release it: held, the frame count stands still and would never reach a later event or
+    /// the recorded end, and nothing more can happen in the game.
     void runToEnd(Shell& shell);
+
+    /// Held steps in a row, with no event due, after which a replay is over: far more than the
+    /// dashboard's own animation takes to close.
+    static constexpr int kMostHeldSteps = 600;
 
 private:
     Replay replay_;

@@ -28,10 +28,12 @@ bool ReplayPlayer::finished(const Shell& shell) const {
 }
 
 void ReplayPlayer::runToEnd(Shell& shell) {
-    for (;;) {
+    for (int held = 0; held < kMostHeldSteps;) {
+        const std::size_t before = next_;
         deliverDue(shell);
         if (finished(shell)) return;
-        shell.advance(kFrameSeconds);
+        const bool counted = shell.advance(kFrameSeconds);
+        held = counted || next_ != before ? 0 : held + 1;
     }
 }
 

@@ -1,5 +1,6 @@
 // The real board on 127.0.0.1, on SQLite and on a real PostgreSQL, fed recordings the real game made.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -72,7 +73,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name);
+        // The process id too: two trees' tests may run at once on one machine.
+        dir_ = std::filesystem::temp_directory_path() / ("nestovo-board-" + name + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         if (GetParam() == "postgres") {
@@ -124,6 +126,11 @@ TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
         for (const auto score : session.scores) best = std::max(best, score);
 
     const auto before = dump();
+    // Of the three runs, the newest and the one that set the best are kept.
+    const auto runs = std::count_if(before.begin(), before.end(),
+                                    [](const std::string& row) { return row.starts_with("verified_runs|"); });
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 2);
     const Answer me = send(*board, "GET", "/v1/me", {}, key);
     EXPECT_EQ(me.body["best"], best);
     EXPECT_EQ(me.body["rank"], 1);
@@ -134,7 +141,8 @@ TEST_P(BoardEndToEnd, VerifiedSessionsChainAndSurviveARestart) {
     EXPECT_EQ(send(*again, "GET", "/v1/me", {}, key).body, me.body);
     const Answer top = send(*again, "GET", "/v1/top");
     ASSERT_EQ(top.body["top"].size(), 1u);
-    EXPECT_EQ(top.body["top"][0], (Json{{"rank", 1}, {"name", "Wren"}, {"score", best}, {"verified", true}}));
+    EXPECT_EQ(top.body["top"][0],
+              (Json{{"rank", 1}, {"name", "Wren"}, {"score", best}, {"verified", true}, {"relaxed", false}}));
     // After the restart the chain goes on: the last session again (a longer recording of it
     // would start there too) is accepted from its own start.
     const auto& last = recordings.chain.back();
@@ -213,6 +221,17 @@ TEST_P(BoardEndToEnd, APlayerWithOtherSettingsIsVerified) {
             send(*board, "POST", "/v1/submissions", submissionBody(session, startOf(session), session.scores), key);
         ASSERT_EQ(answer.status, 200) << answer.body.dump();
         EXPECT_EQ(answer.body.at("scores"), Json(session.scores));
+        // A best played relaxed is marked, on the board and for its player.
+        const bool relaxed = std::string(c.what) == "relaxed";
+        EXPECT_EQ(send(*board, "GET", "/v1/me", {}, key).body["relaxed"], relaxed);
+        int marked = 0;
+        const Json top = send(*board, "GET", "/v1/top").body["top"];
+        for (const auto& standing : top) {
+            if (standing["name"] != "Plover" + std::to_string(player - 1)) continue;
+            EXPECT_EQ(standing["relaxed"], relaxed);
+            ++marked;
+        }
+        EXPECT_EQ(marked, 1) << "the player is on the board";
     }
 }
 
@@ -357,6 +376,8 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
     const RecordedSession& second = recordings.chain[1];
     auto board = startBoard({"--max-upload", "1", "--cpu-budget", "1", "--rate", "1000"});
     const std::string key = registerPlayer(*board, "Wren");
+    registerPlayer(*board, "Alice");
+    registerPlayer(*board, "Bob");
     ASSERT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(first, "new", first.scores), key).status, 200);
 
     auto forged = first.scores;
@@ -407,6 +428,8 @@ TEST_P(BoardEndToEnd, BadInputIsRefusedAndChangesNothing) {
         {"no key", "POST", "/v1/submissions", submissionBody(second, start, second.scores), "", 401},
         {"SQL-looking name", "POST", "/v1/players", sqlName, "", 400},
         {"name taken, other case", "POST", "/v1/players", Json{{"name", "WREN"}}.dump(), "", 409},
+        {"a name that reads as another's", "POST", "/v1/players", Json{{"name", "AI1ce"}}.dump(), "", 409},
+        {"a name that reads as another's, in digits", "POST", "/v1/players", Json{{"name", "B0b"}}.dump(), "", 409},
         {"name too long", "POST", "/v1/players", Json{{"name", std::string(21, 'a')}}.dump(), "", 400},
         {"top count out of range", "GET", "/v1/top?count=1000", "", "", 400},
     };
@@ -479,9 +502,13 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     const auto bestOf = [](const RecordedSession& s) { return *std::max_element(s.scores.begin(), s.scores.end()); };
     ASSERT_FALSE(worse.scores.empty());
     ASSERT_GT(bestOf(better), bestOf(worse));
-    auto board = startBoard({"--registration-rate", "1000"});
+    // A hundred players behind one address (here all on 127.0.0.1), each replay given a place.
+    const std::vector<std::string> roomy = {
+        "--http-threads", "256", "--replays-per-address", "100", "--connections-per-address", "256"};
+    auto board =
+        startBoard({"--registration-rate", "1000", roomy[0], roomy[1], roomy[2], roomy[3], roomy[4], roomy[5]});
     // Two processes on one PostgreSQL database: the second answers for what the first stored.
-    auto second = GetParam() == "postgres" ? startBoard() : nullptr;
+    auto second = GetParam() == "postgres" ? startBoard(roomy) : nullptr;
 
     constexpr int kPlayers = 100;
     std::vector<std::string> keys;
@@ -493,8 +520,7 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
         senders.emplace_back([&, i] {
             const RecordedSession& session = i % 2 ? worse : better;
             const BoardProcess& to = second && i % 3 == 0 ? *second : *board;
-            // The server library's listen queue is short, so a burst of a hundred connections can
-            // lose one before it is answered; a client sends again, as the game's does.
+            // A connection lost in a burst is sent again, as the game's client does.
             for (int attempt = 0; attempt < 5; ++attempt) {
                 answers[i] =
                     send(to, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), keys[i]);
@@ -525,6 +551,239 @@ TEST_P(BoardEndToEnd, HundredConcurrentSubmissionsLoseNothing) {
     if (second) {
         EXPECT_EQ(send(*second, "GET", "/v1/top?count=100").body["top"], top);
     }
+}
+
+// Boards started at once on an empty database all start, and the schema is made once.
+TEST_P(BoardEndToEnd, BoardsStartingTogetherAllStart) {
+    constexpr int kBoards = 4;
+    std::vector<std::unique_ptr<BoardProcess>> boards(kBoards);
+    std::vector<std::thread> starting;
+    for (int i = 0; i < kBoards; ++i)
+        starting.emplace_back(
+            [&, i] { boards[i] = std::make_unique<BoardProcess>(db_, dir_ / ("work-" + std::to_string(i))); });
+    for (auto& thread : starting) thread.join();
+    for (const auto& board : boards) EXPECT_TRUE(board->running());
+    std::vector<std::string> versions;
+    for (const auto& row : dump())
+        if (row.starts_with("schema_migrations|")) versions.push_back(row);
+    EXPECT_EQ(versions.size(), static_cast<std::size_t>(BoardStore::latestSchemaVersion()));
+    // Equal scores: the one stored first ranks first, whichever board stored it.
+    const auto& session = Recordings::get().chain[0];
+    const std::string first = registerPlayer(*boards[1], "Zed"), second = registerPlayer(*boards[2], "Amy");
+    ASSERT_EQ(send(*boards[1], "POST", "/v1/submissions", submissionBody(session, "new", session.scores), first).status,
+              200);
+    ASSERT_EQ(
+        send(*boards[2], "POST", "/v1/submissions", submissionBody(session, "new", session.scores), second).status,
+        200);
+    const Json top = send(*boards[3], "GET", "/v1/top").body["top"];
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]["name"], "Zed");
+    EXPECT_EQ(top[1]["name"], "Amy");
+    EXPECT_EQ(top[1]["rank"], 1);
+}
+
+// What an operator watches: the health of the database and the replays, and the counts of
+// requests by route and status, replays, their CPU and the database's time.
+TEST_P(BoardEndToEnd, HealthAndMetricsSayWhatHappened) {
+    auto board = startBoard();
+    const Answer health = send(*board, "GET", "/v1/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body["database"], true);
+    EXPECT_EQ(health.body["replays"]["running"], 0);
+
+    const auto& session = Recordings::get().chain[0];
+    const std::string key = registerPlayer(*board, "Wren");
+    EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key).status, 200);
+    EXPECT_EQ(send(*board, "GET", "/v1/me", {}, std::string(64, 'a')).status, 401);
+    EXPECT_EQ(send(*board, "GET", "/v1/nothing-here").status, 404);
+
+    auto client = board->client();
+    const auto metrics = client.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200);
+    std::map<std::string, double> values;
+    std::istringstream lines(metrics->body);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("#")) values[line.substr(0, line.rfind(' '))] = std::stod(line.substr(line.rfind(' ')));
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/players\",status=\"201\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/submissions\",status=\"200\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"/v1/me\",status=\"401\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_requests_total{path=\"other\",status=\"404\"}"], 1);
+    EXPECT_EQ(values["nestovo_board_replays_total"], 1);
+    EXPECT_GT(values["nestovo_board_replay_cpu_seconds_total"], 0.0);
+    EXPECT_GT(values["nestovo_board_database_calls_total"], 3);
+    EXPECT_EQ(values["nestovo_board_replays_queued"], 0);
+}
+
+// A client on another loopback address (127.0.0.N), as players behind other addresses are.
+Answer sendFrom(const BoardProcess& board, int address, const std::string& path, const std::string& body,
+                const std::string& key, std::string* retryAfter = nullptr) {
+    auto client = board.client();
+    client.set_socket_options(fromLoopback(address));
+    const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
+    const auto result = body.empty() ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+    if (!result) return {0, Json(httplib::to_string(result.error()))};
+    if (retryAfter) *retryAfter = result->get_header_value("Retry-After");
+    return {result->status, Json::parse(result->body, nullptr, false)};
+}
+
+// Days of nothing after the play: more than the CPU budget to replay, so it holds a worker.
+RecordedSession endlessOf(const RecordedSession& session) {
+    RecordedSession endless = session;
+    endless.recording = endless.recording.substr(0, endless.recording.rfind("{\"end\""));
+    endless.recording += "{\"end\": true, \"frame\": 1000000000, \"time\": 16666666.0}\n";
+    return endless;
+}
+
+// Replays wait in a queue of their own, at most one a player and a few an address, and half the
+// request threads at most wait on it: a flood of long replays is told to come back later, and
+// reads are answered all the while.
+TEST_P(BoardEndToEnd, LongReplaysWaitTheirTurnAndReadsGoOn) {
+    const RecordedSession endless = endlessOf(Recordings::get().chain[0]);
+    const std::string body = submissionBody(endless, "new", {1});
+    auto board = startBoard({"--workers", "1", "--cpu-budget", "1", "--http-threads", "6", "--replays-per-address", "2",
+                             "--registration-rate", "1000", "--rate", "1000"});
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5; ++i) keys.push_back(registerPlayer(*board, "Heron" + std::to_string(i)));
+    const auto health = [&] { return send(*board, "GET", "/v1/health").body; };
+
+    // Three long replays from two players on two addresses: the queue (half of six threads) is full.
+    std::vector<Answer> slow(3);
+    std::vector<std::thread> senders;
+    const struct { int address, player; } floods[] = {{2, 0}, {3, 1}, {3, 2}};
+    for (int i = 0; i < 3; ++i)
+        senders.emplace_back(
+            [&, i] { slow[i] = sendFrom(*board, floods[i].address, "/v1/submissions", body, keys[floods[i].player]); });
+    Json replays;
+    for (int i = 0; i < 600; ++i) {
+        replays = health()["replays"];
+        if (replays["running"].get<int>() + replays["queued"].get<int>() == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(replays["running"], 1) << replays.dump();
+    ASSERT_EQ(replays["queued"], 2) << replays.dump();
+
+    struct Case {
+        const char* what;
+        int address, player, status;
+    };
+    for (const Case& c : {Case{"the same player again", 4, 0, 429}, Case{"a third from one address", 3, 3, 429},
+                          Case{"the queue is full", 5, 4, 503}}) {
+        std::string retryAfter;
+        const Answer answer = sendFrom(*board, c.address, "/v1/submissions", body, keys[c.player], &retryAfter);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        EXPECT_FALSE(retryAfter.empty()) << c.what;
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(send(*board, "GET", "/v1/top").status, 200) << "reads are answered while replays wait";
+        EXPECT_EQ(sendFrom(*board, 6, "/v1/me", "", keys[4]).status, 200);
+    }
+    for (auto& sender : senders) sender.join();
+    for (const auto& answer : slow) EXPECT_EQ(answer.status, 422) << answer.body.dump();
+}
+
+// Failures on the board's side answer 503 with Retry-After, and the game keeps the score to send
+// again; once the board can replay again it takes it. Here the board's scratch folder is taken
+// away and a file put in its place.
+TEST_P(BoardEndToEnd, TheBoardsOwnFailureKeepsTheScore) {
+    const std::filesystem::path work = dir_ / "work-0";
+    auto board = startBoard();
+    std::filesystem::path own;
+    for (const auto& entry : std::filesystem::directory_iterator(work)) own = entry.path();
+    ASSERT_FALSE(own.empty());
+    std::filesystem::remove_all(own);
+    std::ofstream(own) << "not a folder";
+
+    const auto play = [&](std::uint64_t seed, const std::string& extra) {
+        const auto script = dir_ / "play.txt";
+        std::ofstream(script) << "tap Start\nwait 5\nautoplay on\nwait 250\nboard\nquit\n";
+        const auto out = dir_ / "play.out";
+        shell("'" + kGameProgram.string() + "' --headless --seed " + std::to_string(seed) + " --data-dir '" +
+              (dir_ / "game").string() + "' --bundle '" + kBundle.string() +
+              "' --board http://127.0.0.1:" + std::to_string(board->port()) + " " + extra + " --script '" +
+              script.string() + "' > '" + out.string() + "' 2>/dev/null");
+        std::istringstream lines(readText(out));
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("{\"board\"")) return Json::parse(line)["board"];
+        return Json();
+    };
+    const Json waiting = play(51, "--board-name Wren");
+    ASSERT_TRUE(waiting.is_object());
+    EXPECT_GE(waiting["queued"].get<int>(), 1) << waiting.dump();
+    EXPECT_TRUE(waiting["rank"].is_null()) << waiting.dump();
+
+    std::filesystem::remove(own);  // the operator mends the folder
+    const Json sent = play(52, "");
+    ASSERT_TRUE(sent.is_object());
+    EXPECT_EQ(sent["queued"], 0) << sent.dump();
+    EXPECT_EQ(sent["rank"], 1) << sent.dump();
+}
+
+// The verifier is the program the board started as: replacing or removing it on disk (an upgrade
+// in place) changes nothing under a running board.
+TEST_P(BoardEndToEnd, TheVerifierIsTheProgramTheBoardStartedAs) {
+    const std::filesystem::path program = dir_ / "nestovo-board";
+    std::filesystem::copy_file(kBoardProgram, program);
+    BoardProcess board(db_, dir_ / "work", {}, program);
+    ASSERT_TRUE(board.running());
+    std::filesystem::remove(program);
+    std::ofstream(program) << "#!/bin/sh\nexit 1\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    const auto& session = Recordings::get().chain[0];
+    const std::string key = registerPlayer(board, "Wren");
+    const Answer answer = send(board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key);
+    EXPECT_EQ(answer.status, 200) << answer.body.dump();
+    // The same submission sent again (its answer lost) is answered alike and stored once.
+    const auto before = dump();
+    const Answer again = send(board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key);
+    EXPECT_EQ(again.status, 200) << again.body.dump();
+    EXPECT_EQ(again.body, answer.body);
+    EXPECT_EQ(dump(), before);
+}
+
+// Sends `request` as it is on a connection of its own, and reads what comes back until the board
+// closes it or 20 s pass.
+std::string rawExchange(int port, const std::string& request) {
+    const int s = connectFrom(1, port);
+    std::string answer;
+    if (s >= 0 && write(s, request.data(), request.size()) == static_cast<ssize_t>(request.size()))
+        answer = readUntilClosed(s);
+    if (s >= 0) close(s);
+    return answer;
+}
+
+// A large body is refused from its headers alone, before a byte of it is read: a join is a few
+// bytes, and only a player's key may send more.
+TEST_P(BoardEndToEnd, LargeBodiesAreRefusedBeforeTheyAreRead) {
+    auto board = startBoard();
+    const std::string key = registerPlayer(*board, "Wren");
+    const struct {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        {"a join of 16 MiB", "POST /v1/players HTTP/1.1\r\nContent-Length: 16777216\r\n", " 413 "},
+        {"a join of 5 KiB", "POST /v1/players HTTP/1.1\r\nContent-Length: 5000\r\n", " 413 "},
+        {"a join in chunks", "POST /v1/players HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", " 413 "},
+        {"a submission with no key", "POST /v1/submissions HTTP/1.1\r\nContent-Length: 16777216\r\n", " 401 "},
+        {"a submission with an unknown key",
+         "POST /v1/submissions HTTP/1.1\r\nAuthorization: Bearer " + std::string(64, 'a') +
+             "\r\nContent-Length: 16777216\r\n",
+         " 401 "},
+    };
+    const auto before = dump();
+    for (const auto& c : cases) {
+        const std::string answer =
+            rawExchange(board->port(), c.head + "Host: 127.0.0.1\r\nContent-Type: application/json\r\n\r\n{\"na");
+        EXPECT_EQ(answer.substr(0, 14).find(c.status), 8u) << c.what << ": " << answer;
+        EXPECT_NE(answer.find("{\"error\""), std::string::npos) << c.what << ": " << answer;
+    }
+    EXPECT_EQ(dump(), before);
+    // A join of its own size still goes through, and a player's key still sends a submission.
+    EXPECT_FALSE(registerPlayer(*board, "Tui").empty());
+    const auto& session = Recordings::get().chain[0];
+    EXPECT_EQ(send(*board, "POST", "/v1/submissions", submissionBody(session, "new", session.scores), key).status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BoardEndToEnd, ::testing::Values("sqlite", "postgres"),

@@ -52,6 +52,51 @@ inline int freePort() {
     return ntohs(address.sin_port);
 }
 
+/// Socket options that make a client connect from 127.0.0.`address` (the whole of 127/8 is
+/// loopback): players behind other addresses, and other networks with address > 255.
+inline httplib::SocketOptions fromLoopback(int address) {
+    return [address](int socket) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
+        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    };
+}
+
+/// A connection from 127.0.0.`address` to `port`, or -1.
+inline int connectFrom(int address, int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+/// What the board says on `s` before it closes it (then "<closed>" is added), waiting at most
+/// 20 s.
+inline std::string readUntilClosed(int s) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buffer[1024];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd wait{s, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0) continue;
+        const ssize_t got = read(s, buffer, sizeof buffer);
+        if (got <= 0) return text + "<closed>";
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
 /// Runs a shell command; its exit status.
 inline int shell(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -61,17 +106,10 @@ inline int shell(const std::string& command) {
 /// A real board process on 127.0.0.1, stopped (SIGTERM) when destroyed.
 class BoardProcess {
 public:
-    BoardProcess(const std::string& db, const std::filesystem::path& workDir, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {kBoardProgram.string(),
-                                         "--db",
-                                         db,
-                                         "--host",
-                                         "127.0.0.1",
-                                         "--port",
-                                         "0",
-                                         "--bundle",
-                                         kBundle.string(),
-                                         "--work-dir",
+    BoardProcess(const std::string& db, const std::filesystem::path& workDir, std::vector<std::string> extra = {},
+                 const std::filesystem::path& program = kBoardProgram) {
+        std::vector<std::string> args = {program.string(), "--db", db,         "--host",         "127.0.0.1",
+                                         "--port",         "0",    "--bundle", kBundle.string(), "--work-dir",
                                          workDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
@@ -103,6 +141,7 @@ public:
 
     int port() const { return port_; }
     bool running() const { return port_ > 0; }
+    pid_t pid() const { return pid_; }
 
     /// Ends the board and waits for it (at most 30 s, then it is killed). Its exit status.
     int stop() {
@@ -124,8 +163,7 @@ public:
     httplib::Client client() const {
         httplib::Client client("127.0.0.1", port_);
         client.set_read_timeout(120, 0);
-        // The board's listen queue is short (5): in a burst of connections the kernel drops some
-        // SYNs and the client sends them again after 1, 3, 7, 15 s; give it time for that.
+        // On a loaded machine a burst of connections can wait in the kernel's queue a while.
         client.set_connection_timeout(60, 0);
         return client;
     }

@@ -44,6 +44,15 @@ TEST(RequestReader, NamesTheBoardCanShowAreTakenAndOthersSayWhy) {
         }
     }
     EXPECT_EQ(std::get<Registration>(readRegistration(R"({"name": "WrEn"})")).nameKey, "wren");
+    // Names a reader cannot tell apart share a look-alike key; others do not.
+    const auto look = [](const char* name) {
+        return std::get<Registration>(readRegistration(std::string(R"({"name": ")") + name + R"("})")).lookKey;
+    };
+    for (const auto& [a, b] : {std::pair{"Alice", "AIice"}, std::pair{"Alice", "A1ice"}, std::pair{"Bob", "B0b"},
+                               std::pair{"Bill", "BiII"}, std::pair{"Oslo", "0sl0"}})
+        EXPECT_EQ(look(a), look(b)) << a << " " << b;
+    for (const auto& [a, b] : {std::pair{"Alice", "Alise"}, std::pair{"Bob", "Bab"}, std::pair{"Jay", "J4y"}})
+        EXPECT_NE(look(a), look(b)) << a << " " << b;
     EXPECT_FALSE(std::get<Registration>(readRegistration(R"({"name": "Wren"})")).token);
     EXPECT_EQ(
         std::get<Registration>(readRegistration(R"({"name": "Wren", "token": ")" + std::string(64, 'f') + "\"}")).token,
@@ -65,9 +74,26 @@ TEST(RequestReader, SubmissionsHaveExactlyTheirFourFieldsOfTheirTypes) {
         {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "score": 9})", false},
         {R"({"game": 1, "start": "new", "scores": [], "recording": "x"})", false},
         {std::string(100, '['), false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [[1]], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [{"a": 1}], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [99999999999999999999], "recording": "x"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": {"text": "x"}})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x", "recording": "y"})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x"} {})", false},
+        {R"({"game": "0.1.0", "start": "new", "scores": [], "recording": "x")", false},
+        {R"("just text")", false},
+        {"", false},
     };
     for (const auto& [body, accepted] : cases)
         EXPECT_EQ(std::holds_alternative<Submission>(readSubmission(body)), accepted) << body;
+    const auto read =
+        readSubmission(R"({"recording": "a\nb", "scores": [0, 1000000000], "start": "new", "game": "g"})");
+    ASSERT_TRUE(std::holds_alternative<Submission>(read));
+    const Submission& submission = std::get<Submission>(read);
+    EXPECT_EQ(submission.recording, "a\nb");
+    EXPECT_EQ(submission.scores, (std::vector<std::int64_t>{0, 1000000000}));
+    EXPECT_EQ(submission.game, "g");
+    EXPECT_EQ(submission.start, "new");
     std::string many = R"({"game": "0.1.0", "start": "new", "recording": "x", "scores": [1)";
     for (int i = 0; i < 1000; ++i) many += ",1";
     EXPECT_FALSE(std::holds_alternative<Submission>(readSubmission(many + "]}")));
