@@ -45,11 +45,11 @@ inline int freePort() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool named = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(s);
-    return ntohs(address.sin_port);
+    return named ? ntohs(address.sin_port) : 0;
 }
 
 /// Socket options that make a client connect from 127.0.0.`address` (the whole of 127/8 is
@@ -59,7 +59,9 @@ inline httplib::SocketOptions fromLoopback(int address) {
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(address - 1));
-        ::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        // A socket that cannot take the address connects from 127.0.0.1, which the tests see
+        // as one more player behind the same address.
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return;
     };
 }
 
