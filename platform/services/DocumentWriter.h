@@ -34,7 +34,7 @@ using WriteCompletion = std::function<void(const std::optional<std::string>& err
 /// clock) become one write.
 ///
 /// The game asks for saves within its steps (a frame, a touch event, a change of settings), and a
-/// step may ask for several (an egg caught: the catch, then the level's end). While a `Step` is
+/// step may ask for several (an egg caught: its new perch, then its journal entry). While a `Step` is
 /// open, requests are held, the newest of each file, and handed over only when it ends: the disk
 /// only ever gets a state some step ended on, which a replay of the recording can reach, never
 /// one from halfway through a step that a kill would leave there for good.

@@ -153,7 +153,7 @@ TEST_F(DocumentWriterTest, StoppingWritesWhatIsPendingAndCloseRefusesLaterReques
     EXPECT_EQ(read(file), "second");
 }
 
-// A step of the game may ask for several saves (an egg caught, then the level it ends): a kill
+// A step of the game may ask for several saves (an egg caught: its perch, then its journal): a kill
 // between two of them must not leave the first on disk, since no replay ends there. Each request
 // is numbered and seen as it comes; only the newest of each file is written, once the step ends.
 TEST_F(DocumentWriterTest, TheSavesOfOneStepReachTheDiskOnlyAsTheStepEndsThem) {
