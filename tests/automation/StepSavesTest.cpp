@@ -30,13 +30,12 @@ protected:
         std::ofstream(dir() / "data" / state::kSaveFileName)
             << Json{{"days", 3}, {"journalTextures", {"blue-jay", "wren"}}, {"currentScene", "LevelOne"}}.dump();
         // The save file only: the game-services record goes through the same writer.
-        writer().setObserver(
-            {[this](const std::filesystem::path& path, std::uint64_t) {
-                 if (path.filename() == state::kSaveFileName) ++requested_;
-             },
-             [this](const std::filesystem::path& path, std::uint64_t, const std::string& bytes) {
-                 if (path.filename() == state::kSaveFileName) landed_.push_back(Json::parse(bytes));
-             }});
+        writer().setObserver({[this](const std::filesystem::path& path, std::uint64_t) {
+                                  if (path.filename() == state::kSaveFileName) ++requested_;
+                              },
+                              [this](const std::filesystem::path& path, std::uint64_t, const std::string& bytes) {
+                                  if (path.filename() == state::kSaveFileName) landed_.push_back(Json::parse(bytes));
+                              }});
     }
     void TearDown() override {
         writer().setObserver({});
@@ -64,7 +63,7 @@ TEST_F(StepSavesTest, OnlyTheStateAStepEndsOnReachesTheDisk) {
         {"a touch event (the title's reset)",
          [](Shell& shell) {
              for (int frame = 0; frame < 12 * 60; ++frame) shell.advance(1.0 / 60.0);  // the button fades in
-             tap(shell, "Reset");  // asks first
+             tap(shell, "Reset");                                                      // asks first
              tap(shell, "Reset");
          },
          Json{{"days", 0}, {"journalTextures", Json::array()}}},
