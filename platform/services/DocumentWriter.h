@@ -130,7 +130,7 @@ public:
     void flush();
     /// Waits until the step under way (if any) has ended and the promised and newest documents
     /// are on disk (or failed), and takes no more requests: for the end of the process only,
-    /// from a thread other than the main one. Completions are not run.
+    /// from any thread but from inside a step (it would wait for itself). Completions are not run.
     void flushAndClose();
     /// Whether `flushAndClose` has begun: the process is ending.
     bool closing() const;
