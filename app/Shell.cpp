@@ -237,6 +237,7 @@ Shell::~Shell() {
 
 bool Shell::start() {
     const Running running(io_);
+    const services::DocumentWriter::Step step(impl_->services.writer());
     const bool loaded = impl_->root.viewDidLoad();
     impl_->overlay->update(0.0, impl_->view);
     impl_->layOutCards();
@@ -252,6 +253,8 @@ ServicesOverlay& Shell::overlay() { return *impl_->overlay; }
 
 bool Shell::advance(double dt) {
     const Running running(io_);
+    // A frame is one step: its saves reach the writer when it ends, only the newest of each file.
+    const services::DocumentWriter::Step step(impl_->services.writer());
     // A stick held over keeps stepping, as a held arrow key repeats, on a card as in play.
     if (pad::Stick& stick = impl_->stick; stick.dx != 0 || stick.dy != 0) {
         stick.held += dt;
@@ -283,6 +286,7 @@ bool Shell::advance(double dt) {
 
 void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
     const Running running(io_);
+    const services::DocumentWriter::Step step(impl_->services.writer());  // a touch event is a step too
     // Every touch enters here (window, script, autoplay, monkey, replay): one far outside any
     // screen, or not a number, would overflow the game's integer arithmetic on touches.
     sceneLocation = scene::clampedTouchLocation(sceneLocation);
@@ -296,6 +300,7 @@ void Shell::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {
 
 void Shell::touches(scene::TouchPhase phase, const std::vector<std::pair<int, Point>>& given) {
     const Running running(io_);
+    const services::DocumentWriter::Step step(impl_->services.writer());
     impl_->layOutCards();
     std::vector<std::pair<int, Point>> touches;
     for (const auto& [id, givenLocation] : given) {
@@ -515,6 +520,7 @@ const services::PlayerSettings& Shell::playerSettings() const { return impl_->se
 
 void Shell::setPlayerSettings(const services::PlayerSettings& settings) {
     const Running running(io_);
+    const services::DocumentWriter::Step step(impl_->services.writer());
     const bool changed = settings != impl_->services.playerSettings();
     impl_->services.playerSettings() = settings;
     const double textScale = settings.textScale();

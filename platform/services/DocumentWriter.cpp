@@ -66,49 +66,102 @@ void DocumentWriter::write(const std::filesystem::path& path, std::string bytes,
     request(path, std::make_shared<BytesDocument>(std::move(bytes)), std::move(completion), false);
 }
 
+DocumentWriter::Step::Step(DocumentWriter& writer) : writer_(writer) { writer_.beginStep(); }
+
+DocumentWriter::Step::~Step() { writer_.endStep(); }
+
 DocumentWriter::Promise DocumentWriter::promise() {
     std::unique_lock lock(mutex_);
     // The process is ending: a write promised now could not be waited for, so the caller waits
-    // for the end instead of announcing a save that would never reach the disk.
-    idle_.wait(lock, [this] { return !closed_; });
+    // for the end instead of announcing a save that would never reach the disk. A step the close
+    // is waiting for goes on to its end, saves and all.
+    idle_.wait(lock, [this] { return !closed_ || stepBeforeCloseLocked(); });
     ++promised_;
     return Promise(this);
+}
+
+bool DocumentWriter::stepBeforeCloseLocked() const { return stepDepth_ > 0 && stepOpenBeforeClose_; }
+
+bool DocumentWriter::acceptsLocked(bool promised) const {
+    // Once the process is ending, what was handed over before is being written; so is what the
+    // step under way asks for, if the close waits for that step.
+    return !closed_ || promised || stepBeforeCloseLocked();
 }
 
 void DocumentWriter::request(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion,
                              bool promised) {
     std::unique_lock lock(mutex_);
-    if (closed_ && !promised) return;  // the process is ending; what was handed over before is being written
+    if (!acceptsLocked(promised)) return;
     const std::uint64_t number = nextNumber_++;
     if (const auto requested = observer_.requested) {
         // Told before the write can land; a promised write still holds the end meanwhile.
         lock.unlock();
         requested(path, number);
         lock.lock();
-        if (closed_ && !promised) return;
+        if (!acceptsLocked(promised)) return;
     }
     if (promised) {
         --promised_;
         idle_.notify_all();
     }
     Request request{std::move(document), number, std::move(completion)};
+    if (stepDepth_ > 0) {
+        // Held until the step ends; a newer request of the same step supersedes it.
+        FileState& file = files_[path];
+        if (!file.held) heldOrder_.push_back(path);
+        file.held = std::move(request);
+        return;
+    }
+    std::vector<std::pair<std::filesystem::path, Request>> requests;
+    requests.emplace_back(path, std::move(request));
+    handOver(lock, std::move(requests));
+}
+
+void DocumentWriter::handOver(std::unique_lock<std::mutex>& lock,
+                              std::vector<std::pair<std::filesystem::path, Request>> requests) {
     if (!thread_.joinable()) {
         const WriteHook hook = beforeEachWrite_;
         const WriteGuard guard = guard_;
-        lock.unlock();
-        Outcome outcome = writeOut(path, request.document, hook, guard);
-        lock.lock();
-        finishLocked(path, request, std::move(outcome));
+        for (auto& [path, request] : requests) {
+            lock.unlock();
+            Outcome outcome = writeOut(path, request.document, hook, guard);
+            lock.lock();
+            finishLocked(path, request, std::move(outcome));
+        }
         lock.unlock();
         deliverCompletions();
         return;
     }
-    FileState& file = files_[path];
-    // A request still waiting is superseded: its document would only be overwritten at once.
-    if (!file.waiting) order_.push_back(path);
-    file.waiting = std::move(request);
+    for (auto& [path, request] : requests) {
+        FileState& file = files_[path];
+        // A request still waiting is superseded: its document would only be overwritten at once.
+        if (!file.waiting) order_.push_back(path);
+        file.waiting = std::move(request);
+    }
     lock.unlock();
     wake_.notify_one();
+}
+
+void DocumentWriter::beginStep() {
+    std::lock_guard lock(mutex_);
+    if (stepDepth_++ == 0) stepOpenBeforeClose_ = !closed_;
+}
+
+void DocumentWriter::endStep() {
+    std::unique_lock lock(mutex_);
+    if (--stepDepth_ > 0) return;
+    std::vector<std::pair<std::filesystem::path, Request>> requests;
+    for (const auto& path : std::exchange(heldOrder_, {})) {
+        FileState& file = files_[path];
+        if (!file.held) continue;  // forgotten meanwhile
+        requests.emplace_back(path, std::move(*file.held));
+        file.held.reset();
+    }
+    // All of the step's requests at once, under the lock: a close that waits for the step finds
+    // them handed over when it wakes.
+    stepOpenBeforeClose_ = false;
+    idle_.notify_all();
+    if (!requests.empty()) handOver(lock, std::move(requests));
 }
 
 DocumentPtr DocumentWriter::document(const std::filesystem::path& path) const {
@@ -119,6 +172,7 @@ DocumentPtr DocumentWriter::document(const std::filesystem::path& path) const {
         const auto found = files_.find(path);
         if (found == files_.end()) return nullptr;
         const FileState& file = found->second;
+        if (file.held) return file.held->document;
         if (file.waiting) return file.waiting->document;
         if (file.writing) return file.writing->document;
         if (file.failed) return file.failed->document;
@@ -136,7 +190,7 @@ DocumentPtr DocumentWriter::document(const std::filesystem::path& path) const {
 void DocumentWriter::noteOnDisk(const std::filesystem::path& path, DocumentPtr document, std::string bytes) {
     std::lock_guard lock(mutex_);
     FileState& file = files_[path];
-    if (file.waiting || file.writing || file.failed) return;
+    if (file.held || file.waiting || file.writing || file.failed) return;
     file.landed = std::move(document);
     file.landedBytes = std::make_shared<const std::string>(std::move(bytes));
 }
@@ -148,7 +202,9 @@ std::optional<std::string> DocumentWriter::unwritten(const std::filesystem::path
         const auto found = files_.find(path);
         if (found == files_.end()) return std::nullopt;
         const FileState& file = found->second;
-        if (file.waiting)
+        if (file.held)
+            pending = file.held->document;
+        else if (file.waiting)
             pending = file.waiting->document;
         else if (file.writing)
             pending = file.writing->document;
@@ -191,9 +247,15 @@ void DocumentWriter::flushAndClose() {
     closed_ = true;
     ++hurrying_;
     wake_.notify_all();
-    // A promised write comes from a save already announced: it is waited for too.
-    idle_.wait(lock, [this] { return promised_ == 0 && idleLocked(); });
+    // A promised write comes from a save already announced: it is waited for too, and so is the
+    // end of the step under way, whose saves are handed over only then.
+    idle_.wait(lock, [this] { return promised_ == 0 && !stepBeforeCloseLocked() && idleLocked(); });
     --hurrying_;
+}
+
+bool DocumentWriter::closing() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 void DocumentWriter::deliverCompletions() {
@@ -229,6 +291,7 @@ void DocumentWriter::forgetAll() {
     flush();
     std::lock_guard lock(mutex_);
     files_.clear();
+    heldOrder_.clear();
     finished_.clear();
     anyFinished_.store(false, std::memory_order_relaxed);
     noted_.clear();

@@ -33,12 +33,33 @@ using WriteCompletion = std::function<void(const std::optional<std::string>& err
 /// end asks for it: saves that come faster than that (headless play runs far ahead of the
 /// clock) become one write.
 ///
+/// The game asks for saves within its steps (a frame, a touch event, a change of settings), and a
+/// step may ask for several (an egg caught: its new perch, then its journal entry). While a `Step` is
+/// open, requests are held, the newest of each file, and handed over only when it ends: the disk
+/// only ever gets a state some step ended on, which a replay of the recording can reach, never
+/// one from halfway through a step that a kill would leave there for good.
+///
 /// Completions run on the main thread: from `deliverCompletions` (called once a frame) and from
 /// `flush`. Only the newest request of a file gets its completion; superseded ones never run.
 class DocumentWriter {
 public:
     /// The writer thread's rest between two writes.
     static constexpr std::chrono::milliseconds kRest{200};
+
+    /// One step of the game, on the main thread: requests made while it is open (numbered and
+    /// told to the observer as they come) are handed over when it closes, the newest of each
+    /// file. Steps nest; the outermost hands over. A close that begins during a step waits for
+    /// its end, and the step may still save: its saves are what the process ends on.
+    class Step {
+    public:
+        explicit Step(DocumentWriter& writer);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        DocumentWriter& writer_;
+    };
 
     /// A write the caller is about to request: while one is outstanding, `flushAndClose` waits
     /// for it. A save takes one before it announces itself on the console, so that a save
@@ -84,7 +105,8 @@ public:
     void write(const std::filesystem::path& path, std::string bytes, WriteCompletion completion = {});
 
     /// A promise of a write. Once `flushAndClose` has begun the process is ending and a promise
-    /// could not be kept: the caller is held here until the end comes.
+    /// could not be kept: the caller is held here until the end comes (unless it is in a step
+    /// that was open before the close began, which the close waits for).
     Promise promise();
 
     /// The newest document handed over for `path`: one not known to be on disk (waiting, being
@@ -104,11 +126,14 @@ public:
     std::uint64_t requestCount() const;
 
     /// Waits until every document handed over so far has been written or has failed, then runs
-    /// the completions (main thread).
+    /// the completions (main thread). What a step still holds is handed over when it ends.
     void flush();
-    /// Waits until the promised and newest documents are on disk (or failed) and takes no more
-    /// requests: for the end of the process only, from any thread. Completions are not run.
+    /// Waits until the step under way (if any) has ended and the promised and newest documents
+    /// are on disk (or failed), and takes no more requests: for the end of the process only,
+    /// from any thread but from inside a step (it would wait for itself). Completions are not run.
     void flushAndClose();
+    /// Whether `flushAndClose` has begun: the process is ending.
+    bool closing() const;
 
     /// Runs the completions of writes that have finished, and says once per file what a write
     /// had to do that its owner should hear of (a link replaced). Main thread only.
@@ -144,6 +169,7 @@ private:
         WriteCompletion completion;
     };
     struct FileState {
+        std::optional<Request> held;     // newest request of the step under way, not yet handed over
         std::optional<Request> waiting;  // newest request not yet taken by the writer
         std::optional<Request> writing;  // the request being written now
         std::optional<Request> failed;   // newest request whose write failed (until a later one lands)
@@ -163,6 +189,13 @@ private:
     };
 
     void request(const std::filesystem::path& path, DocumentPtr document, WriteCompletion completion, bool promised);
+    /// Hands requests to the thread, or writes them at once without it; `lock` is held on entry
+    /// and released on return.
+    void handOver(std::unique_lock<std::mutex>& lock, std::vector<std::pair<std::filesystem::path, Request>> requests);
+    void beginStep();
+    void endStep();
+    bool acceptsLocked(bool promised) const;
+    bool stepBeforeCloseLocked() const;
     void run();
     Outcome writeOut(const std::filesystem::path& path, const DocumentPtr& document, const WriteHook& hook,
                      const WriteGuard& guard);
@@ -184,6 +217,9 @@ private:
     bool closed_ = false;
     bool stopping_ = false;
     int hurrying_ = 0;  // flushes waiting: the thread skips its rest
+    int stepDepth_ = 0;
+    bool stepOpenBeforeClose_ = false;              // the step under way began before the close
+    std::vector<std::filesystem::path> heldOrder_;  // files the step under way holds a request for
 
     WriteHook beforeEachWrite_;
     WriteGuard guard_;

@@ -27,8 +27,8 @@ void flushWritesOnTerminationSignals(DocumentWriter& writer) {
         int received = 0;
         while (sigwait(&signals, &received) != 0) {
         }
-        // The game may still be playing on the main thread; what it hands over from now on is
-        // dropped, and what it handed over before is written.
+        // The game may still be playing on the main thread: the step it is in goes on to its end
+        // and its saves are written with what it handed over before; later ones are dropped.
         writer.flushAndClose();
         signal(received, SIG_DFL);
         sigset_t only;

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/crashsafety/SaveDocument.h"
@@ -19,8 +21,9 @@ using namespace nestovo::crashsafety;
 
 namespace {
 
-// Starts the writer and waits until its first save is on disk.
-pid_t startWriter(const fs::path& dir) {
+// Starts the writer and waits until its first save is on disk; "steps" makes it save as the game's
+// steps do.
+pid_t startWriter(const fs::path& dir, const char* mode = "") {
     int out[2];
     if (pipe(out) != 0) return -1;
     const pid_t pid = fork();
@@ -28,7 +31,7 @@ pid_t startWriter(const fs::path& dir) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(NESTOVO_SAVE_WRITER, NESTOVO_SAVE_WRITER, dir.c_str(), static_cast<char*>(nullptr));
+        execl(NESTOVO_SAVE_WRITER, NESTOVO_SAVE_WRITER, dir.c_str(), mode, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -55,32 +58,73 @@ void expectWholeDocument(const fs::path& file, int round) {
     EXPECT_EQ(doc.at("perchCount").get<int>(), day % 7);
 }
 
+// The day of a save file already found whole.
+int savedDay(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return nlohmann::json::parse(in).at("days").get<int>();
+}
+
+// Starts the writer, lets it save for a random while, then sends it `signal` and waits for its end.
+void interruptWriter(const fs::path& dir, const char* mode, int signal, std::chrono::microseconds after) {
+    const pid_t pid = startWriter(dir, mode);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(after);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+}
+
+// A fresh folder of this test, removed however the test ends (a failed assertion returns early).
+struct TestFolder {
+    explicit TestFolder(const std::string& name)
+        : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    const fs::path path;
+};
+
 }  // namespace
 
 TEST(KillWhileSaving, SaveFileIsAlwaysTheOldOrTheNewDocument) {
-    const fs::path dir = fs::temp_directory_path() / ("nestovo-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    // Removed however the test ends (a failed assertion returns early).
-    struct RemoveOnExit {
-        fs::path path;
-        ~RemoveOnExit() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{dir};
+    const TestFolder folder("nestovo-kill");
+    const fs::path& dir = folder.path;
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> delayMicros(0, 15000);
 
     for (int round = 0; round < 60; ++round) {
-        const pid_t pid = startWriter(dir);
-        ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        interruptWriter(dir, "", SIGKILL, std::chrono::microseconds(delayMicros(random)));
+        if (HasFatalFailure()) break;
         expectWholeDocument(dir / "nestovo20.json", round);
         if (HasFatalFailure()) break;
+    }
+}
+
+// The game's steps may save twice (an odd day, then the even one the step ends on): whether the
+// process is killed or told to end, the file holds a state a step ended on, never the first save
+// of a step alone, which no replay of the game's recording could end on.
+TEST(KillWhileSaving, TheSaveFileIsAlwaysAStateAStepEndedOn) {
+    const TestFolder folder("nestovo-kill-steps");
+    const fs::path& dir = folder.path;
+    std::mt19937 random(20270105);
+    // Long enough for several writes (the writer rests between them), so the kill falls anywhere.
+    std::uniform_int_distribution<int> delayMicros(0, 500000);
+
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (int round = 0; round < 12; ++round) {
+            interruptWriter(dir, "steps", signal, std::chrono::microseconds(delayMicros(random)));
+            if (HasFatalFailure()) return;
+            expectWholeDocument(dir / "nestovo20.json", round);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(savedDay(dir / "nestovo20.json") % 2, 0) << "round " << round << ": a step's first save alone";
+        }
     }
 }

@@ -153,6 +153,87 @@ TEST_F(DocumentWriterTest, StoppingWritesWhatIsPendingAndCloseRefusesLaterReques
     EXPECT_EQ(read(file), "second");
 }
 
+// A step of the game may ask for several saves (an egg caught: its perch, then its journal): a kill
+// between two of them must not leave the first on disk, since no replay ends there. Each request
+// is numbered and seen as it comes; only the newest of each file is written, once the step ends.
+TEST_F(DocumentWriterTest, TheSavesOfOneStepReachTheDiskOnlyAsTheStepEndsThem) {
+    struct Request {
+        const char* file;
+        const char* bytes;
+        int depth;  // steps open around it: 1 the step itself, 2 a step inside it
+    };
+    struct Case {
+        const char* name;
+        std::vector<Request> requests;
+        std::vector<std::string> landed;  // "file bytes", in the order they reached the disk
+    };
+    const std::vector<Case> cases = {
+        {"two saves of one file", {{"a", "a1", 1}, {"a", "a2", 1}}, {"a a2"}},
+        {"two files, one saved twice", {{"a", "a1", 1}, {"b", "b1", 1}, {"a", "a2", 1}}, {"a a2", "b b1"}},
+        {"a step inside a step", {{"a", "a1", 1}, {"a", "a2", 2}, {"b", "b1", 2}, {"a", "a3", 1}}, {"a a3", "b b1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer.forgetAll();
+        for (const char* name : {"a", "b"}) std::filesystem::remove(dir() / name);
+        std::vector<std::uint64_t> requested;
+        std::vector<std::string> landed;
+        writer.setObserver({[&](const std::filesystem::path&, std::uint64_t number) { requested.push_back(number); },
+                            [&](const std::filesystem::path& path, std::uint64_t, const std::string& bytes) {
+                                landed.push_back(path.filename().string() + " " + bytes);
+                            }});
+        const std::uint64_t before = writer.requestCount();
+        {
+            const DocumentWriter::Step step(writer);
+            std::optional<DocumentWriter::Step> inner;
+            for (const Request& request : c.requests) {
+                if (request.depth == 2 && !inner) inner.emplace(writer);
+                if (request.depth == 1) inner.reset();
+                writer.write(dir() / request.file, request.bytes);
+                EXPECT_EQ(writer.unwritten(dir() / request.file), request.bytes) << "readers see the newest";
+            }
+            inner.reset();
+            writer.flush();  // a flush inside a step does not end it
+            EXPECT_TRUE(landed.empty());
+            EXPECT_FALSE(std::filesystem::exists(dir() / "a"));
+        }
+        writer.setObserver({});
+        EXPECT_EQ(landed, c.landed);
+        EXPECT_EQ(requested.size(), c.requests.size()) << "every request is numbered where it was made";
+        EXPECT_EQ(writer.requestCount() - before, c.requests.size());
+        for (const std::string& last : c.landed) EXPECT_EQ(read(dir() / last.substr(0, 1)), last.substr(2));
+    }
+}
+
+// A termination signal that comes while a step is under way waits for its end: the step goes on
+// and saves once more, and the close ends only once the step's last save is on disk.
+TEST_F(DocumentWriterTest, ACloseDuringAStepWaitsForItsEnd) {
+    const auto file = dir() / "doc.json";
+    std::vector<std::string> written;
+    writer.setBeforeEachWrite(
+        [&](const std::filesystem::path&, const std::string& bytes) { written.push_back(bytes); });
+    writer.startThread();
+    std::string onDiskWhenClosed;
+    std::thread closing;
+    {
+        const DocumentWriter::Step step(writer);
+        writer.promise().keep(file, std::make_shared<BytesDocument>("halfway"));
+        closing = std::thread([&] {
+            writer.flushAndClose();
+            onDiskWhenClosed = read(file);
+        });
+        while (!writer.closing()) std::this_thread::yield();
+        writer.promise().keep(file, std::make_shared<BytesDocument>("the step's end"));
+    }
+    closing.join();
+    writer.write(file, "after the end");
+    writer.stopThread();
+    writer.setBeforeEachWrite({});
+    EXPECT_EQ(onDiskWhenClosed, "the step's end");
+    EXPECT_EQ(read(file), "the step's end");
+    EXPECT_EQ(written, std::vector<std::string>{"the step's end"});
+}
+
 // A document that counts how often it was serialised.
 class CountedDocument final : public Document {
 public:
