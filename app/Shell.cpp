@@ -418,12 +418,14 @@ void Shell::padConnected(pad::Kind kind) {
     const Running running(io_);
     impl_->padKind = kind;
     impl_->card->setPad(kind);
+    services().setPadButton(services().localized(pad::glyphsOf(kind).confirm));
 }
 
 void Shell::padDisconnected() {
     const Running running(io_);
     impl_->padKind.reset();
     impl_->card->setPad(std::nullopt);
+    services().setPadButton({});
     impl_->stick = {};
     // The player may be reaching for the cable: no egg falls meanwhile.
     pause();
