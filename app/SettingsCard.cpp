@@ -195,7 +195,8 @@ void SettingsCard::layOut(const scene::View& view) {
     // What the card's scale leaves short the buttons make up in their rows, keeping a finger's
     // gap (a sixth of its side) to the row below.
     const double finger = fingers_.points(view, scale);
-    const double side = std::clamp(finger, kStepButtonSize.height, kRowPitch - finger / 6);
+    const double side =
+        std::clamp(finger, kStepButtonSize.height, std::max(kStepButtonSize.height, kRowPitch - finger / 6));
     if (side == buttonSide_) return;
     buttonSide_ = side;
     // A node's new size, and its new x (its y kept).
