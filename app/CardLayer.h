@@ -38,6 +38,9 @@ public:
     /// and the visible part's centre.
     static double unit(const scene::View& view);
     static Point centre(const scene::View& view);
+    /// The largest scale at which a panel of `panel` (scene points) still fits the visible part,
+    /// with a little room around it.
+    static double fits(const scene::View& view, Size panel);
 
     /// The topmost node of the layer under a scene point (the root where there is none).
     scene::NodePtr nodeAt(Point sceneLocation) const { return root_->nodeAtPoint(sceneLocation); }

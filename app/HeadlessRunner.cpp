@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/FingerFit.h"
 #include "app/Runners.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationSession.h"
@@ -67,6 +68,9 @@ int runSession(const Options& given, services::DocumentWriter& writer) {
         std::fflush(stdout);
         return 1;
     }
+    // Asked for a touch screen in so many words, the run sizes the buttons for a finger as a
+    // phone's page does (the viewport's pixels taken for CSS pixels; no insets).
+    if (options.pointer == "touch") shell.fitForFingers({FingerFit::kCssPixels, {}});
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty() && !(recorder = InputRecorder::start(shell, options.recordFile))) {
         std::fflush(stdout);

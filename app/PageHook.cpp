@@ -11,6 +11,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include "app/FingerFit.h"
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
 #include "app/ServicesOverlay.h"
@@ -123,14 +124,15 @@ void attachToPage(Shell& shell) {
     if (touchScreen()) {
         // The canvas draws at the page's (capped) pixel ratio.
         const double canvasPixelsPerCssPixel = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
-        shell.pauseCard().fitForFingers(48 * canvasPixelsPerCssPixel, [] {
-            PauseCard::SafeInsets insets;
-            insets.top = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [0])[0] || 0; });
-            insets.right = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0 ])[1] || 0; });
-            insets.bottom = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0 ])[2] || 0; });
-            insets.left = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0, 0 ])[3] || 0; });
-            return insets;
-        });
+        shell.fitForFingers(
+            {FingerFit::kCssPixels * canvasPixelsPerCssPixel, [] {
+                 FingerFit::Insets insets;
+                 insets.top = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [0])[0] || 0; });
+                 insets.right = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0 ])[1] || 0; });
+                 insets.bottom = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0 ])[2] || 0; });
+                 insets.left = EM_ASM_DOUBLE({ return (Module.nestovoInsets || [ 0, 0, 0, 0 ])[3] || 0; });
+                 return insets;
+             }});
     }
     // No keyboard at all (a phone, a tablet): the pause card's reminder lists what a finger does.
     // Its main pointer is a finger that cannot hover: what a phone or a tablet says of itself.

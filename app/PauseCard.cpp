@@ -1,8 +1,6 @@
 #include "app/PauseCard.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "app/LabelFitting.h"
@@ -149,26 +147,15 @@ void PauseCard::setFullscreen(bool fullscreen) {
 
 void PauseCard::layOut(const scene::View& view) {
     layer_.follow(view);
-    const scene::View::VisibleRect visible = view.visibleSceneRect();
     const double unit = CardLayer::unit(view);
     // For a finger the controls grow, margins and all, where the scene is drawn small: the corner
     // ones to the finger's size, the card's buttons as near it as the whole card still fits.
-    const double pixelsPerPoint = std::abs(view.viewportFromScene({1, 0}).x - view.viewportFromScene({0, 0}).x);
-    double corner = unit;
-    double cardUnit = unit;
-    SafeInsets edges;
-    if (pixelsPerPoint > 0 && smallestTouchPixels_ > 0) {
-        corner = std::max(unit, smallestTouchPixels_ / (kSpeakerSize * pixelsPerPoint));
-        const Size panel = panel_->size();
-        const double fits =
-            0.98 * std::min((visible.x1 - visible.x0) / panel.width, (visible.y1 - visible.y0) / panel.height);
-        cardUnit = std::max(unit, std::min(smallestTouchPixels_ / (kButtonSize.height * pixelsPerPoint), fits));
-    }
-    if (pixelsPerPoint > 0 && safeInsets_) edges = safeInsets_();
+    const double corner = fingers_.scale(view, unit, kSpeakerSize);
     card_->setPosition(CardLayer::centre(view));
-    card_->setScale(cardUnit);
-    const double right = visible.x1 - (pixelsPerPoint > 0 ? edges.right / pixelsPerPoint : 0);
-    const double top = visible.y1 - (pixelsPerPoint > 0 ? edges.top / pixelsPerPoint : 0);
+    card_->setScale(fingers_.scale(view, unit, kButtonSize.height, CardLayer::fits(view, panel_->size())));
+    const scene::View::VisibleRect safe = fingers_.safeRect(view);
+    const double right = safe.x1;
+    const double top = safe.y1;
     // The icon keeps to the top-right corner; the access point has the top-left one.
     const double inset = (kCornerMargin + kSpeakerSize / 2) * corner;
     speaker_->setPosition({right - inset, top - inset});
@@ -179,11 +166,6 @@ void PauseCard::layOut(const scene::View& view) {
     titleSettings_->setPosition({right - (kCornerMargin + kTitleSettingsSize.width / 2) * corner,
                                  top - (2 * kCornerMargin + kSpeakerSize + kTitleSettingsSize.height / 2) * corner});
     titleSettings_->setScale(corner);
-}
-
-void PauseCard::fitForFingers(double pixels, std::function<SafeInsets()> insets) {
-    smallestTouchPixels_ = pixels;
-    safeInsets_ = std::move(insets);
 }
 
 void PauseCard::setTouchOnly(bool touchOnly) {

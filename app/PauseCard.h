@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/CardLayer.h"
+#include "app/FingerFit.h"
 #include "app/PadPlay.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
@@ -59,15 +61,10 @@ public:
     /// Keeps the card and the icon in the visible part of the view's scene.
     void layOut(const scene::View& view);
 
-    /// Pixels of the screen's edges the corner controls keep clear of (a phone's notch and
-    /// rounded corners), in the view's drawable pixels.
-    struct SafeInsets {
-        double top = 0, right = 0, bottom = 0, left = 0;
-    };
-    /// For a finger: the corner controls are never smaller than `pixels` (drawable pixels) across,
-    /// however small the view draws the scene, and keep out of what `insets` gives (asked at
-    /// every layout: it changes as the phone turns). Neither unless called.
-    void fitForFingers(double pixels, std::function<SafeInsets()> insets);
+    /// For a finger: the corner controls are never smaller than the fit's pixels across, however
+    /// small the view draws the scene, and keep out of its insets; the card's buttons grow as near
+    /// it as the whole card still fits. Neither unless called.
+    void fitForFingers(FingerFit fit) { fingers_ = std::move(fit); }
     /// A screen with no keyboard: the reminder lists only what a finger does.
     void setTouchOnly(bool touchOnly);
     /// Offers a touch (scene coordinates). True when the card or the icon took it: while the card
@@ -92,8 +89,7 @@ private:
     std::shared_ptr<scene::SpriteNode> panel_;
     // How far the panel's contents are moved down from where they were built (a shorter panel).
     double panelShift() const;
-    double smallestTouchPixels_ = 0;
-    std::function<SafeInsets()> safeInsets_;
+    FingerFit fingers_;
     std::function<void(const std::string&)> activated_;
     bool fullscreen_ = false;
     std::optional<pad::Kind> pad_;

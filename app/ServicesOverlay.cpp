@@ -151,13 +151,18 @@ void ServicesOverlay::layOut(const scene::View& view) {
     // is the dear part. (The visible corners, not what makes them: how the view frames its
     // scene is the view's business.)
     const scene::Scene* shownScene = view.scene();
-    const LayoutInputs inputs{visible, shownScene ? shownScene->size() : Size{},
-                              static_cast<int>(services_.accessPoint().location), accessPointHighlight_->isHidden(),
+    const double unit = CardLayer::unit(view);
+    // For a finger the access point grows, margin and all, and keeps clear of the screen's insets.
+    const LayoutInputs inputs{visible,
+                              fingers_.safeRect(view),
+                              fingers_.scale(view, unit, kAccessPointSize),
+                              shownScene ? shownScene->size() : Size{},
+                              static_cast<int>(services_.accessPoint().location),
+                              accessPointHighlight_->isHidden(),
                               view.textScale()};
     if (laidOut_ && *laidOut_ == inputs && laidOutName_ == accessPointHighlight_->text()) return;
     laidOut_ = inputs;
     laidOutName_ = accessPointHighlight_->text();
-    const double unit = CardLayer::unit(view);
     const Point centre = CardLayer::centre(view);
     sheetNode_->setPosition(centre);
     sheetNode_->setScale(unit);
@@ -167,15 +172,16 @@ void ServicesOverlay::layOut(const scene::View& view) {
     noticeNode_->setScale(unit);
 
     // The access point keeps to its corner; leading is the left in our left-to-right texts.
-    const double inset = (kCornerMargin + kAccessPointSize / 2) * unit;
+    const double corner = inputs.corner;
+    const scene::View::VisibleRect& safe = inputs.safe;
+    const double inset = (kCornerMargin + kAccessPointSize / 2) * corner;
     const auto location = services_.accessPoint().location;
     const bool leading = location == services::AccessPointLocation::TopLeading ||
                          location == services::AccessPointLocation::BottomLeading;
     const bool top =
         location == services::AccessPointLocation::TopLeading || location == services::AccessPointLocation::TopTrailing;
-    accessPoint_->setPosition(
-        {leading ? visible.x0 + inset : visible.x1 - inset, top ? visible.y1 - inset : visible.y0 + inset});
-    accessPoint_->setScale(unit);
+    accessPoint_->setPosition({leading ? safe.x0 + inset : safe.x1 - inset, top ? safe.y1 - inset : safe.y0 + inset});
+    accessPoint_->setScale(corner);
     accessPointHighlight_->setHorizontalAlignment(leading ? HorizontalAlignment::Left : HorizontalAlignment::Right);
     accessPointHighlight_->setPosition({(leading ? 1 : -1) * (kAccessPointSize / 2 + 14), 0});
     // The plate fits the name as drawn, larger text included (a name's room is up to half the page).

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/CardLayer.h"
+#include "app/FingerFit.h"
 #include "app/board/BoardStatus.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
@@ -47,6 +49,10 @@ public:
     /// Runs when the dashboard closes (Done, or after Sign Out).
     void setDashboardFinished(std::function<void()> finished) { dashboardFinished_ = std::move(finished); }
 
+    /// For a finger: the access point is never smaller than the fit's pixels across and keeps out
+    /// of its insets, as the pause card's corner controls do. Neither unless called.
+    void fitForFingers(FingerFit fit) { fingers_ = std::move(fit); }
+
     /// Follows the access point's settings, lays everything out over `view`'s visible part of
     /// its scene, and runs the fades.
     void update(double dt, const scene::View& view);
@@ -79,6 +85,8 @@ private:
     // What the last layout was made for.
     struct LayoutInputs {
         scene::View::VisibleRect visible;
+        scene::View::VisibleRect safe;  // less the screen's insets, for the access point
+        double corner = 1.0;            // the access point's scale
         Size sceneSize;
         int accessPointLocation = 0;
         bool highlightHidden = false;
@@ -89,6 +97,7 @@ private:
     services::ServicesHub& services_;
     const BoardStatus* board_ = nullptr;
     CardLayer layer_;
+    FingerFit fingers_;
 
     std::shared_ptr<scene::SpriteNode> accessPoint_;
     std::shared_ptr<scene::SpriteNode> accessPointPlate_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,7 @@ void SettingsCard::build() {
     auto [card, panel] =
         overlayCard("SettingsCard", "Settings", at.panel(), text_.localized("Settings"), 44, at.title());
     card_ = card;
+    panel_ = panel;
 
     for (std::size_t i = 0; i < std::size(kSettingRows); ++i) {
         const SettingRow& row = kSettingRows[i];
@@ -187,7 +189,37 @@ bool SettingsCard::isShown() const { return !card_->isHidden(); }
 void SettingsCard::layOut(const scene::View& view) {
     layer_.follow(view);
     card_->setPosition(CardLayer::centre(view));
-    card_->setScale(CardLayer::unit(view));
+    const double scale =
+        fingers_.scale(view, CardLayer::unit(view), kStepButtonSize.height, CardLayer::fits(view, panel_->size()));
+    card_->setScale(scale);
+    // What the card's scale leaves short the buttons make up in their rows, keeping a finger's
+    // gap (a sixth of its side) to the row below.
+    const double finger = fingers_.points(view, scale);
+    const double side =
+        std::clamp(finger, kStepButtonSize.height, std::max(kStepButtonSize.height, kRowPitch - finger / 6));
+    if (side == buttonSide_) return;
+    buttonSide_ = side;
+    // A node's new size, and its new x (its y kept).
+    const auto place = [this](const std::string& name, std::optional<Size> size, double x) {
+        const scene::NodePtr node = card_->findDescendant(name);
+        if (!node) return;
+        node->setPosition({x, node->position().y});
+        if (auto button = std::dynamic_pointer_cast<scene::SpriteNode>(node); button && size) button->setSize(*size);
+    };
+    // A volume's - and + grow outwards, the whole row moved left by what they gained, so that the
+    // value keeps its room and + its right edge.
+    const double gained = side - kStepButtonSize.width;
+    const double centre = kControlX - gained;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.kind != SettingKind::Percent) {
+            place(nodeName(row), Size{kValueButtonSize.width, side}, kControlX);
+            continue;
+        }
+        place(nodeName(row, "Down"), Size{side, side}, centre - kStepOffset - gained / 2);
+        place(nodeName(row, "Up"), Size{side, side}, centre + kStepOffset + gained / 2);
+        place(nodeName(row, "Value"), std::nullopt, centre);
+    }
+    place("SettingsDone", Size{kDoneButtonSize.width, std::max(kDoneButtonSize.height, side)}, 0);
 }
 
 bool SettingsCard::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {

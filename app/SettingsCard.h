@@ -3,11 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CardLayer.h"
+#include "app/FingerFit.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SpriteNode.h"
 #include "platform/scene/Touch.h"
 #include "platform/scene/View.h"
 #include "platform/services/Localization.h"
@@ -41,6 +44,9 @@ public:
 
     /// Keeps the card in the visible part of the view's scene.
     void layOut(const scene::View& view);
+    /// For a finger: the card grows as near the fit's pixels a button as it still fits, and its
+    /// buttons grow within their rows to make up what it cannot. Neither unless called.
+    void fitForFingers(FingerFit fit) { fingers_ = std::move(fit); }
     /// Offers a touch (scene coordinates); while the card is up it takes every touch.
     bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
     void appendTo(scene::DrawList& out) const;
@@ -56,7 +62,10 @@ private:
 
     const services::Localization& text_;
     CardLayer layer_;
+    FingerFit fingers_;
     scene::NodePtr card_;
+    std::shared_ptr<scene::SpriteNode> panel_;
+    double buttonSide_ = 0;  // the buttons' height as last laid out
     std::function<void(const std::string&)> activated_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/CardFocus.h"
 #include "app/CardLayer.h"
+#include "app/FingerFit.h"
 #include "app/KeyboardPlay.h"
 #include "app/PauseCard.h"
 #include "app/ProgramSetup.h"
@@ -424,12 +425,14 @@ void Shell::padConnected(pad::Kind kind) {
     const Running running(io_);
     impl_->padKind = kind;
     impl_->card->setPad(kind);
+    services().setPadButton(services().localized(pad::glyphsOf(kind).confirm));
 }
 
 void Shell::padDisconnected() {
     const Running running(io_);
     impl_->padKind.reset();
     impl_->card->setPad(std::nullopt);
+    services().setPadButton({});
     impl_->stick = {};
     // The player may be reaching for the cable: no egg falls meanwhile.
     pause();
@@ -560,6 +563,14 @@ std::string Shell::focusedButton() {
     return button ? button->name() : std::string();
 }
 void Shell::setWindowCommands(WindowCommands commands) { impl_->windowCommands = std::move(commands); }
+void Shell::fitForFingers(const FingerFit& fit) {
+    const Running running(io_);
+    impl_->card->fitForFingers(fit);
+    impl_->settingsCard->fitForFingers(fit);
+    impl_->overlay->fitForFingers(fit);
+    impl_->layOutCards();
+}
+
 PauseCard& Shell::pauseCard() {
     const Running running(io_);
     impl_->layOutCards();  // where it is drawn for the viewport as it stands

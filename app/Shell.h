@@ -24,6 +24,7 @@ namespace nestovo::app {
 class CardFocus;
 class KeyboardPlay;
 class PauseCard;
+struct FingerFit;
 class SettingsCard;
 class RootController;
 class ServicesOverlay;
@@ -159,6 +160,9 @@ public:
     void setWindowCommands(WindowCommands commands);
     PauseCard& pauseCard();
     SettingsCard& settingsCard();
+    /// On a touch screen: the corner controls, the access point and the cards' buttons sized for
+    /// a finger and kept clear of the screen's insets.
+    void fitForFingers(const FingerFit& fit);
     KeyboardPlay& keyboardPlay();
     CardFocus& cardFocus();
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/core/MainQueue.h"
 #include "platform/services/AccessPoint.h"
@@ -74,6 +75,10 @@ public:
     /// the scenes show name the gesture the player makes.
     bool touchScreen() const { return touchScreen_; }
     void setTouchScreen(bool touchScreen) { touchScreen_ = touchScreen; }
+    /// While a game pad is the input in use, the button that presses (as printed on the pad, in
+    /// the player's language): the prompts then name it instead of the gesture. Empty: no pad.
+    const std::string& padButton() const { return padButton_; }
+    void setPadButton(std::string button) { padButton_ = std::move(button); }
 
 private:
     Documents documents_;
@@ -89,6 +94,7 @@ private:
     AccessPoint accessPoint_;
     GameServices gameServices_;
     bool touchScreen_ = true;
+    std::string padButton_;
     std::set<std::string> shownOnce_;
 };
 

@@ -342,6 +342,7 @@ void LevelScene::showEffect(std::string_view name, Point point) {
 }
 
 void LevelScene::update(double currentTime) {
+    words_.followInput();
     if (scene::View* shownIn = view()) music_.update(currentTime, shownIn->engine().audio());
 }
 

@@ -127,6 +127,23 @@ void LevelWords::placeStartLines(double clearBelow) {
     }
 }
 
+std::string LevelWords::prompt(const char* pad, const char* tap, const char* click) const {
+    const std::string& button = services_.padButton();
+    if (button.empty()) return services_.localized(services_.touchScreen() ? tap : click);
+    std::string text = services_.localized(pad);
+    if (const auto at = text.find("{button}"); at != std::string::npos) text.replace(at, 8, button);
+    return text;
+}
+
+void LevelWords::followInput() {
+    // Only the lines on screen: an empty text is a line not shown.
+    const auto follow = [](PlateLine& line, const std::string& text) {
+        if (!line.text().empty() && line.text() != text) line.setText(text);
+    };
+    follow(action_, prompt(kPadToStartText, kTapToStartText, kClickToStartText));
+    follow(gameEndAction_, prompt(kPadPlayOnText, kTapPlayOnText, kClickPlayOnText));
+}
+
 void LevelWords::showStart(double seconds, int round) {
     if (round > 1)
         level_.setText(
@@ -135,7 +152,7 @@ void LevelWords::showStart(double seconds, int round) {
     else
         level_.setText(levelTitle(kLevelText));
     goal_.setText(words(kGoalText, definition_.perchMaximum));
-    action_.setText(services_.localized(services_.touchScreen() ? kTapToStartText : kClickToStartText));
+    action_.setText(prompt(kPadToStartText, kTapToStartText, kClickToStartText));
     for (PlateLine* line : {&level_, &goal_, &action_}) line->plate()->runAction(Action::fadeIn(seconds));
 }
 
@@ -183,7 +200,7 @@ void LevelWords::showGameEnd(int caughtThisRun, int shown, int entries) {
     }
     journalNote_.setText(note);
     gameEndHint_.setText(entries > 0 ? services_.localized(touch ? kTapEggText : kClickEggText) : "");
-    gameEndAction_.setText(services_.localized(touch ? kTapPlayOnText : kClickPlayOnText));
+    gameEndAction_.setText(prompt(kPadPlayOnText, kTapPlayOnText, kClickPlayOnText));
     playOn_.setText(services_.localized(kPlayOnText));
 }
 

@@ -61,6 +61,9 @@ public:
     /// round's closing card instead.
     void showLevelComplete(int birds, const Finale* finale = nullptr);
 
+    /// Names the input in use in the prompts shown (a pad plugged in or pulled out since).
+    void followInput();
+
     /// A short line over the progress line, gone by itself after a few seconds.
     void showNote(const std::string& text);
 
@@ -110,6 +113,7 @@ public:
     static constexpr const char* kGoalText = "Fill {n} perches with birds";
     static constexpr const char* kClickToStartText = "Click to start";
     static constexpr const char* kTapToStartText = "Tap to start";
+    static constexpr const char* kPadToStartText = "Press {button} to start";
     static constexpr const char* kBirdsText = "Birds: {birds}/{perches}";
     static constexpr const char* kStrikesLeftText = "Strikes left: {n}";
     static constexpr const char* kGameOverText = "Game over";
@@ -118,6 +122,7 @@ public:
     static constexpr const char* kTapEggText = "Tap an egg to see its bird.";
     static constexpr const char* kClickPlayOnText = "Click Play on to clear the journal and play on.";
     static constexpr const char* kTapPlayOnText = "Tap Play on to clear the journal and play on.";
+    static constexpr const char* kPadPlayOnText = "Press {button} to clear the journal and play on.";
     static constexpr const char* kPlayOnText = "Play on";
     static constexpr const char* kSixStrikesText = "Six strikes: the birds flew off.";
     static constexpr const char* kNewestText = "The newest {shown} of {n} eggs are shown.";
@@ -131,6 +136,8 @@ public:
     static constexpr const char* kNextRoundText = "Round {n} begins";
 
 private:
+    /// The prompt naming the pad's button while a pad is in use, else the gesture (touch or mouse).
+    std::string prompt(const char* pad, const char* tap, const char* click) const;
     std::string words(const char* english, int n) const;
     std::string levelTitle(const char* english) const;
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "AutomationTestSupport.h"
+#include "app/FingerFit.h"
 #include "app/PauseCard.h"
+#include "app/ServicesOverlay.h"
 #include "app/SettingsCard.h"
 #include "app/Shell.h"
 #include "app/automation/AutomationQueries.h"
@@ -138,11 +140,16 @@ TEST_F(CardLayoutTest, TheStartCardsLinesStandApartInEveryLevelLanguageAndTextSi
 }
 
 TEST_F(CardLayoutTest, ThePauseAndSettingsCardsStandApartAtEveryWindowShape) {
-    const struct { int width, height; } shapes[] = {{750, 1334}, {1600, 900}, {1280, 720}, {800, 600}};
+    // The last: a phone's touch screen, where the buttons grow for a finger.
+    const struct {
+        int width, height;
+        bool fingers;
+    } shapes[] = {{750, 1334, false}, {1600, 900, false}, {1280, 720, false}, {800, 600, false}, {390, 844, true}};
     for (const char* locale : kLocales) {
         for (const auto& shape : shapes) {
             SCOPED_TRACE(std::string(locale) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
             auto game = shell(locale, shape.width, shape.height);
+            if (shape.fingers) game->fitForFingers({48, {}});
             game->pause();
             game->showSettings(true);
             for (const double scale : kTextScales) {
@@ -155,9 +162,11 @@ TEST_F(CardLayoutTest, ThePauseAndSettingsCardsStandApartAtEveryWindowShape) {
                      {"PauseTitle", "Resume", "Mute", "Fullscreen", "Quit", "Settings", "Controls-0", "Controls-1",
                       "Controls-2", "Controls-3", "Controls-4", "Controls-5", "Controls-6", "Controls-7"}},
                     {game->settingsCard().root(),
-                     {"SettingsTitle", "VolumeLabel", "VolumeDown", "VolumeValue", "VolumeUp", "TextSizeLabel",
-                      "TextSize", "ReducedMotionLabel", "ReducedMotion", "RelaxedLabel", "Relaxed", "SettingsHelp-0",
-                      "SettingsHelp-1", "SettingsHelp-2", "SettingsHelp-3", "SettingsHelp-4", "SettingsDone"}},
+                     {"SettingsTitle",    "VolumeLabel",        "VolumeDown",       "VolumeValue",    "VolumeUp",
+                      "MusicVolumeLabel", "MusicVolumeDown",    "MusicVolumeValue", "MusicVolumeUp",  "TextSizeLabel",
+                      "TextSize",         "ReducedMotionLabel", "ReducedMotion",    "RelaxedLabel",   "Relaxed",
+                      "SettingsHelp-0",   "SettingsHelp-1",     "SettingsHelp-2",   "SettingsHelp-3", "SettingsHelp-4",
+                      "SettingsDone"}},
                 };
                 for (const auto& card : cards) {
                     std::vector<std::pair<std::string, Frame>> frames;
@@ -253,6 +262,73 @@ TEST_F(CardLayoutTest, TheGameEndPageAndTheFinaleStandApart) {
                 EXPECT_GE(frames.back().second.y0, -levels::schema::kSceneHeight / 2.0) << name;
             }
             expectApart(frames);
+        }
+    }
+}
+
+// A phone page's touch screen (one drawable pixel to the CSS pixel here): every button a finger
+// meets is 48 pixels or more each way, 8 or more from the others, and inside the screen less the
+// insets the page gives (a landscape phone's notch and rounded corners).
+TEST_F(CardLayoutTest, OnAPhonesTouchScreenEveryButtonIsFingerSizedAndClearOfTheInsets) {
+    constexpr double kFinger = FingerFit::kCssPixels, kGap = 8;
+    const FingerFit::Insets landscapeInsets{0, 47, 21, 47};
+    const std::vector<std::string> corners{"Speaker", "PauseButton", "TitleSettings", "AccessPoint"};
+    const std::vector<std::string> pauseCard{"Resume", "Mute", "Fullscreen", "Settings", "Speaker"};
+    const std::vector<std::string> settingsCard{"VolumeDown", "VolumeUp",      "MusicVolumeDown", "MusicVolumeUp",
+                                                "TextSize",   "ReducedMotion", "Relaxed",         "SettingsDone"};
+    const struct {
+        const char* what;
+        int width, height;
+        FingerFit::Insets insets;
+        const std::vector<std::string>& buttons;
+        int card;  // 0 the title, 1 the pause card, 2 the settings card
+    } cases[] = {
+        {"portrait title", 390, 844, {}, corners, 0},
+        {"portrait pause card", 390, 844, {}, pauseCard, 1},
+        {"portrait settings card", 390, 844, {}, settingsCard, 2},
+        {"landscape title", 844, 390, landscapeInsets, corners, 0},
+        {"landscape pause card", 844, 390, landscapeInsets, pauseCard, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto game = shell("en", c.width, c.height);
+        // As the phone page sets the game up.
+        game->pauseCard().setOffersQuit(false);
+        game->pauseCard().setOffersPauseButton(true);
+        game->pauseCard().setTouchOnly(true);
+        game->fitForFingers({kFinger, [insets = c.insets] { return insets; }});
+        wait(*game, 3);
+        if (c.card >= 1) game->pause();
+        if (c.card == 2) game->showSettings(true);
+        const scene::View& view = game->view();
+        std::vector<std::pair<std::string, Frame>> boxes;  // in viewport pixels, y down
+        for (const auto& name : c.buttons) {
+            scene::NodePtr node;
+            for (const scene::Scene* root :
+                 {&game->overlay().root(), &game->pauseCard().root(), &game->settingsCard().root()})
+                if (!node) node = findVisibleNode(*root, name);
+            ASSERT_TRUE(node) << name;
+            const auto* sprite = dynamic_cast<const scene::SpriteNode*>(node.get());
+            ASSERT_TRUE(sprite) << name;
+            const Frame inScenePoints = drawnFrame(*sprite, 1.0, false);
+            const Point a = view.viewportFromScene({inScenePoints.x0, inScenePoints.y0});
+            const Point b = view.viewportFromScene({inScenePoints.x1, inScenePoints.y1});
+            const Frame box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            EXPECT_GE(box.x1 - box.x0, kFinger - 0.5) << name;
+            EXPECT_GE(box.y1 - box.y0, kFinger - 0.5) << name;
+            EXPECT_GE(box.x0, c.insets.left - 0.5) << name;
+            EXPECT_LE(box.x1, c.width - c.insets.right + 0.5) << name;
+            EXPECT_GE(box.y0, c.insets.top - 0.5) << name;
+            EXPECT_LE(box.y1, c.height - c.insets.bottom + 0.5) << name;
+            boxes.emplace_back(name, box);
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Frame& p = boxes[i].second;
+                const Frame& q = boxes[j].second;
+                const double gap = std::max({p.x0 - q.x1, q.x0 - p.x1, p.y0 - q.y1, q.y0 - p.y1});
+                EXPECT_GE(gap, kGap - 0.5) << boxes[i].first << " and " << boxes[j].first;
+            }
         }
     }
 }

@@ -403,5 +403,25 @@ TEST_F(HeadlessProgramTest, TheViewportShowsTheWholeSceneAndSnapsItMarginsInclud
     EXPECT_NE(run("quit\n", "--viewport 10x10").exitCode, 0) << "too small a viewport is refused";
 }
 
+TEST_F(HeadlessProgramTest, AnExplicitTouchPointerSizesTheCornersForAFingerWhereTheSceneIsDrawnSmall) {
+    // The access point is 72 points: on a 390-pixel-wide phone's page (0.52 pixels a point) a
+    // finger's 48 pixels need it scaled by 48 / (72 × 0.52); at 750 × 1334 it is large enough.
+    const struct {
+        const char* arguments;
+        double scale;
+    } cases[] = {
+        {"--pointer touch --viewport 390x844", 48.0 / (72.0 * 390.0 / 750.0)},
+        {"--pointer mouse --viewport 390x844", 1.0},
+        {"--viewport 390x844", 1.0},  // the headless default names taps, but sizes nothing
+        {"--pointer touch", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto answers = play("wait 3\nnode AccessPoint\n", c.arguments).answers();
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_NEAR(answers[1]["scale"][0].get<double>(), c.scale, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace nestovo::app

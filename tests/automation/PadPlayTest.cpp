@@ -32,6 +32,10 @@ protected:
     static void wait(Shell& shell, double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) shell.advance(1.0 / 60.0);
     }
+    static std::string lineText(const scene::Node& level, const std::string& name) {
+        const auto label = std::dynamic_pointer_cast<scene::LabelNode>(level.findDescendant(name));
+        return label ? label->text() : "<none>";
+    }
     static std::string helpLine(Shell& shell, int n) {
         const auto label = std::dynamic_pointer_cast<scene::LabelNode>(
             shell.pauseCard().root().findDescendant("Controls-" + std::to_string(n)));
@@ -128,6 +132,51 @@ TEST_F(PadPlayTest, APadUnpluggedMidPlayPausesAndTheHelpFollowsThePad) {
     EXPECT_EQ(answers[2]["paused"], true);
     for (const std::size_t refused : {3u, 4u, 5u}) EXPECT_TRUE(answers[refused].contains("error")) << refused;
     EXPECT_EQ(answers[6]["axis"], "lefty");
+}
+
+TEST_F(PadPlayTest, ThePromptsNameThePadsButtonWhileAPadIsInUse) {
+    // What `state` says of the start label, by the input in use and the language.
+    const struct {
+        const char* locale;
+        const char* pad;
+        const char* start;
+    } cases[] = {
+        {"en", "", "Tap to start"},
+        {"en", "xbox", "Press A to start"},
+        {"en", "playstation", "Press \u2715 to start"},
+        {"de", "nintendo", "Dr\u00fccke A, um zu beginnen"},
+        {"fr", "xbox", "Appuie sur A pour commencer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.pad);
+        const std::string connect = *c.pad ? std::string("pad connect ") + c.pad + "\n" : "";
+        const Run result = run(connect + "tap Start\nwait 8\nstate\n",
+                               "--bundle '" + testing::kBuildBundle.string() + "' --seed 3 --locale " + c.locale);
+        const auto answers = result.answers();
+        ASSERT_FALSE(answers.empty());
+        EXPECT_EQ(answers.back()["prompt"]["action"], c.start);
+    }
+
+    // In process: a pad plugged in while the start label shows renamed it; the game-end page
+    // names it too, and with the pad gone the gesture again.
+    auto shell = titleShell();
+    shell->padButton(Button::A);
+    wait(*shell, 8);
+    auto* level = dynamic_cast<level::LevelScene*>(shell->view().scene());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(lineText(*level, "StartActionText"), "Tap to start");
+    shell->padConnected(pad::Kind::Xbox);
+    wait(*shell, 0.1);
+    EXPECT_EQ(lineText(*level, "StartActionText"), "Press A to start");
+    shell->padButton(Button::A);
+    level::probe(*level).addStrikes(6);
+    level::probe(*level).dayStep();
+    wait(*shell, 2.5);
+    EXPECT_EQ(lineText(*level, "GameEndActionText"), "Press A to clear the journal and play on.");
+    shell->padDisconnected();
+    shell->resume();
+    wait(*shell, 0.1);
+    EXPECT_EQ(lineText(*level, "GameEndActionText"), "Tap Play on to clear the journal and play on.");
 }
 
 // A handheld's screen: 1280 × 800. Every text the game draws there, on the way from the title

@@ -296,7 +296,7 @@ async function keyboardChecks(browser) {
     await check('landscape phone: the corner buttons are 48 CSS px or more, 8 or more apart, clear of the insets', async () => {
       await waitForTitle(page);
       await sleep(3000);
-      await checkFingerSizes(page, 'landscape title', ['Speaker', 'PauseButton', 'TitleSettings'], 48, LANDSCAPE_INSETS);
+      await checkFingerSizes(page, 'landscape title', ['Speaker', 'PauseButton', 'TitleSettings', 'AccessPoint'], 48, LANDSCAPE_INSETS);
       await screenshot(page, 'landscape-insets');
     });
     await check('landscape phone: relaxed mode is set on the settings card with taps', () => relaxThroughSettings(page));
@@ -714,7 +714,7 @@ async function main() {
       await screenshot(page, 'phone-title');
     });
     await check('portrait phone: the title\'s corner buttons are 48 CSS px or more, 8 or more apart', () =>
-      checkFingerSizes(page, 'portrait title', ['Speaker', 'PauseButton', 'TitleSettings']));
+      checkFingerSizes(page, 'portrait title', ['Speaker', 'PauseButton', 'TitleSettings', 'AccessPoint']));
     await check('the first load transfers at most 8 MB', async () => {
       if (transferred > 8e6) throw new Error((transferred / 1e6).toFixed(2) + ' MB');
     });
@@ -790,6 +790,14 @@ async function main() {
         const keys = await query(page, 'where Controls-' + line);
         if (keys && !keys.error) throw new Error('a touch-only phone\'s pause card lists keys: ' + JSON.stringify((await query(page, 'node Controls-' + line)).text));
       }
+      // The settings card's buttons too (a landscape phone leaves its five rows short of it).
+      await press(page, await until('the pause card\'s Settings', 10, () => pagePoint(page, 'Settings')), true);
+      await until('the settings card', 10, () => pagePoint(page, 'VolumeDown'));
+      await sleep(300);
+      await checkFingerSizes(page, 'portrait settings card', ['VolumeDown', 'VolumeUp', 'MusicVolumeDown', 'MusicVolumeUp',
+        'TextSize', 'ReducedMotion', 'Relaxed', 'SettingsDone']);
+      await press(page, await pagePoint(page, 'SettingsDone'), true);
+      await until('the settings card to close', 10, async () => !(await pagePoint(page, 'VolumeDown')));
       await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
     });
 
