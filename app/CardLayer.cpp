@@ -30,14 +30,16 @@ double CardLayer::unit(const scene::View& view) {
     return std::min(width / kDesignWidth, height / kDesignHeight);
 }
 
-double CardLayer::fits(const scene::View& view, Size panel) {
-    const scene::View::VisibleRect visible = view.visibleSceneRect();
+double CardLayer::fits(const scene::View& view, Size panel) { return fits(view.visibleSceneRect(), panel); }
+
+double CardLayer::fits(const scene::View::VisibleRect& visible, Size panel) {
     return 0.98 * std::min((visible.x1 - visible.x0) / std::max(1.0, panel.width),
                            (visible.y1 - visible.y0) / std::max(1.0, panel.height));
 }
 
-Point CardLayer::centre(const scene::View& view) {
-    const scene::View::VisibleRect visible = view.visibleSceneRect();
+Point CardLayer::centre(const scene::View& view) { return centre(view.visibleSceneRect()); }
+
+Point CardLayer::centre(const scene::View::VisibleRect& visible) {
     return {(visible.x0 + visible.x1) / 2, (visible.y0 + visible.y1) / 2};
 }
 

@@ -41,6 +41,9 @@ public:
     /// The largest scale at which a panel of `panel` (scene points) still fits the visible part,
     /// with a little room around it.
     static double fits(const scene::View& view, Size panel);
+    /// The same within `rect` (scene points), such as the visible part less a phone's insets.
+    static double fits(const scene::View::VisibleRect& rect, Size panel);
+    static Point centre(const scene::View::VisibleRect& rect);
 
     /// The topmost node of the layer under a scene point (the root where there is none).
     scene::NodePtr nodeAt(Point sceneLocation) const { return root_->nodeAtPoint(sceneLocation); }

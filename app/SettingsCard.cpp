@@ -56,22 +56,36 @@ std::vector<std::string> helpLines() {
     return lines;
 }
 
-// Laid out from the top down, the Done button at the foot: the card grows by a pitch for each row
-// or help line past the four rows and five lines it was first drawn with.
+constexpr double kRowsWidth = 660.0;  // the rows' column, and the whole card in one column
+constexpr double kHelpWidth = 480.0;  // the help lines' and Done's column beside the rows
+
+// Laid out from the top down, the Done button at the foot: in one column the card grows by a pitch
+// for each row or help line past the four rows and five lines it was first drawn with. In two, the
+// rows stand on the left from the top, the title, the help lines and Done on the right.
 struct Layout {
     std::size_t rows;
+    bool twoColumns;
     double height;
     double top() const { return height / 2; }
-    Size panel() const { return {660, height}; }
+    Size panel() const { return {twoColumns ? kRowsWidth + kHelpWidth : kRowsWidth, height}; }
+    // The centres of the rows' column and of the help lines' one.
+    double rowsX() const { return twoColumns ? (kRowsWidth - panel().width) / 2 : 0; }
+    double helpX() const { return twoColumns ? (panel().width - kHelpWidth) / 2 : 0; }
+    double helpWidth() const { return (twoColumns ? kHelpWidth : kRowsWidth) - 2 * kOverlayTextInset; }
     double title() const { return top() - 70; }
-    double row(std::size_t i) const { return top() - 170 - kRowPitch * static_cast<double>(i); }
-    double help(std::size_t i) const { return row(rows - 1) - 60 - kHelpPitch * static_cast<double>(i); }
+    double row(std::size_t i) const { return top() - (twoColumns ? 60 : 170) - kRowPitch * static_cast<double>(i); }
+    double help(std::size_t i) const {
+        return (twoColumns ? top() - 150 : row(rows - 1) - 60) - kHelpPitch * static_cast<double>(i);
+    }
     double done() const { return 50 - top(); }
 };
 
-Layout layout(std::size_t rows, std::size_t lines) {
+Layout layout(std::size_t rows, std::size_t lines, bool twoColumns) {
+    const double rowsPast = kRowPitch * (static_cast<double>(rows) - 1);
+    const double linesPast = kHelpPitch * (static_cast<double>(lines) - 1);
+    if (twoColumns) return {rows, true, std::max(120 + rowsPast, 280 + linesPast)};
     const double more = kRowPitch * (static_cast<double>(rows) - 4) + kHelpPitch * (static_cast<double>(lines) - 5);
-    return {rows, 800 + std::max(0.0, more)};
+    return {rows, false, 800 + std::max(0.0, more)};
 }
 
 std::vector<std::string> buttonNames() {
@@ -99,11 +113,13 @@ SettingsCard::~SettingsCard() = default;
 
 void SettingsCard::build() {
     const std::vector<std::string> lines = helpLines();
-    const Layout at = layout(std::size(kSettingRows), lines.size());
+    const Layout at = layout(std::size(kSettingRows), lines.size(), false);
     auto [card, panel] =
         overlayCard("SettingsCard", "Settings", at.panel(), text_.localized("Settings"), 44, at.title());
     card_ = card;
     panel_ = panel;
+    if (auto title = std::dynamic_pointer_cast<LabelNode>(panel->childNodeWithName("SettingsTitle")))
+        refitted_.emplace_back(title, 44);
 
     for (std::size_t i = 0; i < std::size(kSettingRows); ++i) {
         const SettingRow& row = kSettingRows[i];
@@ -133,9 +149,10 @@ void SettingsCard::build() {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto line = overlayLabel("SettingsHelp-" + std::to_string(i), text_.localized(lines[i]), 24, kOverlayInkColor);
-        shrinkToFit(*line, at.panel().width - 2 * kOverlayTextInset);
+        shrinkToFit(*line, at.helpWidth());
         line->setPosition({0, at.help(i)});
         panel->addChild(line);
+        refitted_.emplace_back(line, 24);
     }
     panel->addChild(
         overlayButton("SettingsDone", text_.localized("Done"), {0, at.done()}, kDoneButtonSize, kOverlayButtonColor));
@@ -188,38 +205,69 @@ bool SettingsCard::isShown() const { return !card_->isHidden(); }
 
 void SettingsCard::layOut(const scene::View& view) {
     layer_.follow(view);
-    card_->setPosition(CardLayer::centre(view));
-    const double scale =
-        fingers_.scale(view, CardLayer::unit(view), kStepButtonSize.height, CardLayer::fits(view, panel_->size()));
+    const std::size_t lines = refitted_.size() - 1;  // less the title
+    const Layout one = layout(std::size(kSettingRows), lines, false);
+    double scale =
+        fingers_.scale(view, CardLayer::unit(view), kStepButtonSize.height, CardLayer::fits(view, one.panel()));
+    double finger = fingers_.points(view, scale);
+    // A finger's button and its gap (a sixth of its side) no longer fit a row's pitch: two columns,
+    // kept inside the insets as the screen's corner controls are.
+    const bool twoColumns = finger + finger / 6 > kRowPitch;
+    Point centre = CardLayer::centre(view);
+    if (twoColumns) {
+        const scene::View::VisibleRect safe = fingers_.safeRect(view);
+        const Layout two = layout(std::size(kSettingRows), lines, true);
+        scale = fingers_.scale(view, CardLayer::unit(view), kStepButtonSize.height, CardLayer::fits(safe, two.panel()));
+        finger = fingers_.points(view, scale);
+        centre = CardLayer::centre(safe);
+    }
+    card_->setPosition(centre);
     card_->setScale(scale);
     // What the card's scale leaves short the buttons make up in their rows, keeping a finger's
-    // gap (a sixth of its side) to the row below.
-    const double finger = fingers_.points(view, scale);
+    // gap to the row below.
     const double side =
         std::clamp(finger, kStepButtonSize.height, std::max(kStepButtonSize.height, kRowPitch - finger / 6));
-    if (side == buttonSide_) return;
+    if (side == buttonSide_ && twoColumns == twoColumns_) return;
+    arrange(twoColumns, side);
+}
+
+void SettingsCard::arrange(bool twoColumns, double side) {
     buttonSide_ = side;
-    // A node's new size, and its new x (its y kept).
-    const auto place = [this](const std::string& name, std::optional<Size> size, double x) {
+    twoColumns_ = twoColumns;
+    const Layout at = layout(std::size(kSettingRows), refitted_.size() - 1, twoColumns);
+    panel_->setSize(at.panel());
+    // A node's new place, and its new size.
+    const auto place = [this](const std::string& name, Point at, std::optional<Size> size = std::nullopt) {
         const scene::NodePtr node = card_->findDescendant(name);
         if (!node) return;
-        node->setPosition({x, node->position().y});
+        node->setPosition(at);
         if (auto button = std::dynamic_pointer_cast<scene::SpriteNode>(node); button && size) button->setSize(*size);
     };
+    // The title and the help lines fitted to their column, from the size they were made at.
+    for (std::size_t i = 0; i < refitted_.size(); ++i) {
+        const auto& [label, fontSize] = refitted_[i];
+        label->setFontSize(fontSize);
+        shrinkToFit(*label, at.helpWidth());
+        label->setPosition({at.helpX(), i == 0 ? at.title() : at.help(i - 1)});
+    }
     // A volume's - and + grow outwards, the whole row moved left by what they gained, so that the
     // value keeps its room and + its right edge.
     const double gained = side - kStepButtonSize.width;
-    const double centre = kControlX - gained;
-    for (const SettingRow& row : kSettingRows) {
+    const double control = at.rowsX() + kControlX;
+    const double centre = control - gained;
+    for (std::size_t i = 0; i < std::size(kSettingRows); ++i) {
+        const SettingRow& row = kSettingRows[i];
+        const double y = at.row(i);
+        place(nodeName(row, "Label"), {at.rowsX() + kLabelX, y});
         if (row.kind != SettingKind::Percent) {
-            place(nodeName(row), Size{kValueButtonSize.width, side}, kControlX);
+            place(nodeName(row), {control, y}, Size{kValueButtonSize.width, side});
             continue;
         }
-        place(nodeName(row, "Down"), Size{side, side}, centre - kStepOffset - gained / 2);
-        place(nodeName(row, "Up"), Size{side, side}, centre + kStepOffset + gained / 2);
-        place(nodeName(row, "Value"), std::nullopt, centre);
+        place(nodeName(row, "Down"), {centre - kStepOffset - gained / 2, y}, Size{side, side});
+        place(nodeName(row, "Up"), {centre + kStepOffset + gained / 2, y}, Size{side, side});
+        place(nodeName(row, "Value"), {centre, y});
     }
-    place("SettingsDone", Size{kDoneButtonSize.width, std::max(kDoneButtonSize.height, side)}, 0);
+    place("SettingsDone", {at.helpX(), at.done()}, Size{kDoneButtonSize.width, std::max(kDoneButtonSize.height, side)});
 }
 
 bool SettingsCard::touch(scene::TouchPhase phase, int touchId, Point sceneLocation) {

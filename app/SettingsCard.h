@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/CardLayer.h"
 #include "app/FingerFit.h"
 #include "platform/core/Geometry.h"
 #include "platform/scene/DrawList.h"
+#include "platform/scene/LabelNode.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Touch.h"
@@ -45,7 +47,9 @@ public:
     /// Keeps the card in the visible part of the view's scene.
     void layOut(const scene::View& view);
     /// For a finger: the card grows as near the fit's pixels a button as it still fits, and its
-    /// buttons grow within their rows to make up what it cannot. Neither unless called.
+    /// buttons grow within their rows to make up what it cannot. Where one column of rows is too
+    /// tall for that (a phone on its side), the rows stand in a column of their own beside the
+    /// help lines and Done, inside the screen's insets. None of it unless called.
     void fitForFingers(FingerFit fit) { fingers_ = std::move(fit); }
     /// Offers a touch (scene coordinates); while the card is up it takes every touch.
     bool touch(scene::TouchPhase phase, int touchId, Point sceneLocation);
@@ -59,6 +63,8 @@ public:
 
 private:
     void build();
+    /// Places every node for one column or two, with buttons `side` points high.
+    void arrange(bool twoColumns, double side);
 
     const services::Localization& text_;
     CardLayer layer_;
@@ -66,6 +72,9 @@ private:
     scene::NodePtr card_;
     std::shared_ptr<scene::SpriteNode> panel_;
     double buttonSide_ = 0;  // the buttons' height as last laid out
+    bool twoColumns_ = false;
+    /// Labels fitted again to their column's width: each with the font size it was made at.
+    std::vector<std::pair<std::shared_ptr<scene::LabelNode>, double>> refitted_;
     std::function<void(const std::string&)> activated_;
 };
 

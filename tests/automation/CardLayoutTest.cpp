@@ -140,11 +140,13 @@ TEST_F(CardLayoutTest, TheStartCardsLinesStandApartInEveryLevelLanguageAndTextSi
 }
 
 TEST_F(CardLayoutTest, ThePauseAndSettingsCardsStandApartAtEveryWindowShape) {
-    // The last: a phone's touch screen, where the buttons grow for a finger.
+    // The last two: a phone's touch screen, where the buttons grow for a finger (on its side, the
+    // settings card in two columns).
     const struct {
         int width, height;
         bool fingers;
-    } shapes[] = {{750, 1334, false}, {1600, 900, false}, {1280, 720, false}, {800, 600, false}, {390, 844, true}};
+    } shapes[] = {{750, 1334, false}, {1600, 900, false}, {1280, 720, false},
+                  {800, 600, false},  {390, 844, true},   {844, 390, true}};
     for (const char* locale : kLocales) {
         for (const auto& shape : shapes) {
             SCOPED_TRACE(std::string(locale) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
@@ -288,6 +290,7 @@ TEST_F(CardLayoutTest, OnAPhonesTouchScreenEveryButtonIsFingerSizedAndClearOfThe
         {"portrait settings card", 390, 844, {}, settingsCard, 2},
         {"landscape title", 844, 390, landscapeInsets, corners, 0},
         {"landscape pause card", 844, 390, landscapeInsets, pauseCard, 1},
+        {"landscape settings card", 844, 390, landscapeInsets, settingsCard, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -232,12 +232,20 @@ async function freshPage(browser, viewport) {
 
 const landscapePhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// Relaxed mode, set on the title's settings card with real taps, as a player sets it.
-async function relaxThroughSettings(page, on = true) {
+const SETTINGS_BUTTONS = ['VolumeDown', 'VolumeUp', 'MusicVolumeDown', 'MusicVolumeUp', 'TextSize', 'ReducedMotion',
+  'Relaxed', 'SettingsDone'];
+
+// Relaxed mode, set on the title's settings card with real taps, as a player sets it; with `insets`
+// the card's buttons are checked finger-sized and clear of them first.
+async function relaxThroughSettings(page, on = true, insets = null) {
   await waitForTitle(page);
   await sleep(500);
   await press(page, await until('the settings button', 10, () => pagePoint(page, 'TitleSettings')), true);
   const relaxed = await until('the settings card', 10, () => pagePoint(page, 'Relaxed'));
+  if (insets) {
+    await sleep(300);
+    await checkFingerSizes(page, 'landscape settings card', SETTINGS_BUTTONS, 48, insets);
+  }
   await press(page, relaxed, true);
   await until('relaxed mode ' + (on ? 'on' : 'off'), 10, async () => {
     const answer = await query(page, 'settings');
@@ -299,7 +307,8 @@ async function keyboardChecks(browser) {
       await checkFingerSizes(page, 'landscape title', ['Speaker', 'PauseButton', 'TitleSettings', 'AccessPoint'], 48, LANDSCAPE_INSETS);
       await screenshot(page, 'landscape-insets');
     });
-    await check('landscape phone: relaxed mode is set on the settings card with taps', () => relaxThroughSettings(page));
+    await check('landscape phone: the settings card\'s buttons are 48 CSS px or more, 8 or more apart, clear of the insets; relaxed mode is set on it with taps',
+      () => relaxThroughSettings(page, true, LANDSCAPE_INSETS));
     await check('landscape phone: the start card says relaxed mode is on; Space starts play', async () => {
       await press(page, await waitForTitle(page), true);
       await sceneIs(page, 'LevelOne', 30);
@@ -790,12 +799,11 @@ async function main() {
         const keys = await query(page, 'where Controls-' + line);
         if (keys && !keys.error) throw new Error('a touch-only phone\'s pause card lists keys: ' + JSON.stringify((await query(page, 'node Controls-' + line)).text));
       }
-      // The settings card's buttons too (a landscape phone leaves its five rows short of it).
+      // The settings card's buttons too (checked in landscape where relaxed mode is set).
       await press(page, await until('the pause card\'s Settings', 10, () => pagePoint(page, 'Settings')), true);
       await until('the settings card', 10, () => pagePoint(page, 'VolumeDown'));
       await sleep(300);
-      await checkFingerSizes(page, 'portrait settings card', ['VolumeDown', 'VolumeUp', 'MusicVolumeDown', 'MusicVolumeUp',
-        'TextSize', 'ReducedMotion', 'Relaxed', 'SettingsDone']);
+      await checkFingerSizes(page, 'portrait settings card', SETTINGS_BUTTONS);
       await press(page, await pagePoint(page, 'SettingsDone'), true);
       await until('the settings card to close', 10, async () => !(await pagePoint(page, 'VolumeDown')));
       await tapUntil(page, 'Resume', 'the game to resume', (state) => !state.paused);
