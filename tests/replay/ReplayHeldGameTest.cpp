@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/shared/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,12 +22,7 @@ using Json = nlohmann::json;
 const fs::path kProgram = fs::path(NESTOVO_BINARY_DIR) / "nestovo";
 const fs::path kBundle = NESTOVO_BUILD_BUNDLE_DIR;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using nestovo::testkit::readText;
 
 // Runs the game headless on `data`; its exit status, or -1 when it had to be stopped after 60 s.
 int runGame(const std::string& arguments, const fs::path& data, const fs::path& out) {

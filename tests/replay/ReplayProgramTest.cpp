@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/shared/TextFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,12 +21,7 @@ using Json = nlohmann::ordered_json;
 const fs::path kProgram = fs::path(NESTOVO_BINARY_DIR) / "nestovo";
 const fs::path kBundle = NESTOVO_BUILD_BUNDLE_DIR;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using nestovo::testkit::readText;
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
